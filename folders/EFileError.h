@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+// The one error type of the core: it carries the message the user will read.
+// The core never shows it; the window turns it into a message box in one place.
+class EFileError : public std::exception
+{
+public:
+    explicit EFileError(QString message);
+
+    const QString &message() const noexcept { return FMessage; }
+    const char *what() const noexcept override { return FUtf8.constData(); }
+
+private:
+    QString FMessage;
+    QByteArray FUtf8;
+};

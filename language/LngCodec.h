@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringView>
+
+// The encodings a language file may be in. Files without a byte-order mark are Windows-1252;
+// a UTF-8 or UTF-16 mark is recognised, kept and written back.
+enum class TLngEncoding { Windows1252, Utf8Bom, Utf16LE, Utf16BE };
+
+namespace LngCodec {
+
+// Windows-1252 without loss: all 256 bytes decode, and encode back to the same byte
+// (the five bytes the code page leaves undefined map to U+0081, U+008D, U+008F, U+0090, U+009D).
+QString DecodeAnsi(const char *data, qsizetype size);
+// Returns false, with the first character that has no byte in *bad, when text cannot be encoded.
+bool EncodeAnsi(QStringView text, QByteArray &out, char32_t *bad = nullptr);
+
+// The upper-case form of one Windows-1252 byte (simple one-to-one mapping: ß and µ stay).
+unsigned char UpperAnsi(unsigned char byte);
+
+} // namespace LngCodec

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "LngCodec.h"
+
+#include <QString>
+#include <QStringList>
+
+// The in-memory document of one language file: an ordered list of sections, each an ordered
+// list of stored lines (an entry as key=value without blanks around "=", a bare line as its
+// trimmed text). Names match without regard to letter case; of several matches the last one
+// is found. Nothing reaches the disk before SaveFile.
+//
+// The document keeps the file's bytes and decodes on demand, so that a large file costs little
+// more memory than its size; sections and keys are found through hash indexes.
+class TLngDocument
+{
+public:
+    // Reads FileName whole. A missing file, an empty name or a folder at the path gives an empty
+    // document. Throws EFileError "Cannot open file "<path>". <reason>" when an existing file
+    // cannot be read or holds a zero byte without a byte-order mark.
+    explicit TLngDocument(const QString &FileName);
+    virtual ~TLngDocument();
+
+    TLngDocument(const TLngDocument &) = delete;
+    TLngDocument &operator=(const TLngDocument &) = delete;
+
+    const QString &FileName() const;
+    TLngEncoding Encoding() const;
+    void SetEncoding(TLngEncoding encoding);   // used for a new file (takes its reference's)
+
+    QString ReadValue(const QString &Section, const QString &Key, const QString &Default) const;
+    void WriteValue(const QString &Section, const QString &Key, const QString &Value);
+    void ReadSectionNames(QStringList &List) const;
+    void ReadSectionLines(const QString &Section, QStringList &List) const;
+
+    // Rewrites the file from the document, atomically: a failed save leaves the earlier file
+    // whole and the document unchanged. Throws EFileError "Cannot create file "<path>". <reason>",
+    // "Stream write error", or a refusal naming the sheet and key of a line that cannot be
+    // encoded or would not read back as written.
+    void SaveFile();
+
+private:
+    struct TData;
+    TData *d;
+};

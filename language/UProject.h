@@ -1,0 +1,30 @@
+#pragma once
+
+#include "ULngIni.h"
+
+#include <QString>
+#include <QStringList>
+
+// A translation file paired with the reference file of the same file name in the "Translate"
+// folder beside the program, presented one sheet at a time as numbered entries.
+class TLngProject
+{
+public:
+    // ProgramFolder ends with the separator ("/opt/velmora/"). Reads both files; a missing file
+    // is an empty document. A new translation file takes the encoding of its reference file.
+    TLngProject(const QString &FileName, const QString &ProgramFolder);
+
+    void SelectSheet(const QString &Name);
+    int EntryCount() const;
+    QString GetOriginal(int Index) const;
+    QString GetTranslation(int Index) const;
+    // Writes the non-empty texts under their entries' keys into the current sheet, then
+    // rewrites the translation file. Does nothing before the first SelectSheet or while the
+    // current sheet's name is empty.
+    void SaveSheet(const QStringList &Texts);
+
+    TLngIniFile FOriginal;
+    TLngIniFile FTranslation;
+    QString FSheet;
+    QString FFileName;
+};

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velmora needs to build, run and test, when they are missing.
+# Safe to run again: it only calls apt-get when a package is absent.
+set -euo pipefail
+
+packages=(
+  qt6-base-dev        # Qt 6 Core, Widgets and Test
+  libxkbcommon-dev    # keeps Qt's CMake configuration quiet
+  ninja-build         # the build tool
+  fonts-wine          # Tahoma, the font the windows are drawn with
+  libinih-dev         # benchmarks only: the inih reader we measure against
+  libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
+  xvfb xauth xdotool imagemagick   # screenshots of the real window
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages are installed"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "setup: installing ${missing[*]}"
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,6 @@
+#include "mbXPSizeGrip.h"
+
+TmbXPSizeGrip::TmbXPSizeGrip(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
