@@ -30,6 +30,8 @@ public:
 
     QString ReadValue(const QString &Section, const QString &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const QString &Key, const QString &Value);
+    // True when the section exists and holds a line with that key (the same lookup as ReadValue).
+    bool KeyExists(const QString &Section, const QString &Key) const;
     void ReadSectionNames(QStringList &List) const;
     void ReadSectionLines(const QString &Section, QStringList &List) const;
 
