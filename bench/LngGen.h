@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Writes large, realistic language files for the benchmarks: Windows-1252, CR LF, a
+// "::Projet Info::" section and sheets of typical French user-interface texts (accents, "%d",
+// "%s", "|" separated caption and hint, "…", "€", "«»"). The output depends only on the
+// arguments, so every run measures the same bytes.
+namespace LngGen {
+
+struct Stats
+{
+    qint64 bytes = 0;
+    qint64 lines = 0;     // physical lines written (headers, comments and blanks included)
+    int sheets = 0;       // sections other than "::Projet Info::"
+    qint64 entries = 0;   // key=value lines in the sheets
+};
+
+// Many sheets of 5 to 150 entries each, until the file reaches about targetBytes.
+// Returns false (and leaves *error set) when the file cannot be written.
+bool WriteProjectFile(const QString &path, qint64 targetBytes, std::uint64_t seed, Stats *stats,
+                      QString *error = nullptr);
+
+// One sheet, sheetName, of exactly `entries` entries with unique keys. When translationOf is
+// true the values are the "translated" texts of the same keys, and only two entries in three
+// are present, as in a translation still under way.
+bool WriteSingleSheet(const QString &path, const QString &sheetName, int entries,
+                      std::uint64_t seed, bool translationOf, Stats *stats,
+                      QString *error = nullptr);
+
+} // namespace LngGen
