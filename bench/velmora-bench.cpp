@@ -1,7 +1,7 @@
 // velmora-bench: how fast and how lean the language core reads, saves and serves large files,
 // side by side with the cost of merely reading the bytes and with two common INI readers.
 //
-//   velmora-bench [--quick] [--reps N] [--dir FOLDER]
+//   velmora-bench [--quick] [--reps N] [--dir FOLDER] [--only reading|saving|memory|fill]
 //
 // Prints its tables and the goals with PASS/FAIL. The exit status says only whether the run
 // itself worked: timings never fail it.
@@ -32,6 +32,8 @@
 #endif
 
 #include <fcntl.h>
+#include <time.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,6 +55,7 @@ struct Options
     bool quick = false;
     int reps = 0;          // 0: 5, or 3 with --quick
     QString dir;           // empty: a temporary folder, removed at the end
+    QString only;          // empty: every part; else one of reading, saving, memory, fill
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -66,9 +70,25 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Milliseconds spent in f.
+// Milliseconds of CPU time this process spends in f (user and system, page faults included).
+// The machine may be shared: CPU time is what another busy program disturbs least.
 double TimeMs(const std::function<void()> &f)
 {
+    // Memory freed by an earlier measurement goes back to the system first: the allocator would
+    // otherwise hand its already touched pages to the next reader, which then saves the page
+    // faults that reading into fresh memory costs (and the order of the readers would count).
+    malloc_trim(0);
+    timespec a{}, b{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    f();
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+}
+
+// Milliseconds of wall time spent in f: for saving, where waiting for the disk is the cost.
+double WallMs(const std::function<void()> &f)
+{
+    malloc_trim(0);
     QElapsedTimer t;
     t.start();
     f();
@@ -251,15 +271,20 @@ public:
         PrintHeader();
         if (!MakeFiles())
             return false;
-        Reading();
-        Saving();
-        Memory();
-        Fill();
+        if (Wants("reading"))
+            Reading();
+        if (Wants("saving"))
+            Saving();
+        if (Wants("memory"))
+            Memory();
+        if (Wants("fill"))
+            Fill();
         PrintGoals();
         return true;
     }
 
 private:
+    bool Wants(const char *part) const { return FOpt.only.isEmpty() || FOpt.only == part; }
     int Reps() const { return FOpt.reps > 0 ? FOpt.reps : (FOpt.quick ? 3 : 5); }
 
     void PrintHeader()
@@ -268,7 +293,8 @@ private:
                     qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                     qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount(),
                     qVersion(), FOpt.quick ? "  --quick" : "");
-        std::printf("times are medians of %d runs, in milliseconds; files in %s\n", Reps(),
+        std::printf("times are medians of %d runs, in milliseconds of CPU time (saving: wall "
+                    "time); files in %s\n", Reps(),
                     qPrintable(QDir::toNativeSeparators(FDir)));
     }
 
@@ -315,31 +341,41 @@ private:
             keep.reset();
             std::vector<double> floor, lng, inih, simple;
             qint64 sheets = -1, inihEntries = -1, simpleSections = -1;
-            for (int r = 0; r < Reps(); ++r) {
-                // One of each per round, so that a busy moment of the machine hits all alike.
+            std::vector<std::function<void()>> readers;
+            readers.push_back([&] {
                 floor.push_back(TimeMs([&] { FloorRead(f.path, keep); }));
                 keep.reset();
+            });
+            readers.push_back([&] {
                 std::unique_ptr<TLngIniFile> file;
                 lng.push_back(TimeMs([&] { file = std::make_unique<TLngIniFile>(f.path); }));
                 sheets = file->FSheets.size();
-                file.reset();
+            });
 #ifdef VELMORA_HAVE_INIH
+            readers.push_back([&] {
                 qint64 count = 0;
                 inih.push_back(TimeMs([&] {
                     ini_parse(QFile::encodeName(f.path).constData(), InihHandler, &count);
                 }));
                 inihEntries = count;
+            });
 #endif
 #ifdef VELMORA_HAVE_SIMPLEINI
+            readers.push_back([&] {
                 auto ini = std::make_unique<CSimpleIniA>(false, true, false);
                 simple.push_back(TimeMs([&] { ini->LoadFile(QFile::encodeName(f.path).constData()); }));
                 CSimpleIniA::TNamesDepend names;
                 ini->GetAllSections(names);
                 simpleSections = qint64(names.size());
-                ini.reset();
+            });
 #endif
-            }
+            // One of each per round, starting with another one each round, so that neither a
+            // busy moment of the machine nor the order favours any reader.
+            for (int r = 0; r < Reps(); ++r)
+                for (size_t i = 0; i < readers.size(); ++i)
+                    readers[(size_t(r) + i) % readers.size()]();
             const double fl = Median(floor), lg = Median(lng);
+            FReadMs[f.label] = lg;
             const double ih = inih.empty() ? -1 : Median(inih);
             const double si = simple.empty() ? -1 : Median(simple);
             PrintRow({f.label, Ms(fl), Ms(lg), Ratio(lg, fl), Ms(ih), Ratio(ih, fl), Ms(si),
@@ -393,21 +429,40 @@ private:
             TLngIniFile file(target);
             file.SaveFile();   // once before timing, so that the floor knows the bytes
             const QByteArray bytes = ReadAll(target);
-            for (int r = 0; r < Reps(); ++r) {
-                floor.push_back(TimeMs([&] {
+            // Nothing else waits to be written when a save starts: a sync flushes the earlier
+            // writes of this file system too (ordered journal), and would bill them to it.
+            const auto atomicFloor = [&] {
+                ::sync();
+                floor.push_back(WallMs([&] {
                     QSaveFile out(floorTarget);
                     if (out.open(QIODevice::WriteOnly)) {
                         out.write(bytes);
                         out.commit();
                     }
                 }));
-                plain.push_back(TimeMs([&] {
+            };
+            const auto velmora = [&] {
+                ::sync();
+                lng.push_back(WallMs([&] { file.SaveFile(); }));
+            };
+            for (int r = 0; r < Reps(); ++r) {
+                if (r % 2) {
+                    velmora();
+                    atomicFloor();
+                } else {
+                    atomicFloor();
+                    velmora();
+                }
+            }
+            for (int r = 0; r < Reps(); ++r) {
+                ::sync();
+                plain.push_back(WallMs([&] {
                     QFile out(floorTarget);
                     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
                         out.write(bytes);
                 }));
-                lng.push_back(TimeMs([&] { file.SaveFile(); }));
             }
+            ::sync();
             const double fl = Median(floor), pl = Median(plain), lg = Median(lng);
             PrintRow({f.label, Mb(bytes.size()), Ms(fl), Ms(pl), Ms(lg), Ratio(lg, fl),
                       QString::number(double(bytes.size()) / (1 << 20) / (lg / 1000), 'f', 0)},
@@ -416,6 +471,7 @@ private:
                 std::printf("           saved only %s of %s\n", qPrintable(Mb(bytes.size())),
                             qPrintable(Mb(f.stats.bytes)));
             FSaveRatio.push_back({f.label, lg / fl});
+            FSaveMs[f.label] = lg;
             QFile::remove(target);
             QFile::remove(floorTarget);
         }
@@ -478,7 +534,7 @@ private:
         QDir().mkpath(prog + "Anglais");
         const std::vector<int> widths{9, 7, 11, 10, 10, 12, 12};
         PrintRow({"entries", "rounds", "construct", "fill", "total", "us/entry", "fill us/e"}, widths);
-        double firstPerEntry = -1;
+        double firstPerEntry = -1, firstFillPerEntry = -1;
         for (int n : sizes) {
             const QString name = QStringLiteral("Sheet%1.lng").arg(n);
             const QString reference = prog + "Translate/" + name;
@@ -526,17 +582,21 @@ private:
             if (entries != n || translated != ts.entries)
                 std::printf("          read %d entries of %d, %lld translations of %lld\n", entries,
                             n, static_cast<long long>(translated), static_cast<long long>(ts.entries));
+            const double fillPerEntry = fi * 1000 / n;
             if (firstPerEntry < 0) {
                 firstPerEntry = perEntry;
+                firstFillPerEntry = fillPerEntry;
                 FFillFirst = n;
             }
             FFillLast = n;
             FFillRatio = firstPerEntry > 0 ? perEntry / firstPerEntry : -1;
+            FFillAloneRatio = firstFillPerEntry > 0 ? fillPerEntry / firstFillPerEntry : -1;
             FFillComplete = FFillComplete && entries == n && translated == ts.entries;
         }
         FGoals.push_back({QStringLiteral("sheet fill linear: time per entry at %1 within 2x of %2")
                               .arg(FFillLast).arg(FFillFirst),
                           (FFillRatio < 0 ? QStringLiteral("-") : QString::number(FFillRatio, 'f', 2) + "x")
+                              + QStringLiteral(" (fill alone %1x)").arg(FFillAloneRatio, 0, 'f', 2)
                               + (FFillComplete ? QString() : QStringLiteral(" (entries missing)")),
                           FFillComplete && FFillRatio >= 0 && FFillRatio <= 2});
     }
@@ -550,8 +610,12 @@ private:
                         qPrintable(g.measured));
             failed += !g.pass;
         }
-        for (const auto &[label, ratio] : FSaveRatio)
-            std::printf("  info saving %s: %.2fx the floor\n", qPrintable(label), ratio);
+        for (const auto &[label, ratio] : FSaveRatio) {
+            QString line = QStringLiteral("  info saving %1: %2x the floor").arg(label).arg(ratio, 0, 'f', 2);
+            if (FReadMs.count(label) && FReadMs[label] > 0)
+                line += QStringLiteral(", %1x Velmora's reading").arg(FSaveMs[label] / FReadMs[label], 0, 'f', 2);
+            std::printf("%s\n", qPrintable(line));
+        }
         std::printf("%d of %d goals met\n", int(FGoals.size()) - failed, int(FGoals.size()));
     }
 
@@ -560,17 +624,20 @@ private:
     std::vector<TestFile> FFiles;
     std::vector<Goal> FGoals;
     std::vector<std::pair<QString, double>> FSaveRatio;
+    std::map<QString, double> FReadMs;   // Velmora's reading time of each file
+    std::map<QString, double> FSaveMs;   // and its saving time
     int FFillFirst = 0, FFillLast = 0;
-    double FFillRatio = -1;
+    double FFillRatio = -1, FFillAloneRatio = -1;
     bool FFillComplete = true;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: velmora-bench [--quick] [--reps N] [--dir FOLDER]\n"
+    std::fprintf(stderr, "usage: velmora-bench [--quick] [--reps N] [--dir FOLDER] [--only PART]\n"
                          "  --quick   small files (about 1 MB, a sheet of 20,000 entries)\n"
                          "  --reps N  runs per measurement (median taken; default 5, quick 3)\n"
-                         "  --dir F   generate the files into F and keep them\n");
+                         "  --dir F   generate the files into F and keep them\n"
+                         "  --only P  run one part: reading, saving, memory or fill\n");
     return 2;
 }
 
@@ -591,6 +658,10 @@ int main(int argc, char **argv)
             opt.reps = args[++i].toInt();
             if (opt.reps <= 0)
                 return Usage();
+        } else if (args[i] == "--only" && i + 1 < args.size()) {
+            opt.only = args[++i];
+            if (!QStringList{"reading", "saving", "memory", "fill"}.contains(opt.only))
+                return Usage();
         } else if (args[i] == "--dir" && i + 1 < args.size()) {
             opt.dir = args[++i];
         } else {
@@ -598,6 +669,10 @@ int main(int argc, char **argv)
         }
     }
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // Every large buffer comes fresh from the system, as in a program that reads a file once:
+    // otherwise the allocator's moving threshold hands one reader the pages another has
+    // already touched, and the order of the runs decides the result.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     QTemporaryDir temp;
     QString dir = opt.dir;
