@@ -42,6 +42,7 @@
 #include <cstring>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,6 +71,9 @@ double Median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// False while measuring with the allocator's memory reused (see Bench::Reading).
+bool gFreshMemory = true;
+
 // Milliseconds of CPU time this process spends in f (user and system, page faults included).
 // The machine may be shared: CPU time is what another busy program disturbs least.
 double TimeMs(const std::function<void()> &f)
@@ -77,7 +81,8 @@ double TimeMs(const std::function<void()> &f)
     // Memory freed by an earlier measurement goes back to the system first: the allocator would
     // otherwise hand its already touched pages to the next reader, which then saves the page
     // faults that reading into fresh memory costs (and the order of the readers would count).
-    malloc_trim(0);
+    if (gFreshMemory)
+        malloc_trim(0);
     timespec a{}, b{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
     f();
@@ -271,8 +276,10 @@ public:
         PrintHeader();
         if (!MakeFiles())
             return false;
-        if (Wants("reading"))
-            Reading();
+        if (Wants("reading")) {
+            Reading(false);
+            Reading(true);
+        }
         if (Wants("saving"))
             Saving();
         if (Wants("memory"))
@@ -329,9 +336,19 @@ private:
     }
 
     // (a) Reading: construct a TLngIniFile from the file, next to the floor and the INI readers.
-    void Reading()
+    // With reused, every reader runs once more first, and the allocator keeps the memory it
+    // got (no trimming, no separate mappings), so that no reader pays for touching fresh pages:
+    // what remains is the work of reading itself. The goals come from the fresh-memory run.
+    void Reading(bool reused)
     {
-        PrintTitle("Reading (construct from file)");
+        if (reused) {
+            PrintTitle("Reading again, memory reused (for information: no reader pays for fresh pages)");
+            mallopt(M_MMAP_MAX, 0);
+            mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+            gFreshMemory = false;
+        } else {
+            PrintTitle("Reading (construct from file; each reader's memory fresh from the system)");
+        }
         const std::vector<int> widths{10, 9, 9, 9, 9, 9, 9, 9, 9};
         PrintRow({"file", "floor", "Velmora", "ratio", "inih", "ratio", "SimpleIni", "ratio",
                   "MB/s"}, widths);
@@ -371,17 +388,24 @@ private:
 #endif
             // One of each per round, starting with another one each round, so that neither a
             // busy moment of the machine nor the order favours any reader.
-            for (int r = 0; r < Reps(); ++r)
+            for (int r = reused ? -1 : 0; r < Reps(); ++r)
                 for (size_t i = 0; i < readers.size(); ++i)
-                    readers[(size_t(r) + i) % readers.size()]();
+                    readers[(size_t(r + 1) + i) % readers.size()]();
+            if (reused) {
+                for (std::vector<double> *v : {&floor, &lng, &inih, &simple})
+                    if (!v->empty())
+                        v->erase(v->begin());   // the warm-up round
+            }
             const double fl = Median(floor), lg = Median(lng);
-            FReadMs[f.label] = lg;
             const double ih = inih.empty() ? -1 : Median(inih);
             const double si = simple.empty() ? -1 : Median(simple);
             PrintRow({f.label, Ms(fl), Ms(lg), Ratio(lg, fl), Ms(ih), Ratio(ih, fl), Ms(si),
                       Ratio(si, fl),
                       QString::number(double(f.stats.bytes) / (1 << 20) / (lg / 1000), 'f', 0)},
                      widths);
+            if (reused)
+                continue;
+            FReadMs[f.label] = lg;
             std::printf("           read: Velmora %lld sheets of %d; inih %lld entries; "
                         "SimpleIni %lld sections\n",
                         static_cast<long long>(sheets), f.stats.sheets,
@@ -406,6 +430,12 @@ private:
                                       f.label, ih >= 0 && si >= 0 ? "inih and SimpleIni"
                                                                   : ih >= 0 ? "inih" : "SimpleIni"),
                                   "Velmora / " + others.join(", ") + incomplete, faster});
+        }
+        if (reused) {
+            mallopt(M_MMAP_MAX, 65536);
+            mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+            malloc_trim(0);
+            gFreshMemory = true;
         }
     }
 
