@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -315,6 +316,10 @@ struct TLngDocument::TData
         const QFileInfo info(fileName);
         if (!info.exists() || info.isDir())
             return;
+        if (!info.isFile()) {
+            // A pipe or a device: opening it could wait for ever, and a save would replace it.
+            cannotOpen(QStringLiteral("It is not a regular file"));
+        }
 
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
@@ -344,13 +349,24 @@ struct TLngDocument::TData
             cannotOpen(QStringLiteral("It is marked as UTF-32, which language files cannot be in; "
                                       "it was not read"));
         } else if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-            // UTF-16 is held as UTF-8, so that one set of byte rules serves every file.
+            // UTF-16 is held as UTF-8, so that one set of byte rules serves every file. The units
+            // are put in this machine's order in place and converted straight from the buffer.
             encoding = b[0] == 0xFF ? TLngEncoding::Utf16LE : TLngEncoding::Utf16BE;
-            QStringDecoder decoder(encoding == TLngEncoding::Utf16LE ? QStringDecoder::Utf16LE
-                                                                     : QStringDecoder::Utf16BE);
-            const QString text = decoder(QByteArrayView(bytes).sliced(2));
-            bytes = QByteArray();
-            bytes = text.toUtf8();
+            const bool swap = (encoding == TLngEncoding::Utf16BE)
+                              != (QSysInfo::ByteOrder == QSysInfo::BigEndian);
+            QByteArray raw = std::move(bytes);
+            if (raw.size() % 2) {
+                // A last odd byte is no character: it stands as U+FFFD.
+                raw.chop(1);
+                raw.append(encoding == TLngEncoding::Utf16LE ? "\xFD\xFF" : "\xFF\xFD", 2);
+            }
+            char *units = raw.data() + 2;
+            const qsizetype count = (raw.size() - 2) / 2;
+            if (swap)
+                for (qsizetype i = 0; i < count; ++i)
+                    std::swap(units[2 * i], units[2 * i + 1]);
+            bytes = QStringView(reinterpret_cast<const char16_t *>(units), count).toUtf8();
+            raw = QByteArray();
             parse(0);
         } else {
             // An 8-bit text holds no zero byte: such a file is in some other encoding, and

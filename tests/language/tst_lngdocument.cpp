@@ -6,8 +6,13 @@
 #include "TLngDocument.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace LngTestFiles;
 
@@ -48,6 +53,8 @@ private slots:
     void noFileGivesEmptyDocument();
     void zeroByteIsRefused_data();
     void zeroByteIsRefused();
+    void specialFileIsRefused();
+    void messagesNameTheFullPath();
     void saveFailureKeepsFileAndEdits_data();
     void saveFailureKeepsFileAndEdits();
     void refusedLineKeepsFileAndEdits_data();
@@ -218,6 +225,8 @@ void TestLngDocument::readValue_data()
                                << "S" << "K" << "т";
     QTest::newRow("utf-16 be") << QByteArray("\xfe\xff\0[\0s\0]\0\n\0k\0=\x04\x42\0\n", 18)
                                << "S" << "K" << "т";
+    QTest::newRow("utf-16 odd last byte")
+        << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42", 15) << "s" << "k" << "\ufffd";
 }
 
 void TestLngDocument::readValue()
@@ -383,6 +392,41 @@ void TestLngDocument::zeroByteIsRefused()
         QVERIFY2(e.message().contains(why), qPrintable(e.message()));
     }
     QCOMPARE(readBytes(path), bytes);
+}
+
+void TestLngDocument::specialFileIsRefused()
+{
+#ifdef Q_OS_UNIX
+    const QString path = FDir->filePath(QStringLiteral("pipe.lng"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(EFileError, TLngDocument doc(path));
+#else
+    QSKIP("named pipes are a Unix thing");
+#endif
+}
+
+void TestLngDocument::messagesNameTheFullPath()
+{
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(FDir->path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(old); });
+    fixture(QByteArray("x\0", 2), QStringLiteral("zero.lng"));
+
+    try {
+        TLngDocument doc(QStringLiteral("zero.lng"));
+        QFAIL("read");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1/zero.lng\". ").arg(QDir::currentPath())),
+                 qPrintable(e.message()));
+    }
+    TLngDocument doc(QStringLiteral("missing/f.lng"));
+    try {
+        doc.SaveFile();
+        QFAIL("saved");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1/missing/f.lng\". No such file or directory")
+                                  .arg(QDir::currentPath()));
+    }
 }
 
 void TestLngDocument::saveFailureKeepsFileAndEdits_data()
