@@ -2,6 +2,7 @@
 
 #include "EFileError.h"
 #include "LngBlockList.h"
+#include "LngBuffer.h"
 #include "LngFold.h"
 #include "LngLines.h"
 #include "LngNameIndex.h"
@@ -122,7 +123,7 @@ struct TLngDocument::TData
     QString fileName;
     TLngEncoding encoding = TLngEncoding::Windows1252;
     bool fileRead = false;
-    QByteArray bytes;                       // the file as read (UTF-16 files: as UTF-8)
+    TLngBuffer bytes;                       // the file as read (UTF-16 files: as UTF-8)
     TLngBlockList<TLine, 12> lines;         // every line read from the file, in file order
     TLngBlockList<TSection, 10> sections;
     qint64 sectionCount = 0;
@@ -138,7 +139,7 @@ struct TLngDocument::TData
 
     QByteArrayView span(qint64 start, qint64 len) const
     {
-        return QByteArrayView(bytes.constData() + start, len);
+        return QByteArrayView(bytes.Data() + start, len);
     }
 
     QString decode(QByteArrayView b) const
@@ -324,23 +325,20 @@ struct TLngDocument::TData
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file.errorString());
-        if (file.isSequential()) {
-            bytes = file.readAll();
-        } else {
-            // One read into one piece of memory.
-            const qint64 size = file.size();
-            bytes = QByteArray(size, Qt::Uninitialized);
-            const qint64 got = size ? file.read(bytes.data(), size) : 0;
-            if (got < 0)
-                cannotOpen(file.errorString());
-            if (got < size)
-                bytes.truncate(got);
-        }
+        // One read into one piece of memory.
+        const qint64 size = file.size();
+        char *data = bytes.Allocate(size);
+        if (!data)
+            cannotOpen(qt_error_string(ENOMEM));
+        const qint64 got = size ? file.read(data, size) : 0;
+        if (got < 0)
+            cannotOpen(file.errorString());
+        bytes.Truncate(got);
         file.close();
         fileRead = true;
 
-        const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-        const qsizetype n = bytes.size();
+        const auto *b = reinterpret_cast<const unsigned char *>(data);
+        const qsizetype n = bytes.Size();
         if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
             encoding = TLngEncoding::Utf8Bom;
             parse(3);
@@ -354,24 +352,20 @@ struct TLngDocument::TData
             encoding = b[0] == 0xFF ? TLngEncoding::Utf16LE : TLngEncoding::Utf16BE;
             const bool swap = (encoding == TLngEncoding::Utf16BE)
                               != (QSysInfo::ByteOrder == QSysInfo::BigEndian);
-            QByteArray raw = std::move(bytes);
-            if (raw.size() % 2) {
-                // A last odd byte is no character: it stands as U+FFFD.
-                raw.chop(1);
-                raw.append(encoding == TLngEncoding::Utf16LE ? "\xFD\xFF" : "\xFF\xFD", 2);
-            }
-            char *units = raw.data() + 2;
-            const qsizetype count = (raw.size() - 2) / 2;
+            char *units = data + 2;
+            const qsizetype count = (n - 2) / 2;
             if (swap)
                 for (qsizetype i = 0; i < count; ++i)
                     std::swap(units[2 * i], units[2 * i + 1]);
-            bytes = QStringView(reinterpret_cast<const char16_t *>(units), count).toUtf8();
-            raw = QByteArray();
+            QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(units), count).toUtf8();
+            if (n % 2)
+                utf8.append("\xEF\xBF\xBD");   // a last odd byte is no character: U+FFFD
+            bytes.Assign(std::move(utf8));
             parse(0);
         } else {
             // An 8-bit text holds no zero byte: such a file is in some other encoding, and
             // reading it as Windows-1252 would give a document that a save would then write back.
-            if (std::memchr(bytes.constData(), 0, size_t(n)))
+            if (std::memchr(data, 0, size_t(n)))
                 cannotOpen(QStringLiteral(
                     "It holds a zero byte and has no byte-order mark, so it is no Windows-1252 "
                     "text file; it was not read"));
@@ -382,8 +376,8 @@ struct TLngDocument::TData
     // Splits and sorts the lines in one pass, storing spans of the buffer.
     void parse(qsizetype from)
     {
-        const char *base = bytes.constData();
-        LngLines::TLineSplitter split(QByteArrayView(bytes).sliced(from));
+        const char *base = bytes.Data();
+        LngLines::TLineSplitter split(bytes.View().sliced(from));
         QByteArrayView raw;
         TSection *current = nullptr;
         while (split.Next(raw)) {
@@ -451,7 +445,7 @@ struct TLngDocument::TData
             if (s.extra)
                 s.extra->keys.Clear();
         }
-        bytes = QByteArray();
+        bytes.Clear();
         sectionIndex.Clear();
     }
 
@@ -552,7 +546,7 @@ struct TLngDocument::TData
     {
         if (sectionCount == 0)
             return {};   // an empty document is an empty file, whatever its encoding
-        qsizetype estimate = bytes.size() + 3;
+        qsizetype estimate = bytes.Size() + 3;
         for (qint64 i = 0; i < sectionCount; ++i)
             estimate += 6 + 2 * lineCount(sections[i]);
         for (const QString &text : owned)

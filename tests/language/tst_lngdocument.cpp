@@ -48,6 +48,7 @@ private slots:
     void writeValue();
     void writtenBlanksReadBackTrimmed();
     void saveKeepsDocument();
+    void largeFileRoundTrips();
 
     void noFileGivesEmptyDocument_data();
     void noFileGivesEmptyDocument();
@@ -339,6 +340,30 @@ void TestLngDocument::saveKeepsDocument()
     doc.SaveFile();
     QCOMPARE(readBytes(path), QByteArray("[s]\r\na=2\r\nb=3\r\n\r\n"));
     QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString()), QStringLiteral("2"));
+}
+
+void TestLngDocument::largeFileRoundTrips()
+{
+    // Past the sizes where the buffer and the lists change their way of holding things.
+    QByteArray file;
+    for (int s = 0; s < 2000; ++s) {
+        file += "[Sheet" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 160; ++k)
+            file += "Key" + QByteArray::number(k) + "=Some text of sheet " + QByteArray::number(s) + "\r\n";
+        file += "\r\n";
+    }
+    QVERIFY(file.size() > 9 << 20);
+    const QString path = fixture(file);
+
+    TLngDocument doc(path);
+    QStringList names;
+    doc.ReadSectionNames(names);
+    QCOMPARE(names.size(), 2000);
+    QCOMPARE(names.last(), QStringLiteral("Sheet1999"));
+    QCOMPARE(doc.ReadValue(QStringLiteral("sheet1500"), QStringLiteral("KEY159"), QString()),
+             QStringLiteral("Some text of sheet 1500"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), file);
 }
 
 // ---- missing files and errors
