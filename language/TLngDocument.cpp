@@ -146,7 +146,14 @@ struct TLngDocument::TData
     {
         if (rule() == TRule::Ansi)
             return LngCodec::DecodeAnsi(b.data(), b.size());
-        return QString::fromUtf8(b);
+        return utf8Decoder().decode(b);
+    }
+
+    // QString::fromUtf8 would drop a U+FEFF at the start of a name or value.
+    static QStringDecoder utf8Decoder()
+    {
+        return QStringDecoder(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     }
 
     // ---- sections
@@ -270,9 +277,7 @@ struct TLngDocument::TData
                 *out++ = QChar(char16_t(LngCodec::AnsiChar(static_cast<unsigned char>(c))));
             return out;
         }
-        QStringDecoder decoder(QStringDecoder::Utf8,
-                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-        return decoder.appendToBuffer(out, b);
+        return utf8Decoder().appendToBuffer(out, b);
     }
 
     void putKey(TSection &s, qint64 i)

@@ -220,6 +220,8 @@ void TestLngDocument::readValue_data()
         << QByteArray("\xef\xbb\xbf[s]\r\n\xc5\x82\xc3\xb3" "d\xc5\xba=1\r\n") << "S" << "ŁÓDŹ" << "1";
     QTest::newRow("utf-8: simple mapping, sharp s is not SS")
         << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\x9f=1\r\n") << "s" << "SS" << "<default>";
+    QTest::newRow("utf-8: U+FEFF at the start of a value stays")
+        << QByteArray("\xef\xbb\xbf[s]\r\nk=\xef\xbb\xbfx\r\n") << "s" << "k" << QString(QChar(0xFEFF)) + u'x';
     QTest::newRow("utf-8: y diaeresis matches its capital")
         << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\xbf=1\r\n") << "s" << "Ÿ" << "1";
     QTest::newRow("utf-16 le") << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42\x04\n\0", 18)
