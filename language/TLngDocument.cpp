@@ -597,8 +597,12 @@ struct TLngDocument::TData
     void write(const QByteArray &text) const
     {
         // QSaveFile would refuse a folder with a text of its own; give the system's reason.
-        if (QFileInfo(fileName).isDir())
+        const QFileInfo info(fileName);
+        if (info.isDir())
             cannotCreate(qt_error_string(EISDIR));
+        // Replacing a file needs only the folder's rights: honour a file kept read-only.
+        if (info.exists() && !info.isWritable())
+            cannotCreate(qt_error_string(EACCES));
         // The text goes to a new file beside the old one, which replaces it only once the text
         // is whole on disk (following a link to its target and keeping the target's rights).
         QSaveFile file(fileName);
