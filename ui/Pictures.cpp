@@ -12,7 +12,8 @@ namespace {
 
 QPixmap loadPicture(const char *name)
 {
-    initPictures();
+    static const bool registered = (initPictures(), true);
+    Q_UNUSED(registered);
     return QPixmap(QStringLiteral(":/pictures/") + QLatin1String(name));
 }
 
