@@ -38,8 +38,8 @@ void TmbXPSizeGrip::mousePressEvent(QMouseEvent *event)
 {
     QWidget *window = this->window();
     // A maximised or full-screen window has no corner to drag.
-    const bool sizeable = window->isWindow()
-                          && !(window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen));
+    const Qt::WindowStates fixedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+    const bool sizeable = window->isWindow() && !(window->windowState() & fixedStates);
     if (event->button() == Qt::LeftButton && sizeable
         && gripRect().contains(event->position().toPoint())) {
         FDragging = true;

@@ -65,7 +65,8 @@ void TestPictures::sheetTransparentThroughItsFrame()
     for (int y = 0; y < sheet.height(); ++y) {
         for (int x = 0; x < sheet.width(); ++x) {
             const QRgb pixel = sheet.pixel(x, y);
-            const bool frame = x == 0 || y == 0 || x == sheet.width() - 1 || y == sheet.height() - 1;
+            const bool frame =
+                x == 0 || y == 0 || x == sheet.width() - 1 || y == sheet.height() - 1;
             if (frame) {
                 QCOMPARE(qAlpha(pixel), 0);
                 continue;

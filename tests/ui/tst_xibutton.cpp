@@ -1,6 +1,7 @@
 #include "XiButton.h"
 
 #include <QApplication>
+#include <functional>
 #include <QEnterEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -193,7 +194,8 @@ void TestXiButton::pictureAndCaption()
 
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QVERIFY2(image.pixel(x, y) != PictureKey, qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY2(image.pixel(x, y) != PictureKey,
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
 
     const int lineHeight = QFontMetrics(crispFont()).height();
     const int pictureTop = (ButtonSize.height() - (8 + 4 + lineHeight)) / 2;
@@ -223,7 +225,8 @@ void TestXiButton::pressedShiftsPictureAndCaption()
     QFETCH(TXiButtonState, state);
     QFETCH(QPoint, shift);
     const QString caption = QStringLiteral("Nouveau");
-    const QRect normal = contentBox(paintButton(TXiButtonState::Normal, false, keyedPicture(), caption));
+    const QRect normal =
+        contentBox(paintButton(TXiButtonState::Normal, false, keyedPicture(), caption));
     const QRect other = contentBox(paintButton(state, false, keyedPicture(), caption));
     QVERIFY(!normal.isEmpty());
     QCOMPARE(other, normal.translated(shift));
@@ -261,7 +264,8 @@ void TestXiButton::stateFollowsInput()
     for (const QChar step : steps) {
         switch (step.unicode()) {
         case 'e': {
-            QEnterEvent enter(w.centre(), b->mapTo(&w.window, w.centre()), b->mapToGlobal(w.centre()));
+            QEnterEvent enter(w.centre(), b->mapTo(&w.window, w.centre()),
+                              b->mapToGlobal(w.centre()));
             QApplication::sendEvent(b, &enter);
             break;
         }
@@ -331,12 +335,13 @@ void TestXiButton::keyboardClick_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::addColumn<int>("clicksOnPress");
     QTest::addColumn<int>("clicksOnRelease");
-    QTest::newRow("Space clicks on release") << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 0 << 1;
-    QTest::newRow("Return clicks at once") << int(Qt::Key_Return) << Qt::KeyboardModifiers() << 1 << 1;
+    const Qt::KeyboardModifiers none;
+    QTest::newRow("Space clicks on release") << int(Qt::Key_Space) << none << 0 << 1;
+    QTest::newRow("Return clicks at once") << int(Qt::Key_Return) << none << 1 << 1;
     QTest::newRow("keypad Enter clicks at once")
         << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier) << 1 << 1;
-    QTest::newRow("Escape does nothing") << int(Qt::Key_Escape) << Qt::KeyboardModifiers() << 0 << 0;
-    QTest::newRow("a letter does nothing") << int(Qt::Key_N) << Qt::KeyboardModifiers() << 0 << 0;
+    QTest::newRow("Escape does nothing") << int(Qt::Key_Escape) << none << 0 << 0;
+    QTest::newRow("a letter does nothing") << int(Qt::Key_N) << none << 0 << 0;
 }
 
 void TestXiButton::keyboardClick()

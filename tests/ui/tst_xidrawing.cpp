@@ -22,13 +22,16 @@ void TestXiDrawing::gradientRow_data()
     QTest::addColumn<int>("height");
     QTest::addColumn<uint>("expected");
 
-    QTest::newRow("row 0 is the top colour") << 0xFFF3F3F3u << 0xFFBCBCBCu << 0 << 65 << 0xFFF3F3F3u;
+    QTest::newRow("row 0 is the top colour")
+        << 0xFFF3F3F3u << 0xFFBCBCBCu << 0 << 65 << 0xFFF3F3F3u;
     QTest::newRow("middle row, falling") << 0xFFF3F3F3u << 0xFFBCBCBCu << 32 << 65 << 0xFFD8D8D8u;
     QTest::newRow("last row stops short of the bottom colour")
         << 0xFFF3F3F3u << 0xFFBCBCBCu << 64 << 65 << 0xFFBDBDBDu;
     QTest::newRow("middle row, rising") << 0xFFCACACAu << 0xFFDADADAu << 32 << 65 << 0xFFD2D2D2u;
-    QTest::newRow("a half rounds up, falling") << 0xFFF3F3F3u << 0xFFBCBCBCu << 1 << 2 << 0xFFD8D8D8u;
-    QTest::newRow("a half rounds up, rising") << 0xFF000000u << 0xFF010101u << 1 << 2 << 0xFF010101u;
+    QTest::newRow("a half rounds up, falling")
+        << 0xFFF3F3F3u << 0xFFBCBCBCu << 1 << 2 << 0xFFD8D8D8u;
+    QTest::newRow("a half rounds up, rising")
+        << 0xFF000000u << 0xFF010101u << 1 << 2 << 0xFF010101u;
     QTest::newRow("channels apart") << 0xFFFFFFFFu << 0xFFDEE0DAu << 12 << 24 << 0xFFEFF0EDu;
     QTest::newRow("empty height gives the top colour") << 0xFF102030u << 0xFFFFFFFFu << 0 << 0
                                                        << 0xFF102030u;
