@@ -2,6 +2,30 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Plain list rows of one fixed height, as the drop-down list of a classic combo box shows.
+class TFixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    TFixedHeightDelegate(int height, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , FHeight(height)
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), FHeight};
+    }
+
+private:
+    int FHeight;
+};
+
+} // namespace
 
 TCompletingCombo::TCompletingCombo(QWidget *parent)
     : QComboBox(parent)
@@ -11,6 +35,12 @@ TCompletingCombo::TCompletingCombo(QWidget *parent)
     setCompleter(nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(8);
+}
+
+void TCompletingCombo::setItemHeight(int height)
+{
+    FItemHeight = height;
+    setItemDelegate(new TFixedHeightDelegate(height, this));
 }
 
 // True when the key would type its text into a plain edit field: printable characters without

@@ -12,10 +12,16 @@ class TCompletingCombo : public QComboBox
 public:
     explicit TCompletingCombo(QWidget *parent = nullptr);
 
+    // Height in pixels of each row of the drop-down list.
+    void setItemHeight(int height);
+    int itemHeight() const { return FItemHeight; }
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Types one character: completes from the list when an item fits, else inserts it plainly.
     void typeChar(QChar c);
+
+    int FItemHeight = 0;
 };

@@ -57,6 +57,7 @@ TFInfo::TFInfo(QWidget *parent)
     project = new TCompletingCombo(this);
     project->setObjectName(QStringLiteral("project"));
     project->setGeometry(7, 32, 250, 22);
+    project->setItemHeight(14);
 
     Label2 = new QLabel(QStringLiteral("Langage"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -65,6 +66,7 @@ TFInfo::TFInfo(QWidget *parent)
     language = new TCompletingCombo(this);
     language->setObjectName(QStringLiteral("language"));
     language->setGeometry(7, 124, 250, 22);
+    language->setItemHeight(14);
     // The list is kept in alphabetical order; nothing is ever added to it.
     language->addItems({QStringLiteral("Allemand"), QStringLiteral("Anglais"),
                         QStringLiteral("Espagnol"), QStringLiteral("Italien")});

@@ -200,6 +200,13 @@ void TestUInfo::controlGeometry()
     QVERIFY(widget);
     QVERIFY(widget->isVisible());
     QCOMPARE(widget->geometry(), geometry);
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        combo->addItem(QStringLiteral("Demo"));
+        combo->showPopup();
+        QTRY_VERIFY(combo->view()->isVisible());
+        QCOMPARE(combo->view()->visualRect(combo->model()->index(0, 0)).height(), 14);
+        combo->hidePopup();
+    }
 }
 
 void TestUInfo::centredOverParent()
@@ -333,6 +340,7 @@ void TestUInfo::escapeCancelsFromEveryControl()
     QCOMPARE(dialog->result(), 2);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(finished.at(0).at(0).toInt(), 2);
+    QTRY_VERIFY(!dialog->language->view()->isVisible());
 }
 
 void TestUInfo::buttonsAndCloseBox_data()
