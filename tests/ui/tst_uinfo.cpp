@@ -201,6 +201,10 @@ void TestUInfo::controlGeometry()
     QVERIFY(widget->isVisible());
     QCOMPARE(widget->geometry(), geometry);
     if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        // Rows keep their height whatever the font would ask for.
+        QFont big = combo->font();
+        big.setPixelSize(30);
+        combo->setFont(big);
         combo->addItem(QStringLiteral("Demo"));
         combo->showPopup();
         QTRY_VERIFY(combo->view()->isVisible());
