@@ -28,11 +28,12 @@ constexpr quint32 NoEq = std::numeric_limits<quint32>::max();
 
 // One stored line. A line read from the file is a span of the buffer (the trimmed line and the
 // offset of its first "="), decoded when asked for; a line written later owns its text.
+// Left uninitialised by default, so that the blocks of a large file are not written twice.
 struct TLine
 {
-    qint64 start = 0;   // offset in the buffer; below 0: -1 - the index of its owned text
-    quint32 len = 0;
-    quint32 eq = NoEq;  // offset of the first "=" in the line; NoEq for a bare line
+    qint64 start;   // offset in the buffer; below 0: -1 - the index of its owned text
+    quint32 len;
+    quint32 eq;     // offset of the first "=" in the line; NoEq for a bare line
 };
 
 struct TSectionExtra
@@ -251,7 +252,25 @@ struct TLngDocument::TData
         const QByteArrayView value = LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1));
         if (key.size() == l.eq && value.data() == key.data() + l.eq + 1)
             return decode(span(l.start, l.len));
-        return decode(key) + u'=' + decode(value);
+        // One allocation: a byte never gives more than one UTF-16 unit.
+        QString text(key.size() + 1 + value.size(), Qt::Uninitialized);
+        QChar *out = decodeTo(text.data(), key);
+        *out++ = u'=';
+        out = decodeTo(out, value);
+        text.truncate(out - text.constData());
+        return text;
+    }
+
+    QChar *decodeTo(QChar *out, QByteArrayView b) const
+    {
+        if (rule() == TRule::Ansi) {
+            for (char c : b)
+                *out++ = QChar(char16_t(LngCodec::AnsiChar(static_cast<unsigned char>(c))));
+            return out;
+        }
+        QStringDecoder decoder(QStringDecoder::Utf8,
+                               QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        return decoder.appendToBuffer(out, b);
     }
 
     void putKey(TSection &s, qint64 i)
@@ -320,6 +339,10 @@ struct TLngDocument::TData
         if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
             encoding = TLngEncoding::Utf8Bom;
             parse(3);
+        } else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
+            // Read as UTF-16, its zero units would be trimmed away and lost at the next save.
+            cannotOpen(QStringLiteral("It is marked as UTF-32, which language files cannot be in; "
+                                      "it was not read"));
         } else if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
             // UTF-16 is held as UTF-8, so that one set of byte rules serves every file.
             encoding = b[0] == 0xFF ? TLngEncoding::Utf16LE : TLngEncoding::Utf16BE;
@@ -349,7 +372,8 @@ struct TLngDocument::TData
         TSection *current = nullptr;
         while (split.Next(raw)) {
             const QByteArrayView t = LngLines::Trim(raw);
-            switch (LngLines::Classify(t)) {
+            qsizetype eq = -1;
+            switch (LngLines::Classify(t, &eq)) {
             case TLineKind::Blank:
             case TLineKind::Comment:
                 break;
@@ -367,10 +391,9 @@ struct TLngDocument::TData
             case TLineKind::Bare:
                 if (!current)
                     break;   // before the first header: belongs to no section
-                TLine l;
+                TLine l{};
                 l.start = t.data() - base;
                 l.len = quint32(checkedLength(t.size()));
-                const qsizetype eq = t.indexOf('=');
                 l.eq = eq < 0 ? NoEq : quint32(eq);
                 lines.Push(std::move(l));
                 ++current->count;
@@ -653,7 +676,7 @@ void TLngDocument::WriteValue(const QString &Section, const QString &Key, const 
         return;
     }
     d->owned.push_back(std::move(text));
-    TLine l;
+    TLine l{};
     l.start = ownedRef(d->owned.size() - 1);
     l.eq = eq;
     TSectionExtra &x = d->extraOf(s);

@@ -46,6 +46,7 @@ private slots:
 
     void noFileGivesEmptyDocument_data();
     void noFileGivesEmptyDocument();
+    void zeroByteIsRefused_data();
     void zeroByteIsRefused();
     void saveFailureKeepsFileAndEdits_data();
     void saveFailureKeepsFileAndEdits();
@@ -358,9 +359,20 @@ void TestLngDocument::noFileGivesEmptyDocument()
     QVERIFY(QFileInfo(FDir->filePath(QStringLiteral("folder"))).isDir());
 }
 
+void TestLngDocument::zeroByteIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("zero byte, no mark") << QByteArray("[s]\r\na=1\0b=2\r\n", 14) << "zero byte";
+    QTest::newRow("utf-16 without mark") << QByteArray("[\0s\0]\0", 6) << "zero byte";
+    QTest::newRow("utf-32 mark") << QByteArray("\xff\xfe\0\0[\0\0\0", 8) << "UTF-32";
+}
+
 void TestLngDocument::zeroByteIsRefused()
 {
-    const QByteArray bytes("[s]\r\na=1\0b=2\r\n", 14);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
     const QString path = fixture(bytes);
     try {
         TLngDocument doc(path);
@@ -368,7 +380,7 @@ void TestLngDocument::zeroByteIsRefused()
     } catch (const EFileError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QLatin1String("zero byte")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(why), qPrintable(e.message()));
     }
     QCOMPARE(readBytes(path), bytes);
 }
