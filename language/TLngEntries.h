@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LngNameIndex.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +23,11 @@ public:
     void Clear();
     void Assign(QStringList lines);   // replaces the content
 
+    // Whether two keys are equal without regard to case, as Value compares them.
+    static bool SameKey(QStringView a, QStringView b);
+
 private:
-    // filled by the implementation
+    QStringList FLines;
+    // folded key -> first line with it; built at the first look-up by key
+    mutable TLngNameIndex FIndex;
 };
