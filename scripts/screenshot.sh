@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the running window on the sample, under a virtual X display,
+# into docs/screenshot.png (the picture shown in the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/build.sh
+
+out=${1:-docs/screenshot.png}
+mkdir -p "$(dirname "$out")"
+work=$(mktemp -d)
+trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
+
+# A private copy of the program folder, so the screenshot never touches the user's settings.
+cp build/bin/velmora "$work/"
+cp -r build/bin/Translate "$work/"
+printf '[projet]\nlast=%s\n' "$work/Translate/Demo.lng" > "$work/velmora.ini"
+
+display=:97
+Xvfb $display -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+sleep 1
+echo "screenshot: starting velmora on $display"
+DISPLAY=$display QT_QPA_PLATFORM=xcb "$work/velmora" >/dev/null 2>&1 &
+app=$!
+for _ in $(seq 1 50); do
+  id=$(DISPLAY=$display xdotool search --name '^Velmora$' 2>/dev/null | head -n 1 || true)
+  [ -n "$id" ] && break
+  sleep 0.2
+done
+[ -n "${id:-}" ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
+sleep 1
+DISPLAY=$display import -window "$id" "$out"
+echo "screenshot: wrote $out"
