@@ -10,6 +10,11 @@
 #include "XiPanel.h"
 #include "mbXPSizeGrip.h"
 
+#if __has_include("Pictures.h")
+#include "Pictures.h"
+#define VELMORA_HAVE_PICTURES 1
+#endif
+
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -49,11 +54,38 @@ QLineEdit *NewEdit(const char *Name, QWidget *Parent, bool ReadOnly)
 QLabel *NewLabel(const QString &Text, QWidget *Parent, QWidget *Buddy = nullptr)
 {
     auto *label = new QLabel(Text, Parent);
-    const QFontMetrics metrics(label->font());
-    label->resize(metrics.horizontalAdvance(Text), metrics.height());
+    label->adjustSize();
     if (Buddy)
         label->setBuddy(Buddy);
     return label;
+}
+
+// The three pictures of the window; blank until the drawn pictures are built in.
+QPixmap NewPagePicture()
+{
+#ifdef VELMORA_HAVE_PICTURES
+    return PictureNewPage();
+#else
+    return QPixmap();
+#endif
+}
+
+QPixmap OpenFolderPicture()
+{
+#ifdef VELMORA_HAVE_PICTURES
+    return PictureOpenFolder();
+#else
+    return QPixmap();
+#endif
+}
+
+QPixmap SheetPicture()
+{
+#ifdef VELMORA_HAVE_PICTURES
+    return PictureSheet();
+#else
+    return QPixmap();
+#endif
 }
 
 } // namespace
@@ -72,6 +104,7 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     CreateControls();
     ArrangeControls();
     ConnectHandlers();
+    FWindowArranger->Arrange();
 }
 
 TLngTranslate::~TLngTranslate() = default;
@@ -90,6 +123,9 @@ void TLngTranslate::CreateControls()
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
+#ifdef VELMORA_HAVE_PICTURES
+    setWindowIcon(ProgramIcon());
+#endif
 
     pn_menu = NewPanel("pn_menu", this);
     pn_info = NewPanel("pn_info", this);
@@ -113,18 +149,18 @@ void TLngTranslate::CreateControls()
     save->setEnabled(false);
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(QPixmap());
+    Image1->setPixmap(SheetPicture());
 
     Panel2 = NewPanel("Panel2", pn_menu);
     XiButton1 = new TXiButton(Panel2);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setText(QStringLiteral("Nouveau"));
-    XiButton1->setPicture(QPixmap());
+    XiButton1->setPicture(NewPagePicture());
     XiButton1->setFocusPolicy(Qt::StrongFocus);
     ouvrir = new TXiButton(Panel2);
     ouvrir->setObjectName(QStringLiteral("ouvrir"));
     ouvrir->setText(QStringLiteral("Ouvrir"));
-    ouvrir->setPicture(QPixmap());
+    ouvrir->setPicture(OpenFolderPicture());
     ouvrir->setFocusPolicy(Qt::StrongFocus);
 
     Panel3 = NewPanel("Panel3", pn_menu);
@@ -178,7 +214,7 @@ void TLngTranslate::ArrangeControls()
     move(218, 185);
     resize(862, 606);
 
-    auto *window = new TAlignArranger(this, QSize(862, 606));
+    auto *window = FWindowArranger = new TAlignArranger(this, QSize(862, 606));
     window->Add(pn_menu, TAlign::Top, QRect(0, 0, 862, 75));
     window->Add(pn_info, TAlign::Bottom, QRect(0, 582, 862, 24));
     window->Add(pn_central, TAlign::Client, QRect(0, 75, 862, 507));
@@ -225,8 +261,6 @@ void TLngTranslate::ArrangeControls()
 
     auto *gridPanel = new TAlignArranger(Panel6, QSize(862, 466), 4);
     gridPanel->Add(grid, TAlign::Client, QRect(4, 4, 854, 458));
-
-    window->Arrange();
 }
 
 void TLngTranslate::ConnectHandlers()

@@ -113,5 +113,6 @@ private:
     bool FShownBefore = false;
     TOpenDialogRunner FRunOpenDialog;
     TSheetModel *FSheetModel = nullptr;
+    TAlignArranger *FWindowArranger = nullptr;
     TAlignArranger *FPanel3Arranger = nullptr;
 };
