@@ -19,4 +19,12 @@ bool EncodeAnsi(QStringView text, QByteArray &out, char32_t *bad = nullptr);
 // The upper-case form of one Windows-1252 byte (simple one-to-one mapping: ß and µ stay).
 unsigned char UpperAnsi(unsigned char byte);
 
+// The character of one Windows-1252 byte.
+char32_t AnsiChar(unsigned char byte);
+// The Windows-1252 byte of a character, or -1 when the code page has none for it.
+int AnsiByte(char32_t c);
+
+// The name of an encoding for messages ("Windows-1252", "UTF-8", ...).
+QString EncodingName(TLngEncoding encoding);
+
 } // namespace LngCodec

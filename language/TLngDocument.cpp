@@ -1,14 +1,696 @@
 #include "TLngDocument.h"
 
-struct TLngDocument::TData { QString fileName; TLngEncoding encoding = TLngEncoding::Windows1252; };
-TLngDocument::TLngDocument(const QString &FileName) : d(new TData{FileName}) {}
-TLngDocument::~TLngDocument() { delete d; }
-const QString &TLngDocument::FileName() const { return d->fileName; }
-TLngEncoding TLngDocument::Encoding() const { return d->encoding; }
-void TLngDocument::SetEncoding(TLngEncoding e) { d->encoding = e; }
-QString TLngDocument::ReadValue(const QString &, const QString &, const QString &Default) const { return Default; }
-void TLngDocument::WriteValue(const QString &, const QString &, const QString &) {}
-bool TLngDocument::KeyExists(const QString &, const QString &) const { return false; }
-void TLngDocument::ReadSectionNames(QStringList &List) const { List.clear(); }
-void TLngDocument::ReadSectionLines(const QString &, QStringList &List) const { List.clear(); }
-void TLngDocument::SaveFile() {}
+#include "EFileError.h"
+#include "LngBlockList.h"
+#include "LngFold.h"
+#include "LngLines.h"
+#include "LngNameIndex.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+using LngFold::TName;
+using LngFold::TRule;
+using LngLines::TLineKind;
+
+namespace {
+
+constexpr quint32 NoEq = std::numeric_limits<quint32>::max();
+
+// One stored line. A line read from the file is a span of the buffer (the trimmed line and the
+// offset of its first "="), decoded when asked for; a line written later owns its text.
+struct TLine
+{
+    qint64 start = 0;   // offset in the buffer; below 0: -1 - the index of its owned text
+    quint32 len = 0;
+    quint32 eq = NoEq;  // offset of the first "=" in the line; NoEq for a bare line
+};
+
+struct TSectionExtra
+{
+    std::vector<TLine> added;   // lines appended by WriteValue, after those read from the file
+    TLngNameIndex keys;         // folded key -> last line with it, built at the first look-up
+};
+
+struct TSection
+{
+    qint64 nameStart = 0;  // offset in the buffer; below 0: -1 - the index of its owned name
+    quint32 nameLen = 0;
+    qint64 first = 0;      // the lines read from the file: first .. first + count - 1 of the store
+    qint64 count = 0;
+    std::unique_ptr<TSectionExtra> extra;
+};
+
+inline qint64 ownedRef(size_t index)
+{
+    return -1 - qint64(index);
+}
+
+inline size_t ownedIndex(qint64 ref)
+{
+    return size_t(-1 - ref);
+}
+
+// The operating system's text for an error, as it ends a message: without blanks, line breaks
+// and full stops at its end.
+QString trimReason(QString reason)
+{
+    qsizetype e = reason.size();
+    while (e > 0 && (reason[e - 1].unicode() <= ' ' || reason[e - 1] == u'.'))
+        --e;
+    reason.truncate(e);
+    return reason;
+}
+
+// A name as it stands in a message: line breaks and zero characters made visible.
+QString shown(QString text)
+{
+    text.replace(u'\r', QLatin1String("\\r"));
+    text.replace(u'\n', QLatin1String("\\n"));
+    text.replace(QChar(0), QLatin1String("\\0"));
+    return text;
+}
+
+// The first half of a surrogate pair that stands alone (no encoding can write it), or 0.
+char32_t loneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return c;
+    }
+    return 0;
+}
+
+// Trims as the reader does: every character up to U+0020 and no other.
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b].unicode() <= ' ')
+        ++b;
+    while (e > b && text[e - 1].unicode() <= ' ')
+        --e;
+    return text.sliced(b, e - b);
+}
+
+QString describeChar(char32_t c)
+{
+    const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+    if (c >= 0xD800 && c <= 0xDFFF)
+        return code;
+    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), code);
+}
+
+} // namespace
+
+struct TLngDocument::TData
+{
+    QString fileName;
+    TLngEncoding encoding = TLngEncoding::Windows1252;
+    bool fileRead = false;
+    QByteArray bytes;                       // the file as read (UTF-16 files: as UTF-8)
+    TLngBlockList<TLine, 12> lines;         // every line read from the file, in file order
+    TLngBlockList<TSection, 10> sections;
+    qint64 sectionCount = 0;
+    std::vector<QString> owned;             // names and lines written since the file was read
+    TLngNameIndex sectionIndex;             // folded name -> last section with it
+
+    TRule rule() const
+    {
+        return encoding == TLngEncoding::Windows1252 ? TRule::Ansi : TRule::Unicode;
+    }
+
+    QString absolutePath() const { return QFileInfo(fileName).absoluteFilePath(); }
+
+    QByteArrayView span(qint64 start, qint64 len) const
+    {
+        return QByteArrayView(bytes.constData() + start, len);
+    }
+
+    QString decode(QByteArrayView b) const
+    {
+        if (rule() == TRule::Ansi)
+            return LngCodec::DecodeAnsi(b.data(), b.size());
+        return QString::fromUtf8(b);
+    }
+
+    // ---- sections
+
+    TName nameOf(const TSection &s) const
+    {
+        if (s.nameStart < 0)
+            return TName(QStringView(owned[ownedIndex(s.nameStart)]));
+        return TName(span(s.nameStart, s.nameLen));
+    }
+
+    QString nameText(const TSection &s) const
+    {
+        if (s.nameStart < 0)
+            return owned[ownedIndex(s.nameStart)];
+        return decode(span(s.nameStart, s.nameLen));
+    }
+
+    void putSection(qint32 i)
+    {
+        const TName name = nameOf(sections[i]);
+        sectionIndex.Put(LngFold::Hash(rule(), name), i, [&](qint32 j) {
+            return LngFold::Same(rule(), nameOf(sections[j]), name);
+        });
+    }
+
+    qint32 findSection(QStringView name)
+    {
+        if (!sectionIndex.Built()) {
+            sectionIndex.Reserve(sectionCount);
+            for (qint32 i = 0; i < sectionCount; ++i)
+                putSection(i);
+            sectionIndex.SetBuilt();
+        }
+        const TName wanted(name);
+        return sectionIndex.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
+            return LngFold::Same(rule(), nameOf(sections[j]), wanted);
+        });
+    }
+
+    qint32 addSection(const QString &name)
+    {
+        owned.push_back(name);
+        TSection s;
+        s.nameStart = ownedRef(owned.size() - 1);
+        s.first = lines.Size();
+        sections.Push(std::move(s));
+        const auto i = qint32(sectionCount++);
+        if (sectionIndex.Built())
+            putSection(i);
+        return i;
+    }
+
+    // ---- lines
+
+    static qint64 lineCount(const TSection &s)
+    {
+        return s.count + (s.extra ? qint64(s.extra->added.size()) : 0);
+    }
+
+    TLine &line(TSection &s, qint64 i)
+    {
+        return i < s.count ? lines[s.first + i] : s.extra->added[size_t(i - s.count)];
+    }
+
+    TSectionExtra &extraOf(TSection &s)
+    {
+        if (!s.extra)
+            s.extra = std::make_unique<TSectionExtra>();
+        return *s.extra;
+    }
+
+    // The key of an entry: its text before the first "=" (a span is trimmed on its right; its
+    // left end is the start of the trimmed line).
+    TName keyOf(const TLine &l) const
+    {
+        if (l.start < 0)
+            return TName(QStringView(owned[ownedIndex(l.start)]).first(l.eq));
+        return TName(LngLines::TrimRight(span(l.start, l.eq)));
+    }
+
+    QString keyText(const TLine &l) const
+    {
+        if (l.eq == NoEq)
+            return {};
+        const TName k = keyOf(l);
+        return k.isText ? k.text.toString() : decode(k.bytes);
+    }
+
+    QString valueText(const TLine &l) const
+    {
+        if (l.start < 0)
+            return owned[ownedIndex(l.start)].mid(qsizetype(l.eq) + 1);
+        return decode(LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1)));
+    }
+
+    // The stored line: key=value without blanks around "=", or the bare line's trimmed text.
+    QString lineText(const TLine &l) const
+    {
+        if (l.start < 0)
+            return owned[ownedIndex(l.start)];
+        if (l.eq == NoEq)
+            return decode(span(l.start, l.len));
+        const QByteArrayView key = LngLines::TrimRight(span(l.start, l.eq));
+        const QByteArrayView value = LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1));
+        if (key.size() == l.eq && value.data() == key.data() + l.eq + 1)
+            return decode(span(l.start, l.len));
+        return decode(key) + u'=' + decode(value);
+    }
+
+    void putKey(TSection &s, qint64 i)
+    {
+        const TLine &l = line(s, i);
+        if (l.eq == NoEq)
+            return;   // a bare line has no key
+        const TName key = keyOf(l);
+        s.extra->keys.Put(LngFold::Hash(rule(), key), qint32(i), [&](qint32 j) {
+            return LngFold::Same(rule(), keyOf(line(s, j)), key);
+        });
+    }
+
+    qint64 findKey(TSection &s, QStringView key)
+    {
+        TSectionExtra &x = extraOf(s);
+        if (!x.keys.Built()) {
+            const qint64 n = lineCount(s);
+            x.keys.Reserve(n);
+            for (qint64 i = 0; i < n; ++i)
+                putKey(s, i);
+            x.keys.SetBuilt();
+        }
+        const TName wanted(key);
+        return x.keys.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
+            return LngFold::Same(rule(), keyOf(line(s, j)), wanted);
+        });
+    }
+
+    // ---- reading
+
+    [[noreturn]] void cannotOpen(const QString &reason) const
+    {
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                             .arg(absolutePath(), trimReason(reason)));
+    }
+
+    void load()
+    {
+        if (fileName.isEmpty())
+            return;
+        const QFileInfo info(fileName);
+        if (!info.exists() || info.isDir())
+            return;
+
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            cannotOpen(file.errorString());
+        if (file.isSequential()) {
+            bytes = file.readAll();
+        } else {
+            // One read into one piece of memory.
+            const qint64 size = file.size();
+            bytes = QByteArray(size, Qt::Uninitialized);
+            const qint64 got = size ? file.read(bytes.data(), size) : 0;
+            if (got < 0)
+                cannotOpen(file.errorString());
+            if (got < size)
+                bytes.truncate(got);
+        }
+        file.close();
+        fileRead = true;
+
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+        const qsizetype n = bytes.size();
+        if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+            encoding = TLngEncoding::Utf8Bom;
+            parse(3);
+        } else if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+            // UTF-16 is held as UTF-8, so that one set of byte rules serves every file.
+            encoding = b[0] == 0xFF ? TLngEncoding::Utf16LE : TLngEncoding::Utf16BE;
+            QStringDecoder decoder(encoding == TLngEncoding::Utf16LE ? QStringDecoder::Utf16LE
+                                                                     : QStringDecoder::Utf16BE);
+            const QString text = decoder(QByteArrayView(bytes).sliced(2));
+            bytes = QByteArray();
+            bytes = text.toUtf8();
+            parse(0);
+        } else {
+            // An 8-bit text holds no zero byte: such a file is in some other encoding, and
+            // reading it as Windows-1252 would give a document that a save would then write back.
+            if (std::memchr(bytes.constData(), 0, size_t(n)))
+                cannotOpen(QStringLiteral(
+                    "It holds a zero byte and has no byte-order mark, so it is no Windows-1252 "
+                    "text file; it was not read"));
+            parse(0);
+        }
+    }
+
+    // Splits and sorts the lines in one pass, storing spans of the buffer.
+    void parse(qsizetype from)
+    {
+        const char *base = bytes.constData();
+        LngLines::TLineSplitter split(QByteArrayView(bytes).sliced(from));
+        QByteArrayView raw;
+        TSection *current = nullptr;
+        while (split.Next(raw)) {
+            const QByteArrayView t = LngLines::Trim(raw);
+            switch (LngLines::Classify(t)) {
+            case TLineKind::Blank:
+            case TLineKind::Comment:
+                break;
+            case TLineKind::Header: {
+                const QByteArrayView name = LngLines::HeaderName(t);
+                TSection s;
+                s.nameStart = name.data() - base;
+                s.nameLen = quint32(checkedLength(name.size()));
+                s.first = lines.Size();
+                current = &sections.Push(std::move(s));
+                ++sectionCount;
+                break;
+            }
+            case TLineKind::Entry:
+            case TLineKind::Bare:
+                if (!current)
+                    break;   // before the first header: belongs to no section
+                TLine l;
+                l.start = t.data() - base;
+                l.len = quint32(checkedLength(t.size()));
+                const qsizetype eq = t.indexOf('=');
+                l.eq = eq < 0 ? NoEq : quint32(eq);
+                lines.Push(std::move(l));
+                ++current->count;
+                break;
+            }
+        }
+    }
+
+    qsizetype checkedLength(qsizetype len) const
+    {
+        if (len >= qsizetype(NoEq))
+            cannotOpen(QStringLiteral("A line is longer than 4 GB"));
+        return len;
+    }
+
+    // ---- changing the encoding
+
+    // Moves every name and line into owned text, so that the buffer (in the old encoding) can go.
+    void materialise()
+    {
+        for (qint64 i = 0; i < sectionCount; ++i) {
+            TSection &s = sections[i];
+            if (s.nameStart >= 0) {
+                owned.push_back(nameText(s));
+                s.nameStart = ownedRef(owned.size() - 1);
+                s.nameLen = 0;
+            }
+            const qint64 n = lineCount(s);
+            for (qint64 j = 0; j < n; ++j) {
+                TLine &l = line(s, j);
+                if (l.start < 0)
+                    continue;
+                owned.push_back(lineText(l));
+                const qsizetype eq = owned.back().indexOf(u'=');
+                l.start = ownedRef(owned.size() - 1);
+                l.len = 0;
+                l.eq = eq < 0 ? NoEq : quint32(eq);
+            }
+            if (s.extra)
+                s.extra->keys.Clear();
+        }
+        bytes = QByteArray();
+        sectionIndex.Clear();
+    }
+
+    // ---- saving
+
+    [[noreturn]] void refuse(const QString &what) const
+    {
+        throw EFileError(QStringLiteral("Cannot save file \"%1\": %2; nothing was saved")
+                             .arg(absolutePath(), what));
+    }
+
+    [[noreturn]] void refuseLine(const QString &sheet, const QString &key, const QString &why) const
+    {
+        refuse(QStringLiteral("in sheet \"%1\", key \"%2\", %3").arg(shown(sheet), shown(key), why));
+    }
+
+    // Appends owned text in the buffer's encoding; false with the character when it has no byte.
+    bool appendText(QByteArray &out, QStringView text, char32_t &bad) const
+    {
+        bad = loneSurrogate(text);
+        if (bad)
+            return false;
+        if (rule() == TRule::Ansi) {
+            QByteArray chunk;
+            if (!LngCodec::EncodeAnsi(text, chunk, &bad))
+                return false;
+            out.append(chunk);
+        } else {
+            out.append(text.toUtf8());
+        }
+        return true;
+    }
+
+    QString cannotEncode(char32_t bad) const
+    {
+        return QStringLiteral("the character %1 cannot be written in %2")
+            .arg(describeChar(bad), LngCodec::EncodingName(encoding));
+    }
+
+    void appendName(QByteArray &out, const TSection &s) const
+    {
+        if (s.nameStart >= 0) {
+            out.append(span(s.nameStart, s.nameLen));
+            return;
+        }
+        const QString &name = owned[ownedIndex(s.nameStart)];
+        if (name.contains(u'\r') || name.contains(u'\n'))
+            refuse(QStringLiteral("the name of sheet \"%1\" holds a line break, which a language "
+                                  "file cannot carry").arg(shown(name)));
+        if (name.contains(QChar(0)))
+            refuse(QStringLiteral("the name of sheet \"%1\" holds a zero character (U+0000), "
+                                  "which a language file cannot carry").arg(shown(name)));
+        char32_t bad = 0;
+        if (!appendText(out, name, bad))
+            refuse(QStringLiteral("in the name of sheet \"%1\", %2").arg(shown(name), cannotEncode(bad)));
+    }
+
+    // Written lines are checked to read back as they stand in the document.
+    void appendLine(QByteArray &out, const TSection &s, const TLine &l) const
+    {
+        if (l.start >= 0) {
+            if (l.eq == NoEq) {
+                out.append(span(l.start, l.len));
+                return;
+            }
+            out.append(LngLines::TrimRight(span(l.start, l.eq)));
+            out.append('=');
+            out.append(LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1)));
+            return;
+        }
+        const QString &text = owned[ownedIndex(l.start)];
+        const QStringView key = l.eq == NoEq ? QStringView() : QStringView(text).first(l.eq);
+        const QStringView value = l.eq == NoEq ? QStringView(text)
+                                               : QStringView(text).sliced(qsizetype(l.eq) + 1);
+        const auto sheet = [&] { return nameText(s); };
+        if (key.contains(u'\r') || key.contains(u'\n'))
+            refuseLine(sheet(), key.toString(), QStringLiteral("the key holds a line break, which a language file cannot carry"));
+        if (value.contains(u'\r') || value.contains(u'\n'))
+            refuseLine(sheet(), key.toString(), QStringLiteral("the value holds a line break, which a language file cannot carry"));
+        if (text.contains(QChar(0)))
+            refuseLine(sheet(), key.toString(), QStringLiteral("the text holds a zero character (U+0000), which a language file cannot carry"));
+
+        const QStringView tkey = trimBlanks(key);
+        const QStringView tvalue = trimBlanks(value);
+        if (l.eq != NoEq) {
+            if (tkey.startsWith(u';'))
+                refuseLine(sheet(), key.toString(), QStringLiteral("the key begins with \";\", so the line would read back as a comment and be lost"));
+            if (tkey.startsWith(u'[') && tvalue.endsWith(u']'))
+                refuseLine(sheet(), key.toString(), QStringLiteral("the key begins with \"[\" and the value ends with \"]\", so the line would read back as the header of a sheet"));
+        }
+        char32_t bad = 0;
+        if (!appendText(out, text, bad))
+            refuseLine(sheet(), keyText(l), cannotEncode(bad));
+    }
+
+    // The whole text of the file, in its encoding, with its mark.
+    QByteArray build()
+    {
+        if (sectionCount == 0)
+            return {};   // an empty document is an empty file, whatever its encoding
+        qsizetype estimate = bytes.size() + 3;
+        for (qint64 i = 0; i < sectionCount; ++i)
+            estimate += 6 + 2 * lineCount(sections[i]);
+        for (const QString &text : owned)
+            estimate += (rule() == TRule::Ansi ? 1 : 3) * text.size();
+
+        QByteArray out;
+        out.reserve(estimate);
+        if (encoding == TLngEncoding::Utf8Bom)
+            out.append("\xEF\xBB\xBF", 3);
+        for (qint64 i = 0; i < sectionCount; ++i) {
+            TSection &s = sections[i];
+            out.append('[');
+            appendName(out, s);
+            out.append("]\r\n", 3);
+            const qint64 n = lineCount(s);
+            for (qint64 j = 0; j < n; ++j) {
+                appendLine(out, s, line(s, j));
+                out.append("\r\n", 2);
+            }
+            out.append("\r\n", 2);
+        }
+        if (encoding == TLngEncoding::Utf16LE || encoding == TLngEncoding::Utf16BE) {
+            const bool le = encoding == TLngEncoding::Utf16LE;
+            QString text = QString::fromUtf8(out);
+            out = QByteArray();
+            QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+            QByteArray body = encoder(text);
+            text = QString();
+            if (body.isEmpty())
+                return body;
+            body.prepend(le ? "\xFF\xFE" : "\xFE\xFF", 2);
+            return body;
+        }
+        return out;
+    }
+
+    [[noreturn]] void cannotCreate(const QString &reason) const
+    {
+        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
+                             .arg(absolutePath(), trimReason(reason)));
+    }
+
+    void write(const QByteArray &text) const
+    {
+        // QSaveFile would refuse a folder with a text of its own; give the system's reason.
+        if (QFileInfo(fileName).isDir())
+            cannotCreate(qt_error_string(EISDIR));
+        // The text goes to a new file beside the old one, which replaces it only once the text
+        // is whole on disk (following a link to its target and keeping the target's rights).
+        QSaveFile file(fileName);
+        if (!file.open(QIODevice::WriteOnly))
+            cannotCreate(file.errorString());
+        if (file.write(text) != text.size())
+            throw EFileError(QStringLiteral("Stream write error"));
+        if (!file.commit()) {
+            if (file.error() == QFileDevice::RenameError)
+                cannotCreate(file.errorString());
+            throw EFileError(QStringLiteral("Stream write error"));
+        }
+    }
+};
+
+TLngDocument::TLngDocument(const QString &FileName)
+    : d(new TData)
+{
+    d->fileName = FileName;
+    try {
+        d->load();
+    } catch (...) {
+        delete d;
+        throw;
+    }
+}
+
+TLngDocument::~TLngDocument()
+{
+    delete d;
+}
+
+const QString &TLngDocument::FileName() const
+{
+    return d->fileName;
+}
+
+TLngEncoding TLngDocument::Encoding() const
+{
+    return d->encoding;
+}
+
+void TLngDocument::SetEncoding(TLngEncoding encoding)
+{
+    const bool ansi = encoding == TLngEncoding::Windows1252;
+    if (ansi != (d->rule() == TRule::Ansi))
+        d->materialise();   // the buffer's bytes and the matching rule change with the encoding
+    d->encoding = encoding;
+}
+
+bool TLngDocument::FileRead() const
+{
+    return d->fileRead;
+}
+
+QString TLngDocument::ReadValue(const QString &Section, const QString &Key,
+                                const QString &Default) const
+{
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return Default;
+    TSection &s = d->sections[si];
+    const qint64 li = d->findKey(s, Key);
+    if (li < 0)
+        return Default;
+    return d->valueText(d->line(s, li));
+}
+
+void TLngDocument::WriteValue(const QString &Section, const QString &Key, const QString &Value)
+{
+    qint32 si = d->findSection(Section);
+    if (si < 0)
+        si = d->addSection(Section);
+    TSection &s = d->sections[si];
+    QString text = Key + u'=' + Value;
+    const auto eq = quint32(text.indexOf(u'='));   // inside the key when the key holds one
+
+    const qint64 li = d->findKey(s, Key);
+    if (li >= 0) {
+        // Replaced in place: its key matches, so the key index stays right.
+        TLine &l = d->line(s, li);
+        if (l.start < 0) {
+            d->owned[ownedIndex(l.start)] = std::move(text);
+        } else {
+            d->owned.push_back(std::move(text));
+            l.start = ownedRef(d->owned.size() - 1);
+        }
+        l.len = 0;
+        l.eq = eq;
+        return;
+    }
+    d->owned.push_back(std::move(text));
+    TLine l;
+    l.start = ownedRef(d->owned.size() - 1);
+    l.eq = eq;
+    TSectionExtra &x = d->extraOf(s);
+    x.added.push_back(l);
+    if (x.keys.Built())
+        d->putKey(s, TData::lineCount(s) - 1);
+}
+
+bool TLngDocument::KeyExists(const QString &Section, const QString &Key) const
+{
+    const qint32 si = d->findSection(Section);
+    return si >= 0 && d->findKey(d->sections[si], Key) >= 0;
+}
+
+void TLngDocument::ReadSectionNames(QStringList &List) const
+{
+    List.clear();
+    List.reserve(d->sectionCount);
+    for (qint64 i = 0; i < d->sectionCount; ++i)
+        List.append(d->nameText(d->sections[i]));
+}
+
+void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) const
+{
+    List.clear();
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return;
+    TSection &s = d->sections[si];
+    const qint64 n = TData::lineCount(s);
+    List.reserve(n);
+    for (qint64 i = 0; i < n; ++i)
+        List.append(d->lineText(d->line(s, i)));
+}
+
+void TLngDocument::SaveFile()
+{
+    // Every check runs while the text is built, before anything is written.
+    d->write(d->build());
+}

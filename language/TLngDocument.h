@@ -27,6 +27,8 @@ public:
     const QString &FileName() const;
     TLngEncoding Encoding() const;
     void SetEncoding(TLngEncoding encoding);   // used for a new file (takes its reference's)
+    // True when a file was read at creation (false for a missing file or an empty name).
+    bool FileRead() const;
 
     QString ReadValue(const QString &Section, const QString &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const QString &Key, const QString &Value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,12 @@ public:
     void Clear();
     void Assign(QStringList lines);   // replaces the content
 
+    // The form under which keys are compared: simple case folding of each character.
+    static QString Fold(QStringView key);
+
 private:
-    // filled by the implementation
+    QStringList FLines;
+    // folded key -> first line with it; built at the first look-up by key
+    mutable QHash<QString, int> FIndex;
+    mutable bool FIndexed = false;
 };

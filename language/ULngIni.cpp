@@ -1,10 +1,53 @@
 #include "ULngIni.h"
 
-TLngIniFile::TLngIniFile(const QString &FileName) : TLngDocument(FileName) {}
+namespace {
+
+const QString InfoName = QStringLiteral("Projet Info");
+const QString AuthorKey = QStringLiteral("Author");
+const QString LanguageKey = QStringLiteral("Language");
+
+} // namespace
+
+TLngIniFile::TLngIniFile(const QString &FileName)
+    : TLngDocument(FileName)
+{
+    ReadSectionNames(FSheets);
+    // Any name holding the info section's exact name is left out, in its exact letter case;
+    // this is not the matching of the document.
+    const QString info = MakeSectionName(InfoName);
+    FSheets.removeIf([&](const QString &name) { return name.contains(info, Qt::CaseSensitive); });
+}
+
 TLngIniFile::~TLngIniFile() = default;
-QString TLngIniFile::MakeSectionName(const QString &Name) { return "::" + Name + "::"; }
-QString TLngIniFile::ReadAuthor() const { return {}; }
-void TLngIniFile::WriteAuthor(const QString &) {}
-QString TLngIniFile::ReadLanguage() const { return {}; }
-void TLngIniFile::WriteLanguage(const QString &) {}
-void TLngIniFile::LoadSheet(const QString &) {}
+
+QString TLngIniFile::MakeSectionName(const QString &Name)
+{
+    return QStringLiteral("::") + Name + QStringLiteral("::");
+}
+
+QString TLngIniFile::ReadAuthor() const
+{
+    return ReadValue(MakeSectionName(InfoName), AuthorKey, QString());
+}
+
+void TLngIniFile::WriteAuthor(const QString &Value)
+{
+    WriteValue(MakeSectionName(InfoName), AuthorKey, Value);
+}
+
+QString TLngIniFile::ReadLanguage() const
+{
+    return ReadValue(MakeSectionName(InfoName), LanguageKey, QString());
+}
+
+void TLngIniFile::WriteLanguage(const QString &Value)
+{
+    WriteValue(MakeSectionName(InfoName), LanguageKey, Value);
+}
+
+void TLngIniFile::LoadSheet(const QString &Name)
+{
+    QStringList lines;
+    ReadSectionLines(Name, lines);
+    FEntries.Assign(std::move(lines));
+}

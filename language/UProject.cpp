@@ -1,11 +1,49 @@
 #include "UProject.h"
+
 #include "PathRules.h"
 
 TLngProject::TLngProject(const QString &FileName, const QString &ProgramFolder)
-    : FOriginal(ProgramFolder + "Translate/" + PathRules::ExtractFileName(FileName)),
-      FTranslation(FileName), FFileName(FileName) {}
-void TLngProject::SelectSheet(const QString &Name) { FSheet = Name; }
-int TLngProject::EntryCount() const { return 0; }
-QString TLngProject::GetOriginal(int) const { return {}; }
-QString TLngProject::GetTranslation(int) const { return {}; }
-void TLngProject::SaveSheet(const QStringList &) {}
+    : FOriginal(ProgramFolder + QStringLiteral("Translate") + PathRules::Separator
+                + PathRules::ExtractFileName(FileName)),
+      FTranslation(FileName),
+      FFileName(FileName)
+{
+    // A translation that is not on disk yet is written as its reference file is.
+    if (!FTranslation.FileRead())
+        FTranslation.SetEncoding(FOriginal.Encoding());
+}
+
+void TLngProject::SelectSheet(const QString &Name)
+{
+    FSheet = Name;
+    FOriginal.LoadSheet(Name);
+}
+
+int TLngProject::EntryCount() const
+{
+    return FOriginal.FEntries.Count();
+}
+
+QString TLngProject::GetOriginal(int Index) const
+{
+    const TLngEntries &entries = FOriginal.FEntries;
+    return entries.Value(entries.Key(Index));
+}
+
+QString TLngProject::GetTranslation(int Index) const
+{
+    return FTranslation.ReadValue(FSheet, FOriginal.FEntries.Key(Index), QString());
+}
+
+void TLngProject::SaveSheet(const QStringList &Texts)
+{
+    if (FSheet.isEmpty())
+        return;
+    const int count = EntryCount();
+    for (int i = 0; i < count && i < Texts.size(); ++i) {
+        const QString &text = Texts[i];
+        if (!text.isEmpty())
+            FTranslation.WriteValue(FSheet, FOriginal.FEntries.Key(i), text);
+    }
+    FTranslation.SaveFile();
+}

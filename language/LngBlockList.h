@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+// A list that grows in fixed blocks and never moves its items, so that filling it from a large
+// file never holds two copies of it at once (as the doubling of a vector would).
+template<class T, int Shift>
+class TLngBlockList
+{
+public:
+    qint64 Size() const { return FSize; }
+
+    T &Push(T &&item)
+    {
+        if (size_t(FSize >> Shift) == FBlocks.size())
+            FBlocks.push_back(std::make_unique<T[]>(size_t(1) << Shift));
+        T &slot = (*this)[FSize++];
+        slot = std::move(item);
+        return slot;
+    }
+
+    T &Back() { return (*this)[FSize - 1]; }
+
+    T &operator[](qint64 i) { return FBlocks[size_t(i >> Shift)][size_t(i & Mask)]; }
+    const T &operator[](qint64 i) const { return FBlocks[size_t(i >> Shift)][size_t(i & Mask)]; }
+
+private:
+    static constexpr qint64 Mask = (qint64(1) << Shift) - 1;
+    std::vector<std::unique_ptr<T[]>> FBlocks;
+    qint64 FSize = 0;
+};

@@ -1,0 +1,194 @@
+#include "LngFold.h"
+
+#include "LngCodec.h"
+
+#include <QChar>
+
+#include <array>
+
+namespace LngFold {
+
+namespace {
+
+// The upper-case character of every Windows-1252 byte.
+const std::array<char32_t, 256> &ansiUpper()
+{
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[b] = LngCodec::AnsiChar(LngCodec::UpperAnsi(static_cast<unsigned char>(b)));
+        return t;
+    }();
+    return table;
+}
+
+inline char32_t asciiUpper(char32_t c)
+{
+    return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+}
+
+// Walks bytes of the document's buffer, giving upper-case characters.
+struct TByteCursor
+{
+    const unsigned char *p;
+    const unsigned char *e;
+    TRule rule;
+    const std::array<char32_t, 256> &table = ansiUpper();
+
+    bool next(char32_t &c)
+    {
+        if (p == e)
+            return false;
+        const unsigned char b = *p++;
+        if (rule == TRule::Ansi) {
+            c = table[b];
+            return true;
+        }
+        if (b < 0x80) {
+            c = asciiUpper(b);
+            return true;
+        }
+        c = decodeUtf8(b);
+        c = QChar::toUpper(c);
+        return true;
+    }
+
+    // A malformed sequence gives one U+FFFD per byte it cannot use.
+    char32_t decodeUtf8(unsigned char b)
+    {
+        int more;
+        char32_t c;
+        char32_t min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            more = 1; c = b & 0x1F; min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2; c = b & 0x0F; min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3; c = b & 0x07; min = 0x10000;
+        } else {
+            return 0xFFFD;
+        }
+        if (e - p < more)
+            return 0xFFFD;
+        for (int i = 0; i < more; ++i)
+            if ((p[i] & 0xC0) != 0x80)
+                return 0xFFFD;
+        for (int i = 0; i < more; ++i)
+            c = (c << 6) | (p[i] & 0x3F);
+        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return 0xFFFD;
+        p += more;
+        return c;
+    }
+};
+
+// Walks UTF-16 text, giving upper-case characters.
+struct TTextCursor
+{
+    const char16_t *p;
+    const char16_t *e;
+    TRule rule;
+
+    bool next(char32_t &c)
+    {
+        if (p == e)
+            return false;
+        char32_t u = *p++;
+        if (QChar::isHighSurrogate(u) && p != e && QChar::isLowSurrogate(*p))
+            u = QChar::surrogateToUcs4(char16_t(u), *p++);
+        c = Upper(rule, u);
+        return true;
+    }
+};
+
+TByteCursor bytesOf(TRule rule, QByteArrayView b)
+{
+    const auto *d = reinterpret_cast<const unsigned char *>(b.data());
+    return TByteCursor{d, d + b.size(), rule};
+}
+
+TTextCursor textOf(TRule rule, QStringView t)
+{
+    return TTextCursor{t.utf16(), t.utf16() + t.size(), rule};
+}
+
+template<class A>
+quint32 hashOf(A a)
+{
+    quint32 h = 2166136261u;
+    char32_t c;
+    while (a.next(c))
+        h = (h ^ quint32(c)) * 16777619u;
+    return h;
+}
+
+template<class A, class B>
+bool sameAs(A a, B b)
+{
+    char32_t x = 0;
+    char32_t y = 0;
+    for (;;) {
+        const bool ha = a.next(x);
+        const bool hb = b.next(y);
+        if (ha != hb)
+            return false;
+        if (!ha)
+            return true;
+        if (x != y)
+            return false;
+    }
+}
+
+} // namespace
+
+char32_t Upper(TRule rule, char32_t c)
+{
+    if (c < 0x80)
+        return asciiUpper(c);
+    if (rule == TRule::Ansi) {
+        // Characters of the code page follow its mapping; others have no byte in the file
+        // and simply compare by their Unicode upper case.
+        const int b = LngCodec::AnsiByte(c);
+        if (b >= 0)
+            return ansiUpper()[b];
+    }
+    return QChar::toUpper(c);
+}
+
+quint32 Hash(TRule rule, const TName &name)
+{
+    if (name.isText)
+        return hashOf(textOf(rule, name.text));
+    if (rule == TRule::Ansi) {
+        // The common case, kept tight: one table look-up per byte.
+        const auto &table = ansiUpper();
+        quint32 h = 2166136261u;
+        for (char ch : name.bytes)
+            h = (h ^ quint32(table[static_cast<unsigned char>(ch)])) * 16777619u;
+        return h;
+    }
+    return hashOf(bytesOf(rule, name.bytes));
+}
+
+bool Same(TRule rule, const TName &a, const TName &b)
+{
+    if (a.isText && b.isText)
+        return sameAs(textOf(rule, a.text), textOf(rule, b.text));
+    if (a.isText)
+        return sameAs(textOf(rule, a.text), bytesOf(rule, b.bytes));
+    if (b.isText)
+        return sameAs(bytesOf(rule, a.bytes), textOf(rule, b.text));
+    if (rule == TRule::Ansi) {
+        if (a.bytes.size() != b.bytes.size())
+            return false;
+        const auto &table = ansiUpper();
+        for (qsizetype i = 0; i < a.bytes.size(); ++i)
+            if (table[static_cast<unsigned char>(a.bytes[i])]
+                != table[static_cast<unsigned char>(b.bytes[i])])
+                return false;
+        return true;
+    }
+    return sameAs(bytesOf(rule, a.bytes), bytesOf(rule, b.bytes));
+}
+
+} // namespace LngFold

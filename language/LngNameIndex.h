@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <vector>
+
+// A hash index from a folded name to one item (a section or a line), open addressing over
+// the items' numbers. The caller supplies the hash and the equality test, so the index holds
+// no copy of any name: eight bytes a slot.
+class TLngNameIndex
+{
+public:
+    bool Built() const { return FBuilt; }
+    void SetBuilt() { FBuilt = true; }
+    void Clear()
+    {
+        FSlots = {};
+        FUsed = 0;
+        FBuilt = false;
+    }
+
+    void Reserve(qsizetype count)
+    {
+        qsizetype cap = 16;
+        while (cap * 3 < count * 4)
+            cap *= 2;
+        if (cap > qsizetype(FSlots.size()))
+            rehash(cap);
+    }
+
+    // The item stored for a name of that hash for which same(item) holds; -1 when none.
+    template<class Same>
+    qint32 Find(quint32 hash, Same same) const
+    {
+        if (FSlots.empty())
+            return -1;
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const TSlot &s = FSlots[i];
+            if (s.item < 0)
+                return -1;
+            if (s.hash == hash && same(s.item))
+                return s.item;
+        }
+    }
+
+    // Stores item under its name; an item already stored for a matching name is replaced,
+    // so that the later one is found.
+    template<class Same>
+    void Put(quint32 hash, qint32 item, Same same)
+    {
+        if ((FUsed + 1) * 4 > qsizetype(FSlots.size()) * 3)
+            rehash(FSlots.empty() ? 16 : qsizetype(FSlots.size()) * 2);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            TSlot &s = FSlots[i];
+            if (s.item < 0) {
+                s = TSlot{hash, item};
+                ++FUsed;
+                return;
+            }
+            if (s.hash == hash && same(s.item)) {
+                s.item = item;
+                return;
+            }
+        }
+    }
+
+private:
+    struct TSlot
+    {
+        quint32 hash = 0;
+        qint32 item = -1;
+    };
+
+    void rehash(qsizetype capacity)
+    {
+        std::vector<TSlot> old;
+        old.swap(FSlots);
+        FSlots.assign(size_t(capacity), TSlot{});
+        const size_t mask = FSlots.size() - 1;
+        for (const TSlot &s : old) {
+            if (s.item < 0)
+                continue;
+            size_t i = s.hash & mask;
+            while (FSlots[i].item >= 0)
+                i = (i + 1) & mask;
+            FSlots[i] = s;
+        }
+    }
+
+    std::vector<TSlot> FSlots;
+    qsizetype FUsed = 0;
+    bool FBuilt = false;
+};

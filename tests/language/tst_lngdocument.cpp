@@ -1,0 +1,614 @@
+// The document of a language file: what a file's bytes give, what lookups find, what a save
+// writes, and that no failed save loses the file or the edits.
+
+#include "EFileError.h"
+#include "LngTestFiles.h"
+#include "TLngDocument.h"
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace LngTestFiles;
+
+namespace {
+
+struct TWrite
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(TWrite)
+Q_DECLARE_METATYPE(TLngEncoding)
+
+class TestLngDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readAndSave_data();
+    void readAndSave();
+    void sectionNames_data();
+    void sectionNames();
+    void readValue_data();
+    void readValue();
+    void sectionLines();
+    void writeValue_data();
+    void writeValue();
+    void writtenBlanksReadBackTrimmed();
+    void saveKeepsDocument();
+
+    void noFileGivesEmptyDocument_data();
+    void noFileGivesEmptyDocument();
+    void zeroByteIsRefused();
+    void saveFailureKeepsFileAndEdits_data();
+    void saveFailureKeepsFileAndEdits();
+    void refusedLineKeepsFileAndEdits_data();
+    void refusedLineKeepsFileAndEdits();
+    void refusedSheetName();
+    void euroIsWritten();
+    void saveWritesThroughLink();
+
+    void everyByteRoundTrips();
+    void markedFileRoundTrips_data();
+    void markedFileRoundTrips();
+    void malformedUtf8RoundTrips();
+    void newEncodingForEmptyDocument_data();
+    void newEncodingForEmptyDocument();
+    void encodingChangeKeepsLines();
+
+private:
+    QString fixture(const QByteArray &bytes, const QString &name = QStringLiteral("f.lng"));
+    static QString saved(const QString &path);
+
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+void TestLngDocument::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+}
+
+QString TestLngDocument::fixture(const QByteArray &bytes, const QString &name)
+{
+    const QString path = FDir->filePath(name);
+    if (!writeBytes(path, bytes))
+        qFatal("cannot write fixture %s", qPrintable(path));
+    return path;
+}
+
+// Saves the document read from path and gives back the file's new bytes as text
+// (every test here writes plain ASCII there).
+QString TestLngDocument::saved(const QString &path)
+{
+    TLngDocument doc(path);
+    doc.SaveFile();
+    return QString::fromLatin1(readBytes(path));
+}
+
+// ---- reading and saving
+
+void TestLngDocument::readAndSave_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("saved");
+
+    QTest::newRow("crlf") << QByteArray("[s]\r\na=1\r\nb=2\r\n") << "[s]\r\na=1\r\nb=2\r\n\r\n";
+    QTest::newRow("lone cr") << QByteArray("[s]\ra=1\rb=2\r") << "[s]\r\na=1\r\nb=2\r\n\r\n";
+    QTest::newRow("lone lf") << QByteArray("[s]\na=1\nb=2\n") << "[s]\r\na=1\r\nb=2\r\n\r\n";
+    QTest::newRow("mixed breaks") << QByteArray("[s]\r\na=1\rb=2\nc=3") << "[s]\r\na=1\r\nb=2\r\nc=3\r\n\r\n";
+    QTest::newRow("lf then cr") << QByteArray("[s]\n\ra=1") << "[s]\r\na=1\r\n\r\n";
+    QTest::newRow("last line without break") << QByteArray("[s]\r\na=1") << "[s]\r\na=1\r\n\r\n";
+    QTest::newRow("blanks around = and at ends") << QByteArray("[s]\r\n  a  =  1  \r\n") << "[s]\r\na=1\r\n\r\n";
+    QTest::newRow("tabs trimmed like spaces") << QByteArray("[s]\r\n\ta\t=\t1\t\r\n") << "[s]\r\na=1\r\n\r\n";
+    QTest::newRow("control bytes trimmed") << QByteArray("[s]\r\n\x01" "a=1\x1f\r\n") << "[s]\r\na=1\r\n\r\n";
+    QTest::newRow("inner blanks kept") << QByteArray("[s]\r\nmy key = my value\r\n") << "[s]\r\nmy key=my value\r\n\r\n";
+    QTest::newRow("second = stays in value") << QByteArray("[s]\r\na = b = c\r\n") << "[s]\r\na=b = c\r\n\r\n";
+    QTest::newRow("empty value") << QByteArray("[s]\r\na=\r\n") << "[s]\r\na=\r\n\r\n";
+    QTest::newRow("empty key") << QByteArray("[s]\r\n = v\r\n") << "[s]\r\n=v\r\n\r\n";
+    QTest::newRow("bare line trimmed") << QByteArray("[s]\r\n  just text  \r\n") << "[s]\r\njust text\r\n\r\n";
+    QTest::newRow("comments and blank lines dropped")
+        << QByteArray("[s]\r\n; note\r\n\r\n   \r\n  ;a=1\r\nb=2\r\n") << "[s]\r\nb=2\r\n\r\n";
+    QTest::newRow("semicolon inside is text") << QByteArray("[s]\r\na=1 ;not a comment\r\n")
+                                              << "[s]\r\na=1 ;not a comment\r\n\r\n";
+    QTest::newRow("hash line is ordinary") << QByteArray("[s]\r\n# a=1\r\n#note\r\n")
+                                           << "[s]\r\n# a=1\r\n#note\r\n\r\n";
+    QTest::newRow("lines before first header dropped")
+        << QByteArray("a=1\r\nbare\r\n[s]\r\nb=2\r\n") << "[s]\r\nb=2\r\n\r\n";
+    QTest::newRow("header holding =") << QByteArray("[a=b]\r\nk=v\r\n") << "[a=b]\r\nk=v\r\n\r\n";
+    QTest::newRow("header followed by comment is a bare line")
+        << QByteArray("[s]\r\na=1\r\n[t] ;note\r\nb=2\r\n") << "[s]\r\na=1\r\n[t] ;note\r\nb=2\r\n\r\n";
+    QTest::newRow("header with comment before first header")
+        << QByteArray("[t] ;note\r\nb=2\r\n[s]\r\nc=3\r\n") << "[s]\r\nc=3\r\n\r\n";
+    QTest::newRow("blanks inside brackets") << QByteArray("[  my sheet \t]\r\n") << "[my sheet]\r\n\r\n";
+    QTest::newRow("header after blanks") << QByteArray("  [s]  \r\na=1\r\n") << "[s]\r\na=1\r\n\r\n";
+    QTest::newRow("empty name") << QByteArray("[]\r\na=1\r\n") << "[]\r\na=1\r\n\r\n";
+    QTest::newRow("blank name") << QByteArray("[   ]\r\na=1\r\n") << "[]\r\na=1\r\n\r\n";
+    QTest::newRow("duplicate sections both kept")
+        << QByteArray("[s]\r\na=1\r\n[S]\r\na=2\r\n") << "[s]\r\na=1\r\n\r\n[S]\r\na=2\r\n\r\n";
+    QTest::newRow("duplicate keys both kept") << QByteArray("[s]\r\na=1\r\nA=2\r\n") << "[s]\r\na=1\r\nA=2\r\n\r\n";
+    QTest::newRow("two sections, second empty")
+        << QByteArray("[one]\r\na=1\r\n[two]\r\n") << "[one]\r\na=1\r\n\r\n[two]\r\n\r\n";
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("nothing but comments") << QByteArray("; only\r\nx=1\r\n") << "";
+}
+
+void TestLngDocument::readAndSave()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, saved);
+    QCOMPARE(TestLngDocument::saved(fixture(file)), saved);
+}
+
+void TestLngDocument::sectionNames_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("in file order, duplicates kept")
+        << QByteArray("[b]\r\n[a]\r\n[B]\r\n") << QStringList{"b", "a", "B"};
+    QTest::newRow("empty names") << QByteArray("[]\r\n[ ]\r\n") << QStringList{"", ""};
+    QTest::newRow("accented name, Windows-1252") << QByteArray("[R\xe9glages]\r\n") << QStringList{"Réglages"};
+    QTest::newRow("byte 160 stays in the name") << QByteArray("[\xa0s\xa0]\r\n") << QStringList{"\u00a0s\u00a0"};
+    QTest::newRow("none") << QByteArray("a=1\r\n") << QStringList{};
+}
+
+void TestLngDocument::sectionNames()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, names);
+    TLngDocument doc(fixture(file));
+    QStringList got{"stale"};
+    doc.ReadSectionNames(got);
+    QCOMPARE(got, names);
+}
+
+void TestLngDocument::readValue_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");   // "<default>" when the lookup finds nothing
+
+    const QByteArray basic("[s]\r\na=1\r\nempty=\r\nbare text\r\n=noKey\r\n");
+    QTest::newRow("found") << basic << "s" << "a" << "1";
+    QTest::newRow("other case") << basic << "S" << "A" << "1";
+    QTest::newRow("empty value is not the default") << basic << "s" << "empty" << "";
+    QTest::newRow("missing key") << basic << "s" << "b" << "<default>";
+    QTest::newRow("missing section") << basic << "t" << "a" << "<default>";
+    QTest::newRow("bare line is never a key") << basic << "s" << "bare text" << "<default>";
+    QTest::newRow("empty key finds =line") << basic << "s" << "" << "noKey";
+    QTest::newRow("blanks around the name are not ignored") << basic << " s" << "a" << "<default>";
+
+    const QByteArray twice("[s]\r\nk=first\r\nK=second\r\n[S]\r\nk=third\r\nk=fourth\r\n");
+    QTest::newRow("last section, last line") << twice << "s" << "k" << "fourth";
+
+    QTest::newRow("e acute matches E acute")
+        << QByteArray("[\xc9t\xe9]\r\n\xe9l\xe8ve=1\r\n") << "été" << "ÉLÈVE" << "1";
+    QTest::newRow("y diaeresis matches its capital")
+        << QByteArray("[s]\r\n\xff=1\r\n") << "s" << "Ÿ" << "1";
+    QTest::newRow("s caron matches its capital")
+        << QByteArray("[s]\r\n\x9a=1\r\n") << "s" << "Š" << "1";
+    QTest::newRow("sharp s stays sharp s")
+        << QByteArray("[s]\r\nstra\xdf" "e=1\r\n") << "s" << "STRASSE" << "<default>";
+    QTest::newRow("sharp s matches itself")
+        << QByteArray("[s]\r\nstra\xdf" "e=1\r\n") << "s" << "STRAßE" << "1";
+    QTest::newRow("micro is not Greek mu")
+        << QByteArray("[s]\r\n\xb5=1\r\n") << "s" << "\u039c" << "<default>";
+    QTest::newRow("byte 160 is part of the key")
+        << QByteArray("[s]\r\nk\xa0=1\r\n") << "s" << "k" << "<default>";
+    QTest::newRow("value with byte 160 at its end")
+        << QByteArray("[s]\r\nk=1\xa0\r\n") << "s" << "k" << "1\u00a0";
+
+    QTest::newRow("utf-8: l stroke matches its capital")
+        << QByteArray("\xef\xbb\xbf[s]\r\n\xc5\x82\xc3\xb3" "d\xc5\xba=1\r\n") << "S" << "ŁÓDŹ" << "1";
+    QTest::newRow("utf-8: simple mapping, sharp s is not SS")
+        << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\x9f=1\r\n") << "s" << "SS" << "<default>";
+    QTest::newRow("utf-8: y diaeresis matches its capital")
+        << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\xbf=1\r\n") << "s" << "Ÿ" << "1";
+    QTest::newRow("utf-16 le") << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42\x04\n\0", 18)
+                               << "S" << "K" << "т";
+    QTest::newRow("utf-16 be") << QByteArray("\xfe\xff\0[\0s\0]\0\n\0k\0=\x04\x42\0\n", 18)
+                               << "S" << "K" << "т";
+}
+
+void TestLngDocument::readValue()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+
+    TLngDocument doc(fixture(file));
+    QCOMPARE(doc.ReadValue(section, key, QStringLiteral("<default>")), value);
+    QCOMPARE(doc.KeyExists(section, key), value != QLatin1String("<default>"));
+}
+
+void TestLngDocument::sectionLines()
+{
+    TLngDocument doc(fixture("[s]\r\n a = 1 \r\nbare\r\n=x\r\n[s]\r\nlast=1\r\n"));
+    QStringList lines{"stale"};
+    doc.ReadSectionLines(QStringLiteral("S"), lines);
+    QCOMPARE(lines, QStringList{"last=1"});
+
+    TLngDocument first(fixture("[s]\r\n a = 1 \r\nbare\r\n=x\r\n"));
+    first.ReadSectionLines(QStringLiteral("s"), lines);
+    QCOMPARE(lines, (QStringList{"a=1", "bare", "=x"}));
+    first.WriteValue(QStringLiteral("s"), QStringLiteral("A"), QStringLiteral("2"));
+    first.ReadSectionLines(QStringLiteral("s"), lines);
+    QCOMPARE(lines, (QStringList{"A=2", "bare", "=x"}));
+
+    first.ReadSectionLines(QStringLiteral("missing"), lines);
+    QVERIFY(lines.isEmpty());
+}
+
+void TestLngDocument::writeValue_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QList<TWrite>>("writes");
+    QTest::addColumn<QByteArray>("saved");
+
+    using W = QList<TWrite>;
+    QTest::newRow("replace in place")
+        << QByteArray("[s]\r\na=1\r\nb=2\r\nc=3\r\n") << W{{"s", "b", "new"}}
+        << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("key spelled as passed")
+        << QByteArray("[s]\r\nAUTHOR=x\r\n") << W{{"s", "Author", "y"}} << QByteArray("[s]\r\nAuthor=y\r\n\r\n");
+    QTest::newRow("duplicate key: the last one is replaced")
+        << QByteArray("[s]\r\nk=1\r\nk=2\r\n") << W{{"s", "K", "3"}} << QByteArray("[s]\r\nk=1\r\nK=3\r\n\r\n");
+    QTest::newRow("duplicate section: the last one gets the line")
+        << QByteArray("[s]\r\na=1\r\n[S]\r\nb=2\r\n") << W{{"s", "c", "3"}}
+        << QByteArray("[s]\r\na=1\r\n\r\n[S]\r\nb=2\r\nc=3\r\n\r\n");
+    QTest::newRow("new key at the end of its section")
+        << QByteArray("[s]\r\na=1\r\n[t]\r\nb=2\r\n") << W{{"s", "n", "v"}}
+        << QByteArray("[s]\r\na=1\r\nn=v\r\n\r\n[t]\r\nb=2\r\n\r\n");
+    QTest::newRow("missing section goes after all others, lines in order of writes")
+        << QByteArray("[s]\r\na=1\r\n") << W{{"new", "x", "1"}, {"s", "b", "2"}, {"NEW", "y", "2"}}
+        << QByteArray("[s]\r\na=1\r\nb=2\r\n\r\n[new]\r\nx=1\r\ny=2\r\n\r\n");
+    QTest::newRow("empty document") << QByteArray() << W{{"s", "k", "v"}} << QByteArray("[s]\r\nk=v\r\n\r\n");
+    QTest::newRow("blanks kept on write")
+        << QByteArray("[s]\r\n") << W{{"s", " k ", "  v  "}} << QByteArray("[s]\r\n k =  v  \r\n\r\n");
+    QTest::newRow("written twice, replaced twice")
+        << QByteArray("[s]\r\nk=1\r\n") << W{{"s", "k", "2"}, {"s", "K", "3"}} << QByteArray("[s]\r\nK=3\r\n\r\n");
+    QTest::newRow("new key written twice")
+        << QByteArray("[s]\r\n") << W{{"s", "k", "2"}, {"s", "K", "3"}} << QByteArray("[s]\r\nK=3\r\n\r\n");
+    QTest::newRow("bare line untouched by a key of its text")
+        << QByteArray("[s]\r\nbare\r\n") << W{{"s", "bare", "1"}} << QByteArray("[s]\r\nbare\r\nbare=1\r\n\r\n");
+    QTest::newRow("empty key replaces =line")
+        << QByteArray("[s]\r\n=old\r\n") << W{{"s", "", "new"}} << QByteArray("[s]\r\n=new\r\n\r\n");
+    QTest::newRow("empty section name")
+        << QByteArray("[]\r\na=1\r\n") << W{{"", "a", "2"}} << QByteArray("[]\r\na=2\r\n\r\n");
+    QTest::newRow("accented key in other case")
+        << QByteArray("[s]\r\n\xe9t\xe9=1\r\n") << W{{"s", "ÉTÉ", "2"}} << QByteArray("[s]\r\n\xc9T\xc9=2\r\n\r\n");
+}
+
+void TestLngDocument::writeValue()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QList<TWrite>, writes);
+    QFETCH(QByteArray, saved);
+
+    const QString path = fixture(file);
+    TLngDocument doc(path);
+    for (const TWrite &w : writes)
+        doc.WriteValue(w.section, w.key, w.value);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+}
+
+void TestLngDocument::writtenBlanksReadBackTrimmed()
+{
+    const QString path = fixture("");
+    {
+        TLngDocument doc(path);
+        doc.WriteValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral(" \tv "));
+        QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QString()), QStringLiteral(" \tv "));
+        doc.SaveFile();
+    }
+    QCOMPARE(readBytes(path), QByteArray("[s]\r\nk= \tv \r\n\r\n"));
+    TLngDocument again(path);
+    QCOMPARE(again.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+}
+
+void TestLngDocument::saveKeepsDocument()
+{
+    const QString path = fixture("[s]\r\na=1\r\n");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("2"));
+    doc.SaveFile();
+    // Changes made by others after reading are not seen and get overwritten.
+    QVERIFY(writeBytes(path, "[other]\r\n"));
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("3"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray("[s]\r\na=2\r\nb=3\r\n\r\n"));
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString()), QStringLiteral("2"));
+}
+
+// ---- missing files and errors
+
+void TestLngDocument::noFileGivesEmptyDocument_data()
+{
+    QTest::addColumn<QString>("name");   // relative to the temporary folder; "" for no name
+    QTest::newRow("missing file") << "missing.lng";
+    QTest::newRow("folder at the path") << "folder";
+    QTest::newRow("empty name") << "";
+    QTest::newRow("missing folder") << "nofolder/missing.lng";
+}
+
+void TestLngDocument::noFileGivesEmptyDocument()
+{
+    QFETCH(QString, name);
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("folder")));
+    const QStringList before = entriesOf(FDir->path());
+
+    TLngDocument doc(name.isEmpty() ? QString() : FDir->filePath(name));
+    QStringList names{"stale"};
+    doc.ReadSectionNames(names);
+    QVERIFY(names.isEmpty());
+    QVERIFY(!doc.FileRead());
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+    QCOMPARE(entriesOf(FDir->path()), before);
+    QVERIFY(QFileInfo(FDir->filePath(QStringLiteral("folder"))).isDir());
+}
+
+void TestLngDocument::zeroByteIsRefused()
+{
+    const QByteArray bytes("[s]\r\na=1\0b=2\r\n", 14);
+    const QString path = fixture(bytes);
+    try {
+        TLngDocument doc(path);
+        QFAIL("a file with a zero byte was read");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+                 qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QLatin1String("zero byte")), qPrintable(e.message()));
+    }
+    QCOMPARE(readBytes(path), bytes);
+}
+
+void TestLngDocument::saveFailureKeepsFileAndEdits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("missing parent folder") << "missing/f.lng" << "No such file or directory";
+    QTest::newRow("regular file as parent") << "plain.txt/f.lng" << "Not a directory";
+    QTest::newRow("folder at the path") << "folder" << "Is a directory";
+}
+
+void TestLngDocument::saveFailureKeepsFileAndEdits()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("folder")));
+    const QString plain = fixture("[keep]\r\n", QStringLiteral("plain.txt"));
+    const QStringList before = entriesOf(FDir->path());
+    const QString path = FDir->filePath(name);
+
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
+    try {
+        doc.SaveFile();
+        QFAIL("the save did not fail");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
+    }
+    QCOMPARE(entriesOf(FDir->path()), before);
+    QCOMPARE(readBytes(plain), QByteArray("[keep]\r\n"));
+    QVERIFY(QFileInfo(FDir->filePath(QStringLiteral("folder"))).isDir());
+    QVERIFY(entriesOf(FDir->filePath(QStringLiteral("folder"))).isEmpty());
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QString()), QStringLiteral("v"));
+}
+
+void TestLngDocument::refusedLineKeepsFileAndEdits_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("why");   // a piece of the message
+
+    QTest::newRow("character without a byte") << "k" << "Łódź" << "character \"Ł\" (U+0141) cannot be written in Windows-1252";
+    QTest::newRow("character outside the BMP") << "k" << QString::fromUcs4(U"\U0001F600") << "(U+1F600)";
+    QTest::newRow("lone surrogate") << "k" << QString(QChar(0xD800)) << "U+D800";
+    QTest::newRow("cr in value") << "k" << "a\rb" << "the value holds a line break";
+    QTest::newRow("lf in value") << "k" << "a\nb" << "the value holds a line break";
+    QTest::newRow("crlf in key") << "a\r\nb" << "v" << "the key holds a line break";
+    QTest::newRow("zero character") << "k" << QString(QChar(0)) << "zero character";
+    QTest::newRow("line reads back as a header") << "[k" << "v]" << "header";
+    QTest::newRow("header after trimming") << " \t[k" << "v] \t" << "header";
+    QTest::newRow("key reads back as a comment") << ";k" << "v" << "comment";
+    QTest::newRow("key reads back as a comment after trimming") << "  ;k" << "v" << "comment";
+}
+
+void TestLngDocument::refusedLineKeepsFileAndEdits()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+
+    const QByteArray before("[Main]\r\nold=1\r\n\r\n");
+    const QString path = fixture(before);
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("Main"), QStringLiteral("good"), QStringLiteral("kept"));
+    doc.WriteValue(QStringLiteral("Main"), key, value);
+    try {
+        doc.SaveFile();
+        QFAIL("the line was saved");
+    } catch (const EFileError &e) {
+        const QString m = e.message();
+        QVERIFY2(m.startsWith(QStringLiteral("Cannot save file \"%1\"").arg(path)), qPrintable(m));
+        QVERIFY2(m.contains(QLatin1String("sheet \"Main\"")), qPrintable(m));
+        QVERIFY2(m.contains(QLatin1String("key \"")), qPrintable(m));
+        QVERIFY2(m.contains(why), qPrintable(m));
+    }
+    QCOMPARE(readBytes(path), before);
+    QCOMPARE(doc.ReadValue(QStringLiteral("Main"), key, QString()), value);
+    QCOMPARE(doc.ReadValue(QStringLiteral("Main"), QStringLiteral("good"), QString()), QStringLiteral("kept"));
+    QCOMPARE(entriesOf(FDir->path()), QStringList{"f.lng"});
+}
+
+void TestLngDocument::refusedSheetName()
+{
+    const QString path = fixture("");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("a\nb"), QStringLiteral("k"), QStringLiteral("v"));
+    QVERIFY_THROWS_EXCEPTION(EFileError, doc.SaveFile());
+    QCOMPARE(readBytes(path), QByteArray());
+
+    TLngDocument ansi(path);
+    ansi.WriteValue(QStringLiteral("Łódź"), QStringLiteral("k"), QStringLiteral("v"));
+    try {
+        ansi.SaveFile();
+        QFAIL("the sheet name was saved");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().contains(QStringLiteral("sheet \"Łódź\"")), qPrintable(e.message()));
+    }
+    QCOMPARE(readBytes(path), QByteArray());
+}
+
+void TestLngDocument::euroIsWritten()
+{
+    const QString path = fixture("");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("prix"), QStringLiteral("5 € ‰ Œ ÿ"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray("[s]\r\nprix=5 \x80 \x89 \x8c \xff\r\n\r\n"));
+}
+
+void TestLngDocument::saveWritesThroughLink()
+{
+    const QString target = fixture("[s]\r\na=1\r\n", QStringLiteral("target.lng"));
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    const QString link = FDir->filePath(QStringLiteral("link.lng"));
+    QVERIFY(QFile::link(target, link));
+
+    TLngDocument doc(link);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("2"));
+    doc.SaveFile();
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(readBytes(target), QByteArray("[s]\r\na=2\r\n\r\n"));
+    QCOMPARE(QFile::permissions(target) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+}
+
+// ---- encodings
+
+void TestLngDocument::everyByteRoundTrips()
+{
+    // Every byte but 0, CR and LF inside a value, framed so that no trimming applies.
+    QByteArray bytes;
+    for (int b = 1; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes.append(char(b));
+    const QByteArray file = "[s]\r\nk=<" + bytes + ">\r\n\r\n";
+    const QString path = fixture(file);
+
+    TLngDocument doc(path);
+    const QString value = doc.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QString());
+    QCOMPARE(value.size(), bytes.size() + 2);
+    QCOMPARE(value[1 + 0x80 - 3], QChar(0x20AC));   // 80: two bytes (CR, LF) and byte 0 left out
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), file);
+
+    // Written back as text, it encodes to the same bytes.
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("k"), value);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), file);
+}
+
+void TestLngDocument::markedFileRoundTrips_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<TLngEncoding>("encoding");
+
+    const QString text = QStringLiteral("[Ściana]\r\nłódź=Żółw €\r\n=\u00a0x\r\nbare ✓\r\n\r\n[t]\r\n\r\n");
+    QTest::newRow("utf-8") << "\xef\xbb\xbf" + text.toUtf8() << TLngEncoding::Utf8Bom;
+    QTest::newRow("utf-16 le") << QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text))
+                               << TLngEncoding::Utf16LE;
+    QTest::newRow("utf-16 be") << QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(text))
+                               << TLngEncoding::Utf16BE;
+}
+
+void TestLngDocument::markedFileRoundTrips()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(TLngEncoding, encoding);
+
+    const QString path = fixture(file);
+    TLngDocument doc(path);
+    QCOMPARE(doc.Encoding(), encoding);
+    QStringList names;
+    doc.ReadSectionNames(names);
+    QCOMPARE(names, (QStringList{"Ściana", "t"}));
+    QCOMPARE(doc.ReadValue(QStringLiteral("ŚCIANA"), QStringLiteral("ŁÓDŹ"), QString()), QStringLiteral("Żółw €"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), file);
+
+    doc.WriteValue(QStringLiteral("ściana"), QStringLiteral("ŁÓDŹ"), QStringLiteral("Жук 😀"));
+    doc.SaveFile();
+    TLngDocument again(path);
+    QCOMPARE(again.Encoding(), encoding);
+    QCOMPARE(again.ReadValue(QStringLiteral("Ściana"), QStringLiteral("łódź"), QString()), QStringLiteral("Жук 😀"));
+    QStringList lines;
+    again.ReadSectionLines(QStringLiteral("Ściana"), lines);
+    QCOMPARE(lines, (QStringList{"ŁÓDŹ=Жук 😀", "=\u00a0x", "bare ✓"}));
+}
+
+void TestLngDocument::malformedUtf8RoundTrips()
+{
+    const QByteArray file("\xef\xbb\xbf[s]\r\nk=\xff\xc3(\xed\xa0\x80 ok\r\n\r\n");
+    const QString path = fixture(file);
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("é"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray("\xef\xbb\xbf[s]\r\nk=\xff\xc3(\xed\xa0\x80 ok\r\nn=\xc3\xa9\r\n\r\n"));
+}
+
+void TestLngDocument::newEncodingForEmptyDocument_data()
+{
+    QTest::addColumn<TLngEncoding>("encoding");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("windows-1252") << TLngEncoding::Windows1252 << QByteArray("[\xe9]\r\nk=\x80\r\n\r\n");
+    QTest::newRow("utf-8") << TLngEncoding::Utf8Bom << QByteArray("\xef\xbb\xbf[\xc3\xa9]\r\nk=\xe2\x82\xac\r\n\r\n");
+    QTest::newRow("utf-16 le") << TLngEncoding::Utf16LE
+                               << QByteArray("\xff\xfe[\0\xe9\0]\0\r\0\n\0k\0=\0\xac\x20\r\0\n\0\r\0\n\0", 26);
+    QTest::newRow("utf-16 be") << TLngEncoding::Utf16BE
+                               << QByteArray("\xfe\xff\0[\0\xe9\0]\0\r\0\n\0k\0=\x20\xac\0\r\0\n\0\r\0\n", 26);
+}
+
+void TestLngDocument::newEncodingForEmptyDocument()
+{
+    QFETCH(TLngEncoding, encoding);
+    QFETCH(QByteArray, saved);
+
+    const QString path = FDir->filePath(QStringLiteral("new.lng"));
+    TLngDocument doc(path);
+    doc.SetEncoding(encoding);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray());   // empty document: zero bytes, no mark
+    doc.WriteValue(QStringLiteral("é"), QStringLiteral("k"), QStringLiteral("€"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+}
+
+void TestLngDocument::encodingChangeKeepsLines()
+{
+    const QString path = fixture("[\xe9t\xe9]\r\n a = \xe0 \r\nbare\r\n");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("été"), QStringLiteral("b"), QStringLiteral("ł"));
+    doc.SetEncoding(TLngEncoding::Utf8Bom);
+    QCOMPARE(doc.ReadValue(QStringLiteral("ÉTÉ"), QStringLiteral("A"), QString()), QStringLiteral("à"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray("\xef\xbb\xbf[\xc3\xa9t\xc3\xa9]\r\na=\xc3\xa0\r\nbare\r\nb=\xc5\x82\r\n\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestLngDocument)
+#include "tst_lngdocument.moc"

@@ -1,0 +1,236 @@
+// The language file on top of its document: the sheet list, the project info section and the
+// lines of the sheet loaded last.
+
+#include "LngTestFiles.h"
+#include "ULngIni.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace LngTestFiles;
+
+class TestLngIni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void makeSectionName();
+    void sheets_data();
+    void sheets();
+    void readInfo_data();
+    void readInfo();
+    void writeInfo_data();
+    void writeInfo();
+    void missingFile();
+
+    void entries();
+    void entryValue_data();
+    void entryValue();
+    void entriesAreASnapshot();
+    void loadMissingSheet();
+
+private:
+    QString fixture(const QByteArray &bytes);
+
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+void TestLngIni::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+}
+
+QString TestLngIni::fixture(const QByteArray &bytes)
+{
+    const QString path = FDir->filePath(QStringLiteral("f.lng"));
+    if (!writeBytes(path, bytes))
+        qFatal("cannot write fixture");
+    return path;
+}
+
+void TestLngIni::makeSectionName()
+{
+    QCOMPARE(TLngIniFile::MakeSectionName(QStringLiteral("Projet Info")), QStringLiteral("::Projet Info::"));
+    QCOMPARE(TLngIniFile::MakeSectionName(QString()), QStringLiteral("::::"));
+}
+
+void TestLngIni::sheets_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("sheets");
+
+    QTest::newRow("info section left out")
+        << QByteArray("[::Projet Info::]\r\nAuthor=a\r\n[Main]\r\n[Options]\r\n") << QStringList{"Main", "Options"};
+    QTest::newRow("info section last")
+        << QByteArray("[Main]\r\n[::Projet Info::]\r\n") << QStringList{"Main"};
+    QTest::newRow("info name inside a longer name is left out too")
+        << QByteArray("[a]\r\n[x::Projet Info::y]\r\n[b]\r\n") << QStringList{"a", "b"};
+    QTest::newRow("info name in other case is a sheet")
+        << QByteArray("[::projet info::]\r\n[Main]\r\n") << QStringList{"::projet info::", "Main"};
+    QTest::newRow("duplicates listed each time")
+        << QByteArray("[Main]\r\n[main]\r\n[::Projet Info::]\r\n[::Projet Info::]\r\n") << QStringList{"Main", "main"};
+    QTest::newRow("empty name is a sheet") << QByteArray("[]\r\n") << QStringList{""};
+}
+
+void TestLngIni::sheets()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, sheets);
+    TLngIniFile ini(fixture(file));
+    QCOMPARE(ini.FSheets, sheets);
+}
+
+void TestLngIni::readInfo_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("language");
+
+    QTest::newRow("first section")
+        << QByteArray("[::Projet Info::]\r\nAuthor = Ann \r\nLanguage=Deutsch\r\n[Main]\r\n") << "Ann" << "Deutsch";
+    QTest::newRow("not first")
+        << QByteArray("[Main]\r\nAuthor=no\r\n[::Projet Info::]\r\nAuthor=Ann\r\n") << "Ann" << "";
+    QTest::newRow("no info section") << QByteArray("[Main]\r\nAuthor=no\r\n") << "" << "";
+    QTest::newRow("other case") << QByteArray("[::PROJET INFO::]\r\nauthor=Ann\r\nLANGUAGE=fr\r\n") << "Ann" << "fr";
+    QTest::newRow("inside a longer name is not the info section")
+        << QByteArray("[x::Projet Info::]\r\nAuthor=Ann\r\n") << "" << "";
+    QTest::newRow("last of two info sections")
+        << QByteArray("[::Projet Info::]\r\nAuthor=old\r\n[::projet info::]\r\nAuthor=new\r\n") << "new" << "";
+}
+
+void TestLngIni::readInfo()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, author);
+    QFETCH(QString, language);
+    TLngIniFile ini(fixture(file));
+    QCOMPARE(ini.ReadAuthor(), author);
+    QCOMPARE(ini.ReadLanguage(), language);
+}
+
+void TestLngIni::writeInfo_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("empty document: info section first")
+        << QByteArray() << QByteArray("[::Projet Info::]\r\nAuthor=Bob\r\nLanguage=fr\r\n\r\n");
+    QTest::newRow("no info section: added after all sheets")
+        << QByteArray("[Main]\r\na=1\r\n")
+        << QByteArray("[Main]\r\na=1\r\n\r\n[::Projet Info::]\r\nAuthor=Bob\r\nLanguage=fr\r\n\r\n");
+    QTest::newRow("key in capitals replaced by Author")
+        << QByteArray("[::Projet Info::]\r\nAUTHOR=Ann\r\nx=1\r\n")
+        << QByteArray("[::Projet Info::]\r\nAuthor=Bob\r\nx=1\r\nLanguage=fr\r\n\r\n");
+    QTest::newRow("info section in other case is written to")
+        << QByteArray("[::projet info::]\r\nLanguage=de\r\n")
+        << QByteArray("[::projet info::]\r\nLanguage=fr\r\nAuthor=Bob\r\n\r\n");
+    QTest::newRow("longer name is not written to")
+        << QByteArray("[x::Projet Info::]\r\nAuthor=Ann\r\n")
+        << QByteArray("[x::Projet Info::]\r\nAuthor=Ann\r\n\r\n[::Projet Info::]\r\nAuthor=Bob\r\nLanguage=fr\r\n\r\n");
+}
+
+void TestLngIni::writeInfo()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    const QString path = fixture(file);
+    TLngIniFile ini(path);
+    const QStringList sheets = ini.FSheets;
+    ini.WriteAuthor(QStringLiteral("Bob"));
+    ini.WriteLanguage(QStringLiteral("fr"));
+    QCOMPARE(readBytes(path), file);   // nothing reaches the disk before SaveFile
+    QCOMPARE(ini.ReadAuthor(), QStringLiteral("Bob"));
+    QCOMPARE(ini.FSheets, sheets);
+    ini.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+}
+
+void TestLngIni::missingFile()
+{
+    const QString path = FDir->filePath(QStringLiteral("missing.lng"));
+    {
+        TLngIniFile ini(path);
+        QVERIFY(ini.FSheets.isEmpty());
+        QCOMPARE(ini.ReadAuthor(), QString());
+        QCOMPARE(ini.ReadLanguage(), QString());
+        QCOMPARE(ini.FEntries.Count(), 0);
+        ini.WriteAuthor(QStringLiteral("x"));
+    }
+    QVERIFY(!QFile::exists(path));   // destruction saves nothing
+}
+
+void TestLngIni::entries()
+{
+    TLngIniFile ini(fixture("[Main]\r\n a = 1 \r\nbare line\r\n=noKey\r\nb=x=y\r\n"));
+    ini.LoadSheet(QStringLiteral("main"));
+    const TLngEntries &e = ini.FEntries;
+    QCOMPARE(e.Count(), 4);
+    QCOMPARE(e.Line(0), QStringLiteral("a=1"));
+    QCOMPARE(e.Line(1), QStringLiteral("bare line"));
+    QCOMPARE(e.Key(0), QStringLiteral("a"));
+    QCOMPARE(e.Key(1), QString());
+    QCOMPARE(e.Key(2), QString());
+    QCOMPARE(e.Key(3), QStringLiteral("b"));
+    QCOMPARE(e.Value(QStringLiteral("b")), QStringLiteral("x=y"));
+}
+
+void TestLngIni::entryValue_data()
+{
+    QTest::addColumn<QByteArray>("sheet");   // lines of section [s]
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("first of duplicates") << QByteArray("k=first\r\nK=second\r\n") << "k" << "first";
+    QTest::newRow("other case, first") << QByteArray("Key=first\r\nKEY=second\r\n") << "kEY" << "first";
+    QTest::newRow("accented, other case") << QByteArray("\xe9t\xe9=1\r\n") << "ÉTÉ" << "1";
+    QTest::newRow("missing key") << QByteArray("k=1\r\n") << "x" << "";
+    QTest::newRow("bare line never matches") << QByteArray("bare\r\n") << "bare" << "";
+    QTest::newRow("empty key finds the first =line") << QByteArray("bare\r\n=one\r\n=two\r\n") << "" << "one";
+    QTest::newRow("empty key, no =line") << QByteArray("bare\r\nk=1\r\n") << "" << "";
+    QTest::newRow("empty value") << QByteArray("k=\r\nk=later\r\n") << "k" << "";
+}
+
+void TestLngIni::entryValue()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    TLngIniFile ini(fixture("[s]\r\n" + sheet));
+    ini.LoadSheet(QStringLiteral("s"));
+    QCOMPARE(ini.FEntries.Value(key), value);
+}
+
+void TestLngIni::entriesAreASnapshot()
+{
+    TLngIniFile ini(fixture("[s]\r\nk=1\r\n[t]\r\nx=1\r\n"));
+    ini.LoadSheet(QStringLiteral("s"));
+    QCOMPARE(ini.FEntries.Value(QStringLiteral("k")), QStringLiteral("1"));
+    ini.WriteValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("2"));
+    ini.WriteValue(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("3"));
+    ini.WriteValue(QStringLiteral("new"), QStringLiteral("n"), QStringLiteral("3"));
+    QCOMPARE(ini.FEntries.Count(), 1);
+    QCOMPARE(ini.FEntries.Value(QStringLiteral("k")), QStringLiteral("1"));
+    QCOMPARE(ini.FSheets, (QStringList{"s", "t"}));
+
+    ini.LoadSheet(QStringLiteral("t"));
+    QCOMPARE(ini.FEntries.Count(), 1);
+    QCOMPARE(ini.FEntries.Value(QStringLiteral("k")), QString());
+    QCOMPARE(ini.FEntries.Value(QStringLiteral("x")), QStringLiteral("1"));
+}
+
+void TestLngIni::loadMissingSheet()
+{
+    TLngIniFile ini(fixture("[s]\r\nk=1\r\n"));
+    ini.LoadSheet(QStringLiteral("s"));
+    QCOMPARE(ini.FEntries.Count(), 1);
+    ini.LoadSheet(QStringLiteral("missing"));
+    QCOMPARE(ini.FEntries.Count(), 0);
+    ini.LoadSheet(QString());
+    QCOMPARE(ini.FEntries.Count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestLngIni)
+#include "tst_lngini.moc"

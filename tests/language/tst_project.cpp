@@ -1,0 +1,314 @@
+// A translation file paired with its reference file in the Translate folder.
+
+#include "EFileError.h"
+#include "LngTestFiles.h"
+#include "UProject.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace LngTestFiles;
+
+class TestProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void pairsWithReference_data();
+    void pairsWithReference();
+    void entries_data();
+    void entries();
+    void missingFiles();
+    void saveSheetWithoutSheet_data();
+    void saveSheetWithoutSheet();
+    void saveSheet_data();
+    void saveSheet();
+    void blankTextReadsBackEmpty();
+    void pairedWithItself();
+    void newFileTakesReferenceEncoding_data();
+    void newFileTakesReferenceEncoding();
+    void existingFileKeepsItsEncoding();
+    void unreadableTranslation();
+    void failedSaveKeepsTexts();
+
+private:
+    QString reference(const QByteArray &bytes, const QString &name = QStringLiteral("app.lng"));
+    QString program() const { return FDir->path() + u'/'; }
+
+    std::unique_ptr<QTemporaryDir> FDir;
+};
+
+void TestProject::init()
+{
+    FDir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FDir->isValid());
+    QVERIFY(QDir(FDir->path()).mkpath(QStringLiteral("Translate")));
+    QVERIFY(QDir(FDir->path()).mkpath(QStringLiteral("Deutsch")));
+}
+
+QString TestProject::reference(const QByteArray &bytes, const QString &name)
+{
+    const QString path = program() + QStringLiteral("Translate/") + name;
+    if (!writeBytes(path, bytes))
+        qFatal("cannot write reference");
+    return path;
+}
+
+void TestProject::pairsWithReference_data()
+{
+    QTest::addColumn<QString>("translation");   // relative to the program folder
+    QTest::newRow("language folder") << "Deutsch/app.lng";
+    QTest::newRow("any other folder") << "elsewhere/deep/app.lng";
+    QTest::newRow("missing folder") << "nowhere/app.lng";
+}
+
+void TestProject::pairsWithReference()
+{
+    QFETCH(QString, translation);
+    reference("[::Projet Info::]\r\nAuthor=Ref\r\n[Main]\r\nk=v\r\n");
+    QDir(FDir->path()).mkpath(QStringLiteral("elsewhere/deep"));
+    const QString path = program() + translation;
+
+    TLngProject project(path, program());
+    QCOMPARE(project.FOriginal.ReadAuthor(), QStringLiteral("Ref"));
+    QCOMPARE(project.FOriginal.FSheets, QStringList{"Main"});
+    QCOMPARE(project.FFileName, path);
+    QCOMPARE(project.FSheet, QString());
+    QCOMPARE(project.EntryCount(), 0);
+}
+
+void TestProject::entries_data()
+{
+    QTest::addColumn<QByteArray>("original");      // lines of [Main] in the reference
+    QTest::addColumn<QByteArray>("translation");   // lines of [Main] in the translation
+    QTest::addColumn<QStringList>("originals");
+    QTest::addColumn<QStringList>("translations");
+
+    QTest::newRow("plain")
+        << QByteArray("a=Open\r\nb=Close\r\n") << QByteArray("b=Fermer\r\n")
+        << QStringList{"Open", "Close"} << QStringList{"", "Fermer"};
+    QTest::newRow("duplicate keys give the first text and the last translation")
+        << QByteArray("k=one\r\nK=two\r\n") << QByteArray("k=un\r\nK=deux\r\n")
+        << QStringList{"one", "one"} << QStringList{"deux", "deux"};
+    QTest::newRow("bare line: empty key")
+        << QByteArray("bare\r\n=eq\r\n") << QByteArray("=traduit\r\n")
+        << QStringList{"eq", "eq"} << QStringList{"traduit", "traduit"};
+    QTest::newRow("bare line, no =line")
+        << QByteArray("bare\r\n") << QByteArray("bare=x\r\n") << QStringList{""} << QStringList{""};
+    QTest::newRow("keys match without regard to case")
+        << QByteArray("\xe9t\xe9=summer\r\n") << QByteArray("\xc9T\xc9=Sommer\r\n")
+        << QStringList{"summer"} << QStringList{"Sommer"};
+    QTest::newRow("empty translation value")
+        << QByteArray("k=v\r\n") << QByteArray("k=\r\n") << QStringList{"v"} << QStringList{""};
+}
+
+void TestProject::entries()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, translation);
+    QFETCH(QStringList, originals);
+    QFETCH(QStringList, translations);
+
+    reference("[Main]\r\n" + original + "[Other]\r\nz=1\r\n");
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    QVERIFY(writeBytes(path, "[main]\r\n" + translation));
+
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(project.EntryCount(), originals.size());
+    QStringList gotOriginals, gotTranslations;
+    for (int i = 0; i < project.EntryCount(); ++i) {
+        gotOriginals << project.GetOriginal(i);
+        gotTranslations << project.GetTranslation(i);
+    }
+    QCOMPARE(gotOriginals, originals);
+    QCOMPARE(gotTranslations, translations);
+}
+
+void TestProject::missingFiles()
+{
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    TLngProject project(path, program());
+    QVERIFY(project.FOriginal.FSheets.isEmpty());
+    QCOMPARE(project.FTranslation.ReadAuthor(), QString());
+    project.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(project.EntryCount(), 0);
+    QVERIFY(!QFile::exists(path));
+    project.SaveSheet({});
+    QCOMPARE(readBytes(path), QByteArray());   // rewritten even with nothing to write
+}
+
+void TestProject::saveSheetWithoutSheet_data()
+{
+    QTest::addColumn<bool>("select");   // SelectSheet("") first, or nothing
+    QTest::newRow("before any SelectSheet") << false;
+    QTest::newRow("empty sheet name") << true;
+}
+
+void TestProject::saveSheetWithoutSheet()
+{
+    QFETCH(bool, select);
+    reference("[]\r\nk=v\r\n[Main]\r\nk=v\r\n");
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    TLngProject project(path, program());
+    project.FTranslation.WriteAuthor(QStringLiteral("me"));
+    if (select) {
+        project.SelectSheet(QString());
+        QCOMPARE(project.EntryCount(), 1);   // the sheet with the empty name is read
+    }
+    project.SaveSheet({QStringLiteral("x"), QStringLiteral("y")});
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(project.FTranslation.ReadValue(QString(), QStringLiteral("k"), QStringLiteral("<none>")),
+             QStringLiteral("<none>"));
+}
+
+void TestProject::saveSheet_data()
+{
+    QTest::addColumn<QByteArray>("original");      // lines of [Main]
+    QTest::addColumn<QByteArray>("translation");   // the whole translation file
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("new file")
+        << QByteArray("a=A\r\nb=B\r\n") << QByteArray("<missing>") << QStringList{"x", "y"}
+        << QByteArray("[Main]\r\na=x\r\nb=y\r\n\r\n");
+    QTest::newRow("empty texts keep old translations")
+        << QByteArray("a=A\r\nb=B\r\n") << QByteArray("[Main]\r\na=old\r\nb=old\r\n")
+        << QStringList{"", "new"} << QByteArray("[Main]\r\na=old\r\nb=new\r\n\r\n");
+    QTest::newRow("only empty texts: rewritten unchanged")
+        << QByteArray("a=A\r\n") << QByteArray("[Main]\n a = old \n;c\n")
+        << QStringList{""} << QByteArray("[Main]\r\na=old\r\n\r\n");
+    QTest::newRow("sheet the translation lacks goes last")
+        << QByteArray("a=A\r\n") << QByteArray("[Other]\r\nz=1\r\n")
+        << QStringList{"x"} << QByteArray("[Other]\r\nz=1\r\n\r\n[Main]\r\na=x\r\n\r\n");
+    QTest::newRow("duplicate keys: written once each, last one kept")
+        << QByteArray("k=1\r\nK=2\r\nk=3\r\n") << QByteArray("<missing>")
+        << QStringList{"one", "two", ""} << QByteArray("[Main]\r\nK=two\r\n\r\n");
+    QTest::newRow("bare reference line: translation begins with =")
+        << QByteArray("bare\r\n") << QByteArray("<missing>") << QStringList{"nu"}
+        << QByteArray("[Main]\r\n=nu\r\n\r\n");
+    QTest::newRow("blank text written unchanged")
+        << QByteArray("a=A\r\n") << QByteArray("<missing>") << QStringList{"  "}
+        << QByteArray("[Main]\r\na=  \r\n\r\n");
+    QTest::newRow("texts beyond the entries ignored")
+        << QByteArray("a=A\r\n") << QByteArray("<missing>") << QStringList{"x", "extra"}
+        << QByteArray("[Main]\r\na=x\r\n\r\n");
+    QTest::newRow("sheet the reference lacks: nothing written, file rewritten")
+        << QByteArray() << QByteArray("[Main]\n") << QStringList{"x"} << QByteArray("[Main]\r\n\r\n");
+}
+
+void TestProject::saveSheet()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, translation);
+    QFETCH(QStringList, texts);
+    QFETCH(QByteArray, saved);
+
+    reference(original.isEmpty() ? QByteArray("[Other]\r\n") : "[Main]\r\n" + original);
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    if (translation != "<missing>")
+        QVERIFY(writeBytes(path, translation));
+
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    project.SaveSheet(texts);
+    QCOMPARE(readBytes(path), saved);
+}
+
+void TestProject::blankTextReadsBackEmpty()
+{
+    reference("[Main]\r\na=A\r\n");
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    {
+        TLngProject project(path, program());
+        project.SelectSheet(QStringLiteral("Main"));
+        project.SaveSheet({QStringLiteral("  ")});
+        QCOMPARE(project.GetTranslation(0), QStringLiteral("  "));
+    }
+    TLngProject again(path, program());
+    again.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(again.GetTranslation(0), QString());
+}
+
+void TestProject::pairedWithItself()
+{
+    const QString path = reference("[Main]\r\na=Open\r\nb=Close\r\n");
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(project.GetOriginal(0), QStringLiteral("Open"));
+    QCOMPARE(project.GetTranslation(0), QStringLiteral("Open"));
+    project.SaveSheet({QStringLiteral("Ouvrir"), QString()});
+    QCOMPARE(readBytes(path), QByteArray("[Main]\r\na=Ouvrir\r\nb=Close\r\n\r\n"));
+    QCOMPARE(project.GetOriginal(0), QStringLiteral("Open"));   // the reference document is not re-read
+}
+
+void TestProject::newFileTakesReferenceEncoding_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("windows-1252") << QByteArray("[Main]\r\nk=v\r\n") << QByteArray("[Main]\r\nk=\xe9\r\n\r\n");
+    QTest::newRow("utf-8") << QByteArray("\xef\xbb\xbf[Main]\r\nk=v\r\n")
+                           << QByteArray("\xef\xbb\xbf[Main]\r\nk=\xc3\xa9\r\n\r\n");
+    QTest::newRow("utf-16 le") << QByteArray("\xff\xfe[\0M\0a\0i\0n\0]\0\n\0k\0=\0v\0", 22)
+                               << QByteArray("\xff\xfe[\0M\0a\0i\0n\0]\0\r\0\n\0k\0=\0\xe9\0\r\0\n\0\r\0\n\0", 32);
+}
+
+void TestProject::newFileTakesReferenceEncoding()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, saved);
+
+    this->reference(reference);
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(project.GetOriginal(0), QStringLiteral("v"));
+    project.SaveSheet({QStringLiteral("é")});
+    QCOMPARE(readBytes(path), saved);
+}
+
+void TestProject::existingFileKeepsItsEncoding()
+{
+    reference("\xef\xbb\xbf[Main]\r\nk=v\r\n");
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    QVERIFY(writeBytes(path, "[Main]\r\n"));
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    project.SaveSheet({QStringLiteral("é")});
+    QCOMPARE(readBytes(path), QByteArray("[Main]\r\nk=\xe9\r\n\r\n"));
+}
+
+void TestProject::unreadableTranslation()
+{
+    reference("[Main]\r\nk=v\r\n");
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    QVERIFY(writeBytes(path, QByteArray("[Main]\r\nk\0=v\r\n", 14)));
+    try {
+        TLngProject project(path, program());
+        QFAIL("a project was made of an unreadable translation");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\".").arg(path)),
+                 qPrintable(e.message()));
+    }
+}
+
+void TestProject::failedSaveKeepsTexts()
+{
+    reference("[Main]\r\na=A\r\nb=B\r\n");
+    const QString path = program() + QStringLiteral("Français/app.lng");
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    QVERIFY_THROWS_EXCEPTION(EFileError, project.SaveSheet({QStringLiteral("x"), QString()}));
+    QCOMPARE(project.GetTranslation(0), QStringLiteral("x"));
+
+    // Once the folder exists, the next save carries the earlier texts too.
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("Français")));
+    project.SaveSheet({QString(), QStringLiteral("y")});
+    QCOMPARE(readBytes(path), QByteArray("[Main]\r\na=x\r\nb=y\r\n\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestProject)
+#include "tst_project.moc"
