@@ -3,6 +3,7 @@
 #include "ErrorReport.h"
 #include "PathRules.h"
 #include "TAlignArranger.h"
+#include "TListRowDelegate.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "WindowFonts.h"
@@ -50,11 +51,12 @@ QLineEdit *NewEdit(const char *Name, QWidget *Parent, bool ReadOnly)
     return edit;
 }
 
-// A label sized to its text in its own font.
-QLabel *NewLabel(const QString &Text, QWidget *Parent, QWidget *Buddy = nullptr)
+// A label sized to its text: the size the form was designed with (Tahoma as Windows measures
+// it), or more should this font need more room.
+QLabel *NewLabel(const QString &Text, QSize Designed, QWidget *Parent, QWidget *Buddy = nullptr)
 {
     auto *label = new QLabel(Text, Parent);
-    label->adjustSize();
+    label->resize(Designed.expandedTo(label->sizeHint()));
     if (Buddy)
         label->setBuddy(Buddy);
     return label;
@@ -107,7 +109,11 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     FWindowArranger->Arrange();
 }
 
-TLngTranslate::~TLngTranslate() = default;
+TLngTranslate::~TLngTranslate()
+{
+    // The grid's editor may hand its text back while the children go; no handler runs then.
+    disconnect(grid, nullptr, this, nullptr);
+}
 
 void TLngTranslate::SetOpenDialogRunner(TOpenDialogRunner Runner)
 {
@@ -140,7 +146,8 @@ void TLngTranslate::CreateControls()
     Fiches->setObjectName(QStringLiteral("Fiches"));
     Fiches->setEditable(false);
     Fiches->setInsertPolicy(QComboBox::NoInsert);
-    fichename = NewLabel(QStringLiteral("Fiche à traduire "), Panel1, Fiches);
+    Fiches->setItemDelegate(new TListRowDelegate(14, Fiches));
+    fichename = NewLabel(QStringLiteral("Fiche à traduire "), QSize(88, 14), Panel1, Fiches);
     fichename->setObjectName(QStringLiteral("fichename"));
     save = new QPushButton(QStringLiteral("Sauvegarder"), Panel1);
     save->setObjectName(QStringLiteral("save"));
@@ -174,10 +181,10 @@ void TLngTranslate::CreateControls()
     OLangage = NewEdit("OLangage", Goriginal, true);
     TAuteur = NewEdit("TAuteur", GroupBox1, false);
     TLangage = NewEdit("TLangage", GroupBox1, false);
-    OAuteurLabel = NewLabel(QStringLiteral("Auteur"), Goriginal, OAuteur);
-    OLangageLabel = NewLabel(QStringLiteral("Langage"), Goriginal, OLangage);
-    TAuteurLabel = NewLabel(QStringLiteral("Auteur"), GroupBox1, TAuteur);
-    TLangageLabel = NewLabel(QStringLiteral("Langage"), GroupBox1, TLangage);
+    OAuteurLabel = NewLabel(QStringLiteral("Auteur"), QSize(38, 14), Goriginal, OAuteur);
+    OLangageLabel = NewLabel(QStringLiteral("Langage"), QSize(46, 14), Goriginal, OLangage);
+    TAuteurLabel = NewLabel(QStringLiteral("Auteur"), QSize(38, 14), GroupBox1, TAuteur);
+    TLangageLabel = NewLabel(QStringLiteral("Langage"), QSize(46, 14), GroupBox1, TLangage);
 
     XiPanel1 = new TXiPanel(pn_info);
     XiPanel1->setObjectName(QStringLiteral("XiPanel1"));
