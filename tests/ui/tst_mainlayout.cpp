@@ -175,6 +175,7 @@ private slots:
         QCOMPARE(QFontInfo(w->XiPanel1->font()).family(), QStringLiteral("Tahoma"));
         QCOMPARE(w->XiPanel1->font().pixelSize(), 16);
         QVERIFY(w->XiPanel1->font().bold());
+        QVERIFY(QFontInfo(w->XiPanel1->font()).bold());
         QCOMPARE(w->grid->font().family(), QStringLiteral("Verdana"));
         QCOMPARE(w->grid->font().pixelSize(), 16);
         QVERIFY(!w->grid->font().bold());

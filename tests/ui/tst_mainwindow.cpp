@@ -138,6 +138,8 @@ private slots:
                                 "Fenêtre=Window;Bonjour %s=;%d fichiers|%d fichier="));
         QVERIFY(!w->save->isEnabled());
         QCOMPARE(w->grid->currentIndex(), w->SheetModel()->index(0, 1));
+        // Loading the sheet leaves the focus on the first control in tab order.
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->XiButton1));
         // "last" is written again, and nothing else of the file changes.
         QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")),
                  "; mine\r\n[projet]\r\nlast=" + path.toUtf8() + "\r\n[autre]\r\nk=v\r\n");
