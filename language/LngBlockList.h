@@ -7,7 +7,8 @@
 #include <vector>
 
 // A list that grows in fixed blocks and never moves its items, so that filling it from a large
-// file never holds two copies of it at once (as the doubling of a vector would).
+// file never holds two copies of it at once (as the doubling of a vector would). Items are
+// default-initialised: plain structs are not zeroed first.
 template<class T, int Shift>
 class TLngBlockList
 {
@@ -16,8 +17,10 @@ public:
 
     T &Push(T &&item)
     {
-        if (size_t(FSize >> Shift) == FBlocks.size())
-            FBlocks.push_back(std::make_unique<T[]>(size_t(1) << Shift));
+        if (size_t(FSize >> Shift) == FBlocks.size()) {
+            std::unique_ptr<T[]> block(new T[size_t(1) << Shift]);
+            FBlocks.push_back(std::move(block));
+        }
         T &slot = (*this)[FSize++];
         slot = std::move(item);
         return slot;

@@ -30,15 +30,23 @@ QByteArrayView Trim(QByteArrayView line)
 
 TLineKind Classify(QByteArrayView trimmed)
 {
+    qsizetype eq;
+    return Classify(trimmed, &eq);
+}
+
+TLineKind Classify(QByteArrayView trimmed, qsizetype *eq)
+{
     if (trimmed.isEmpty())
         return TLineKind::Blank;
     if (trimmed.front() == ';')
         return TLineKind::Comment;
     if (trimmed.size() >= 2 && trimmed.front() == '[' && trimmed.back() == ']')
         return TLineKind::Header;
-    if (std::memchr(trimmed.data(), '=', size_t(trimmed.size())))
-        return TLineKind::Entry;
-    return TLineKind::Bare;
+    const void *hit = std::memchr(trimmed.data(), '=', size_t(trimmed.size()));
+    if (!hit)
+        return TLineKind::Bare;
+    *eq = static_cast<const char *>(hit) - trimmed.data();
+    return TLineKind::Entry;
 }
 
 QByteArrayView HeaderName(QByteArrayView trimmed)

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The pure line rules of a language file, on bytes.
 namespace LngLines {
 
@@ -17,13 +21,15 @@ QByteArrayView TrimRight(QByteArrayView line);
 // Sorts a trimmed line into its kind, tested in this order: blank, comment (";"),
 // header ("[" ... "]"), entry (holds "="), bare line.
 TLineKind Classify(QByteArrayView trimmed);
+// The same, also giving the offset of the first "=" of an entry in *eq.
+TLineKind Classify(QByteArrayView trimmed, qsizetype *eq);
 
 // The name of a trimmed header line: the text between its brackets, trimmed.
 QByteArrayView HeaderName(QByteArrayView trimmed);
 
 // Cuts text into lines at CR LF, a lone CR or a lone LF. A break at the very end adds no line.
-// The next CR and the next LF are each searched once with memchr, so mixed or CR-only text
-// stays one pass.
+// One pass over the text: SSE2 looks for CR and LF at once, 16 bytes at a time; elsewhere the
+// next CR and the next LF are each searched once with memchr and kept until passed.
 class TLineSplitter
 {
 public:
@@ -34,11 +40,7 @@ public:
     {
         if (FPos >= FEnd)
             return false;
-        if (FCr < FPos)
-            FCr = find('\r');
-        if (FLf < FPos)
-            FLf = find('\n');
-        const char *stop = FCr < FLf ? FCr : FLf;
+        const char *stop = findBreak();
         line = QByteArrayView(FPos, stop - FPos);
         if (stop == FEnd)
             FPos = FEnd;
@@ -53,17 +55,46 @@ public:
     qsizetype Offset(QByteArrayView line) const { return line.data() - FBegin; }
 
 private:
+#if defined(__SSE2__)
+    const char *findBreak() const
+    {
+        const char *p = FPos;
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        while (FEnd - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const int hits = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)));
+            if (hits)
+                return p + __builtin_ctz(unsigned(hits));
+            p += 16;
+        }
+        while (p < FEnd && *p != '\r' && *p != '\n')
+            ++p;
+        return p;
+    }
+#else
+    const char *findBreak()
+    {
+        if (FCr < FPos)
+            FCr = find('\r');
+        if (FLf < FPos)
+            FLf = find('\n');
+        return FCr < FLf ? FCr : FLf;
+    }
+
     const char *find(char c) const
     {
         const void *hit = std::memchr(FPos, c, size_t(FEnd - FPos));
         return hit ? static_cast<const char *>(hit) : FEnd;
     }
 
+    const char *FCr = nullptr;
+    const char *FLf = nullptr;
+#endif
+
     const char *FBegin;
     const char *FPos;
     const char *FEnd;
-    const char *FCr = nullptr;
-    const char *FLf = nullptr;
 };
 
 } // namespace LngLines

@@ -2,6 +2,7 @@
 
 #include "EFileError.h"
 #include "LngBlockList.h"
+#include "LngBuffer.h"
 #include "LngFold.h"
 #include "LngLines.h"
 #include "LngNameIndex.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QSysInfo>
 #include <QStringEncoder>
 
 #include <cerrno>
@@ -28,11 +30,12 @@ constexpr quint32 NoEq = std::numeric_limits<quint32>::max();
 
 // One stored line. A line read from the file is a span of the buffer (the trimmed line and the
 // offset of its first "="), decoded when asked for; a line written later owns its text.
+// Left uninitialised by default, so that the blocks of a large file are not written twice.
 struct TLine
 {
-    qint64 start = 0;   // offset in the buffer; below 0: -1 - the index of its owned text
-    quint32 len = 0;
-    quint32 eq = NoEq;  // offset of the first "=" in the line; NoEq for a bare line
+    qint64 start;   // offset in the buffer; below 0: -1 - the index of its owned text
+    quint32 len;
+    quint32 eq;     // offset of the first "=" in the line; NoEq for a bare line
 };
 
 struct TSectionExtra
@@ -120,7 +123,7 @@ struct TLngDocument::TData
     QString fileName;
     TLngEncoding encoding = TLngEncoding::Windows1252;
     bool fileRead = false;
-    QByteArray bytes;                       // the file as read (UTF-16 files: as UTF-8)
+    TLngBuffer bytes;                       // the file as read (UTF-16 files: as UTF-8)
     TLngBlockList<TLine, 12> lines;         // every line read from the file, in file order
     TLngBlockList<TSection, 10> sections;
     qint64 sectionCount = 0;
@@ -136,14 +139,21 @@ struct TLngDocument::TData
 
     QByteArrayView span(qint64 start, qint64 len) const
     {
-        return QByteArrayView(bytes.constData() + start, len);
+        return QByteArrayView(bytes.Data() + start, len);
     }
 
     QString decode(QByteArrayView b) const
     {
         if (rule() == TRule::Ansi)
             return LngCodec::DecodeAnsi(b.data(), b.size());
-        return QString::fromUtf8(b);
+        return utf8Decoder().decode(b);
+    }
+
+    // QString::fromUtf8 would drop a U+FEFF at the start of a name or value.
+    static QStringDecoder utf8Decoder()
+    {
+        return QStringDecoder(QStringDecoder::Utf8,
+                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     }
 
     // ---- sections
@@ -251,7 +261,23 @@ struct TLngDocument::TData
         const QByteArrayView value = LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1));
         if (key.size() == l.eq && value.data() == key.data() + l.eq + 1)
             return decode(span(l.start, l.len));
-        return decode(key) + u'=' + decode(value);
+        // One allocation: a byte never gives more than one UTF-16 unit.
+        QString text(key.size() + 1 + value.size(), Qt::Uninitialized);
+        QChar *out = decodeTo(text.data(), key);
+        *out++ = u'=';
+        out = decodeTo(out, value);
+        text.truncate(out - text.constData());
+        return text;
+    }
+
+    QChar *decodeTo(QChar *out, QByteArrayView b) const
+    {
+        if (rule() == TRule::Ansi) {
+            for (char c : b)
+                *out++ = QChar(char16_t(LngCodec::AnsiChar(static_cast<unsigned char>(c))));
+            return out;
+        }
+        return utf8Decoder().appendToBuffer(out, b);
     }
 
     void putKey(TSection &s, qint64 i)
@@ -296,43 +322,55 @@ struct TLngDocument::TData
         const QFileInfo info(fileName);
         if (!info.exists() || info.isDir())
             return;
+        if (!info.isFile()) {
+            // A pipe or a device: opening it could wait for ever, and a save would replace it.
+            cannotOpen(QStringLiteral("It is not a regular file"));
+        }
 
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             cannotOpen(file.errorString());
-        if (file.isSequential()) {
-            bytes = file.readAll();
-        } else {
-            // One read into one piece of memory.
-            const qint64 size = file.size();
-            bytes = QByteArray(size, Qt::Uninitialized);
-            const qint64 got = size ? file.read(bytes.data(), size) : 0;
-            if (got < 0)
-                cannotOpen(file.errorString());
-            if (got < size)
-                bytes.truncate(got);
-        }
+        // One read into one piece of memory.
+        const qint64 size = file.size();
+        char *data = bytes.Allocate(size);
+        if (!data)
+            cannotOpen(qt_error_string(ENOMEM));
+        const qint64 got = size ? file.read(data, size) : 0;
+        if (got < 0)
+            cannotOpen(file.errorString());
+        bytes.Truncate(got);
         file.close();
         fileRead = true;
 
-        const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-        const qsizetype n = bytes.size();
+        const auto *b = reinterpret_cast<const unsigned char *>(data);
+        const qsizetype n = bytes.Size();
         if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
             encoding = TLngEncoding::Utf8Bom;
             parse(3);
+        } else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
+            // Read as UTF-16, its zero units would be trimmed away and lost at the next save.
+            cannotOpen(QStringLiteral("It is marked as UTF-32, which language files cannot be in; "
+                                      "it was not read"));
         } else if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-            // UTF-16 is held as UTF-8, so that one set of byte rules serves every file.
+            // UTF-16 is held as UTF-8, so that one set of byte rules serves every file. The units
+            // are put in this machine's order in place and converted straight from the buffer.
             encoding = b[0] == 0xFF ? TLngEncoding::Utf16LE : TLngEncoding::Utf16BE;
-            QStringDecoder decoder(encoding == TLngEncoding::Utf16LE ? QStringDecoder::Utf16LE
-                                                                     : QStringDecoder::Utf16BE);
-            const QString text = decoder(QByteArrayView(bytes).sliced(2));
-            bytes = QByteArray();
-            bytes = text.toUtf8();
+            const bool swap = (encoding == TLngEncoding::Utf16BE)
+                              != (QSysInfo::ByteOrder == QSysInfo::BigEndian);
+            char *units = data + 2;
+            const qsizetype count = (n - 2) / 2;
+            if (swap)
+                for (qsizetype i = 0; i < count; ++i)
+                    std::swap(units[2 * i], units[2 * i + 1]);
+            QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(units), count).toUtf8();
+            if (n % 2)
+                utf8.append("\xEF\xBF\xBD");   // a last odd byte is no character: U+FFFD
+            bytes.Assign(std::move(utf8));
             parse(0);
         } else {
             // An 8-bit text holds no zero byte: such a file is in some other encoding, and
             // reading it as Windows-1252 would give a document that a save would then write back.
-            if (std::memchr(bytes.constData(), 0, size_t(n)))
+            if (std::memchr(data, 0, size_t(n)))
                 cannotOpen(QStringLiteral(
                     "It holds a zero byte and has no byte-order mark, so it is no Windows-1252 "
                     "text file; it was not read"));
@@ -343,13 +381,14 @@ struct TLngDocument::TData
     // Splits and sorts the lines in one pass, storing spans of the buffer.
     void parse(qsizetype from)
     {
-        const char *base = bytes.constData();
-        LngLines::TLineSplitter split(QByteArrayView(bytes).sliced(from));
+        const char *base = bytes.Data();
+        LngLines::TLineSplitter split(bytes.View().sliced(from));
         QByteArrayView raw;
         TSection *current = nullptr;
         while (split.Next(raw)) {
             const QByteArrayView t = LngLines::Trim(raw);
-            switch (LngLines::Classify(t)) {
+            qsizetype eq = -1;
+            switch (LngLines::Classify(t, &eq)) {
             case TLineKind::Blank:
             case TLineKind::Comment:
                 break;
@@ -367,10 +406,9 @@ struct TLngDocument::TData
             case TLineKind::Bare:
                 if (!current)
                     break;   // before the first header: belongs to no section
-                TLine l;
+                TLine l{};
                 l.start = t.data() - base;
                 l.len = quint32(checkedLength(t.size()));
-                const qsizetype eq = t.indexOf('=');
                 l.eq = eq < 0 ? NoEq : quint32(eq);
                 lines.Push(std::move(l));
                 ++current->count;
@@ -412,7 +450,7 @@ struct TLngDocument::TData
             if (s.extra)
                 s.extra->keys.Clear();
         }
-        bytes = QByteArray();
+        bytes.Clear();
         sectionIndex.Clear();
     }
 
@@ -513,7 +551,7 @@ struct TLngDocument::TData
     {
         if (sectionCount == 0)
             return {};   // an empty document is an empty file, whatever its encoding
-        qsizetype estimate = bytes.size() + 3;
+        qsizetype estimate = bytes.Size() + 3;
         for (qint64 i = 0; i < sectionCount; ++i)
             estimate += 6 + 2 * lineCount(sections[i]);
         for (const QString &text : owned)
@@ -559,8 +597,12 @@ struct TLngDocument::TData
     void write(const QByteArray &text) const
     {
         // QSaveFile would refuse a folder with a text of its own; give the system's reason.
-        if (QFileInfo(fileName).isDir())
+        const QFileInfo info(fileName);
+        if (info.isDir())
             cannotCreate(qt_error_string(EISDIR));
+        // Replacing a file needs only the folder's rights: honour a file kept read-only.
+        if (info.exists() && !info.isWritable())
+            cannotCreate(qt_error_string(EACCES));
         // The text goes to a new file beside the old one, which replaces it only once the text
         // is whole on disk (following a link to its target and keeping the target's rights).
         QSaveFile file(fileName);
@@ -653,7 +695,7 @@ void TLngDocument::WriteValue(const QString &Section, const QString &Key, const 
         return;
     }
     d->owned.push_back(std::move(text));
-    TLine l;
+    TLine l{};
     l.start = ownedRef(d->owned.size() - 1);
     l.eq = eq;
     TSectionExtra &x = d->extraOf(s);

@@ -1,5 +1,51 @@
 #include "TLngEntries.h"
 
+namespace {
+
+// Gives the simple case folding of each character, as QString::compare(..., Qt::CaseInsensitive)
+// compares: never the full folding that turns one character into several.
+struct TFoldCursor
+{
+    const char16_t *p;
+    const char16_t *e;
+
+    explicit TFoldCursor(QStringView text) : p(text.utf16()), e(text.utf16() + text.size()) {}
+
+    bool next(char32_t &c)
+    {
+        if (p == e)
+            return false;
+        c = *p++;
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z')
+                c += 0x20;
+            return true;
+        }
+        if (QChar::isHighSurrogate(c) && p != e && QChar::isLowSurrogate(*p))
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
+        c = QChar::toCaseFolded(c);
+        return true;
+    }
+};
+
+quint32 hashKey(QStringView key)
+{
+    TFoldCursor cursor(key);
+    quint32 h = 2166136261u;
+    char32_t c;
+    while (cursor.next(c))
+        h = (h ^ quint32(c)) * 16777619u;
+    return h;
+}
+
+QStringView keyOf(const QString &line)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? QStringView() : QStringView(line).first(eq);
+}
+
+} // namespace
+
 int TLngEntries::Count() const
 {
     return int(FLines.size());
@@ -12,48 +58,45 @@ const QString &TLngEntries::Line(int i) const
 
 QString TLngEntries::Key(int i) const
 {
-    const QString &line = FLines.at(i);
-    const qsizetype eq = line.indexOf(u'=');
-    return eq < 0 ? QString() : line.left(eq);
+    return keyOf(FLines.at(i)).toString();
 }
 
-QString TLngEntries::Fold(QStringView key)
+bool TLngEntries::SameKey(QStringView a, QStringView b)
 {
-    // Per character, as QString::compare(..., Qt::CaseInsensitive) compares: never the full
-    // folding that turns one character into several.
-    QString folded;
-    folded.reserve(key.size());
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        char32_t c = key[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < key.size() && key[i + 1].isLowSurrogate())
-            c = QChar::surrogateToUcs4(char16_t(c), key[++i].unicode());
-        const char32_t f = QChar::toCaseFolded(c);
-        if (QChar::requiresSurrogates(f)) {
-            folded.append(QChar(QChar::highSurrogate(f)));
-            folded.append(QChar(QChar::lowSurrogate(f)));
-        } else {
-            folded.append(QChar(char16_t(f)));
-        }
+    TFoldCursor x(a);
+    TFoldCursor y(b);
+    char32_t cx = 0;
+    char32_t cy = 0;
+    for (;;) {
+        const bool hx = x.next(cx);
+        const bool hy = y.next(cy);
+        if (hx != hy)
+            return false;
+        if (!hx)
+            return true;
+        if (cx != cy)
+            return false;
     }
-    return folded;
 }
 
 QString TLngEntries::Value(const QString &key) const
 {
-    if (!FIndexed) {
-        FIndex.reserve(FLines.size());
+    if (!FIndex.Built()) {
+        FIndex.Reserve(FLines.size());
         // From the bottom up, so that the first line with a key is the one left standing.
         for (qsizetype i = FLines.size() - 1; i >= 0; --i) {
-            const qsizetype eq = FLines[i].indexOf(u'=');
-            if (eq >= 0)
-                FIndex.insert(Fold(QStringView(FLines[i]).first(eq)), int(i));
+            const QString &line = FLines[i];
+            if (!line.contains(u'='))
+                continue;   // a line without "=" never matches
+            const QStringView k = keyOf(line);
+            FIndex.Put(hashKey(k), qint32(i), [&](qint32 j) { return SameKey(keyOf(FLines[j]), k); });
         }
-        FIndexed = true;
+        FIndex.SetBuilt();
     }
-    const auto it = FIndex.constFind(Fold(key));
-    if (it == FIndex.cend())
+    const qint32 i = FIndex.Find(hashKey(key), [&](qint32 j) { return SameKey(keyOf(FLines[j]), key); });
+    if (i < 0)
         return {};
-    const QString &line = FLines[*it];
+    const QString &line = FLines[i];
     return line.mid(line.indexOf(u'=') + 1);
 }
 
@@ -65,6 +108,5 @@ void TLngEntries::Clear()
 void TLngEntries::Assign(QStringList lines)
 {
     FLines = std::move(lines);
-    FIndex.clear();
-    FIndexed = false;
+    FIndex.Clear();
 }

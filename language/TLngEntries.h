@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QHash>
+#include "LngNameIndex.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,12 +23,11 @@ public:
     void Clear();
     void Assign(QStringList lines);   // replaces the content
 
-    // The form under which keys are compared: simple case folding of each character.
-    static QString Fold(QStringView key);
+    // Whether two keys are equal without regard to case, as Value compares them.
+    static bool SameKey(QStringView a, QStringView b);
 
 private:
     QStringList FLines;
     // folded key -> first line with it; built at the first look-up by key
-    mutable QHash<QString, int> FIndex;
-    mutable bool FIndexed = false;
+    mutable TLngNameIndex FIndex;
 };

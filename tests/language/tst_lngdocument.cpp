@@ -6,8 +6,13 @@
 #include "TLngDocument.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 using namespace LngTestFiles;
 
@@ -43,10 +48,14 @@ private slots:
     void writeValue();
     void writtenBlanksReadBackTrimmed();
     void saveKeepsDocument();
+    void largeFileRoundTrips();
 
     void noFileGivesEmptyDocument_data();
     void noFileGivesEmptyDocument();
+    void zeroByteIsRefused_data();
     void zeroByteIsRefused();
+    void specialFileIsRefused();
+    void messagesNameTheFullPath();
     void saveFailureKeepsFileAndEdits_data();
     void saveFailureKeepsFileAndEdits();
     void refusedLineKeepsFileAndEdits_data();
@@ -211,12 +220,16 @@ void TestLngDocument::readValue_data()
         << QByteArray("\xef\xbb\xbf[s]\r\n\xc5\x82\xc3\xb3" "d\xc5\xba=1\r\n") << "S" << "ŁÓDŹ" << "1";
     QTest::newRow("utf-8: simple mapping, sharp s is not SS")
         << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\x9f=1\r\n") << "s" << "SS" << "<default>";
+    QTest::newRow("utf-8: U+FEFF at the start of a value stays")
+        << QByteArray("\xef\xbb\xbf[s]\r\nk=\xef\xbb\xbfx\r\n") << "s" << "k" << QString(QChar(0xFEFF)) + u'x';
     QTest::newRow("utf-8: y diaeresis matches its capital")
         << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\xbf=1\r\n") << "s" << "Ÿ" << "1";
     QTest::newRow("utf-16 le") << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42\x04\n\0", 18)
                                << "S" << "K" << "т";
     QTest::newRow("utf-16 be") << QByteArray("\xfe\xff\0[\0s\0]\0\n\0k\0=\x04\x42\0\n", 18)
                                << "S" << "K" << "т";
+    QTest::newRow("utf-16 odd last byte")
+        << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42", 15) << "s" << "k" << "\ufffd";
 }
 
 void TestLngDocument::readValue()
@@ -331,6 +344,30 @@ void TestLngDocument::saveKeepsDocument()
     QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString()), QStringLiteral("2"));
 }
 
+void TestLngDocument::largeFileRoundTrips()
+{
+    // Past the sizes where the buffer and the lists change their way of holding things.
+    QByteArray file;
+    for (int s = 0; s < 2000; ++s) {
+        file += "[Sheet" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < 160; ++k)
+            file += "Key" + QByteArray::number(k) + "=Some text of sheet " + QByteArray::number(s) + "\r\n";
+        file += "\r\n";
+    }
+    QVERIFY(file.size() > 9 << 20);
+    const QString path = fixture(file);
+
+    TLngDocument doc(path);
+    QStringList names;
+    doc.ReadSectionNames(names);
+    QCOMPARE(names.size(), 2000);
+    QCOMPARE(names.last(), QStringLiteral("Sheet1999"));
+    QCOMPARE(doc.ReadValue(QStringLiteral("sheet1500"), QStringLiteral("KEY159"), QString()),
+             QStringLiteral("Some text of sheet 1500"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), file);
+}
+
 // ---- missing files and errors
 
 void TestLngDocument::noFileGivesEmptyDocument_data()
@@ -358,9 +395,20 @@ void TestLngDocument::noFileGivesEmptyDocument()
     QVERIFY(QFileInfo(FDir->filePath(QStringLiteral("folder"))).isDir());
 }
 
+void TestLngDocument::zeroByteIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("why");
+
+    QTest::newRow("zero byte, no mark") << QByteArray("[s]\r\na=1\0b=2\r\n", 14) << "zero byte";
+    QTest::newRow("utf-16 without mark") << QByteArray("[\0s\0]\0", 6) << "zero byte";
+    QTest::newRow("utf-32 mark") << QByteArray("\xff\xfe\0\0[\0\0\0", 8) << "UTF-32";
+}
+
 void TestLngDocument::zeroByteIsRefused()
 {
-    const QByteArray bytes("[s]\r\na=1\0b=2\r\n", 14);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, why);
     const QString path = fixture(bytes);
     try {
         TLngDocument doc(path);
@@ -368,9 +416,44 @@ void TestLngDocument::zeroByteIsRefused()
     } catch (const EFileError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(e.message()));
-        QVERIFY2(e.message().contains(QLatin1String("zero byte")), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(why), qPrintable(e.message()));
     }
     QCOMPARE(readBytes(path), bytes);
+}
+
+void TestLngDocument::specialFileIsRefused()
+{
+#ifdef Q_OS_UNIX
+    const QString path = FDir->filePath(QStringLiteral("pipe.lng"));
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY_THROWS_EXCEPTION(EFileError, TLngDocument doc(path));
+#else
+    QSKIP("named pipes are a Unix thing");
+#endif
+}
+
+void TestLngDocument::messagesNameTheFullPath()
+{
+    const QString old = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(FDir->path()));
+    const auto restore = qScopeGuard([&] { QDir::setCurrent(old); });
+    fixture(QByteArray("x\0", 2), QStringLiteral("zero.lng"));
+
+    try {
+        TLngDocument doc(QStringLiteral("zero.lng"));
+        QFAIL("read");
+    } catch (const EFileError &e) {
+        QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1/zero.lng\". ").arg(QDir::currentPath())),
+                 qPrintable(e.message()));
+    }
+    TLngDocument doc(QStringLiteral("missing/f.lng"));
+    try {
+        doc.SaveFile();
+        QFAIL("saved");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1/missing/f.lng\". No such file or directory")
+                                  .arg(QDir::currentPath()));
+    }
 }
 
 void TestLngDocument::saveFailureKeepsFileAndEdits_data()
