@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "PathRules.h"
+#include "Pictures.h"
 #include "TAlignArranger.h"
 #include "TListRowDelegate.h"
 #include "TSheetGrid.h"
@@ -10,11 +11,6 @@
 #include "XiButton.h"
 #include "XiPanel.h"
 #include "mbXPSizeGrip.h"
-
-#if __has_include("Pictures.h")
-#include "Pictures.h"
-#define VELMORA_HAVE_PICTURES 1
-#endif
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -62,34 +58,6 @@ QLabel *NewLabel(const QString &Text, QSize Designed, QWidget *Parent, QWidget *
     return label;
 }
 
-// The three pictures of the window; blank until the drawn pictures are built in.
-QPixmap NewPagePicture()
-{
-#ifdef VELMORA_HAVE_PICTURES
-    return PictureNewPage();
-#else
-    return QPixmap();
-#endif
-}
-
-QPixmap OpenFolderPicture()
-{
-#ifdef VELMORA_HAVE_PICTURES
-    return PictureOpenFolder();
-#else
-    return QPixmap();
-#endif
-}
-
-QPixmap SheetPicture()
-{
-#ifdef VELMORA_HAVE_PICTURES
-    return PictureSheet();
-#else
-    return QPixmap();
-#endif
-}
-
 } // namespace
 
 TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &SettingsFile,
@@ -129,9 +97,7 @@ void TLngTranslate::CreateControls()
     face.setColor(QPalette::Window, face.color(QPalette::Button));
     setPalette(face);
     setAutoFillBackground(true);
-#ifdef VELMORA_HAVE_PICTURES
     setWindowIcon(ProgramIcon());
-#endif
 
     pn_menu = NewPanel("pn_menu", this);
     pn_info = NewPanel("pn_info", this);
@@ -156,18 +122,18 @@ void TLngTranslate::CreateControls()
     save->setEnabled(false);
     Image1 = new QLabel(Panel1);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(SheetPicture());
+    Image1->setPixmap(PictureSheet());
 
     Panel2 = NewPanel("Panel2", pn_menu);
     XiButton1 = new TXiButton(Panel2);
     XiButton1->setObjectName(QStringLiteral("XiButton1"));
     XiButton1->setText(QStringLiteral("Nouveau"));
-    XiButton1->setPicture(NewPagePicture());
+    XiButton1->setPicture(PictureNewPage());
     XiButton1->setFocusPolicy(Qt::StrongFocus);
     ouvrir = new TXiButton(Panel2);
     ouvrir->setObjectName(QStringLiteral("ouvrir"));
     ouvrir->setText(QStringLiteral("Ouvrir"));
-    ouvrir->setPicture(OpenFolderPicture());
+    ouvrir->setPicture(PictureOpenFolder());
     ouvrir->setFocusPolicy(Qt::StrongFocus);
 
     Panel3 = NewPanel("Panel3", pn_menu);

@@ -313,6 +313,10 @@ private slots:
         QCOMPARE(w->XiPanel1->caption(),
                  QStringLiteral("Veuillez conserver les chaînes \"|\", \"%d\", \"%s\" "
                                 "dans les traductions "));
+        QCOMPARE(w->XiButton1->picture().size(), QSize(15, 18));
+        QCOMPARE(w->ouvrir->picture().size(), QSize(17, 16));
+        QCOMPARE(w->Image1->pixmap().size(), QSize(17, 16));
+        QVERIFY(!w->windowIcon().isNull());
         QVERIFY(w->XiButton1->toolTip().isEmpty());
         QVERIFY(w->ouvrir->toolTip().isEmpty());
         QVERIFY(!w->Fiches->isEditable());
