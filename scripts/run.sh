@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
-echo "run: build/bin/velmora-lng sheets build/bin/Translate/Demo.lng"
-exec build/bin/velmora-lng sheets build/bin/Translate/Demo.lng
+echo "run: build/bin/velmora"
+exec build/bin/velmora

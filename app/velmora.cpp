@@ -1,0 +1,19 @@
+// Velmora: the program's start.
+#include "ErrorReport.h"
+#include "TApplication.h"
+#include "main.h"
+
+#include <QStyleFactory>
+
+int main(int argc, char *argv[])
+{
+    TApplication application(argc, argv);
+    application.SetTitle(ApplicationTitleFor(QCoreApplication::applicationFilePath()));
+    application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    TLngTranslate LngTranslate;
+    // FormCreate runs before the first show; an error there is reported and the start goes on.
+    RunGuarded([&] { LngTranslate.FormCreate(&LngTranslate); });
+    LngTranslate.show();
+    return application.exec();
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "main.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+class QFileDialog;
+
+// A program folder of its own in a temporary directory for one test, language files written
+// as the format wants them (Windows-1252, CR LF), and the error boxes recorded instead of shown.
+class TWindowFixture
+{
+public:
+    TWindowFixture();
+    ~TWindowFixture();
+
+    QString Folder;         // ends with "/"
+    QString SettingsFile;   // Folder + "velmora.ini"
+    QList<QPair<QString, QString>> Errors;   // title, text of every error box
+
+    QString Path(const QString &Relative) const { return Folder + Relative; }
+    // Writes Text with "\n" turned into CR LF, encoded in Windows-1252; folders are made.
+    void WriteLng(const QString &Relative, const QString &Text) const;
+    void WriteRaw(const QString &Relative, const QByteArray &Bytes) const;
+    bool Exists(const QString &Relative) const;
+    // The file's text, decoded from Windows-1252, CR LF turned back into "\n".
+    QString ReadLng(const QString &Relative) const;
+    QByteArray ReadRaw(const QString &Relative) const;
+    // The value of "last" in the settings file, as the file holds it ("" when absent).
+    QString LastInSettings() const;
+
+    // A window on this program folder. With Create, FormCreate runs (through the error guard,
+    // as at the start); with Show, the window is shown and made active.
+    std::unique_ptr<TLngTranslate> NewWindow(bool Create = true, bool Show = true) const;
+
+    // Clicks "Ouvrir" and confirms Chosen (a path) in the file-open dialog.
+    static void ChooseFile(TLngTranslate &Window, const QString &Chosen);
+    // Clicks "Ouvrir" and cancels the dialog.
+    static void CancelDialog(TLngTranslate &Window);
+
+    // Clicks the cell (Row, Col) of the grid, Row a sheet row (0 = the first entry).
+    static void ClickCell(TLngTranslate &Window, int Row, int Col);
+    // Types Text into the widget that has the focus.
+    static void Type(const QString &Text);
+    // Chooses the sheet at Index in the sheet list as a user would (keyboard on the list).
+    static void ChooseSheet(TLngTranslate &Window, int Index);
+
+private:
+    QTemporaryDir FDir;
+};
+
+// The test program's start: the application object whose guard reports handler errors.
+#define VELMORA_GUI_TEST_MAIN(TestClass)                                                       \
+    int main(int argc, char *argv[])                                                           \
+    {                                                                                          \
+        TApplication application(argc, argv);                                                  \
+        application.SetTitle(ApplicationTitleFor(QCoreApplication::applicationFilePath()));    \
+        application.setStyle(QStringLiteral("Fusion"));                                        \
+        TestClass test;                                                                        \
+        return QTest::qExec(&test, argc, argv);                                                \
+    }

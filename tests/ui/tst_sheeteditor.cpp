@@ -1,0 +1,432 @@
+// The sheet editor: the grid's rows, the cell editor, the modified state held by "Sauvegarder",
+// loading a sheet and saving it on every road that leads there, and what a failed save leaves.
+#include "TApplication.h"
+#include "TSheetGrid.h"
+#include "TSheetModel.h"
+#include "WindowFixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString Reference = QStringLiteral(
+    "[::Projet Info::]\n"
+    "Author=Équipe\n"
+    "Language=Français\n"
+    "[Main]\n"
+    "Title=Fenêtre\n"
+    "Greeting=Bonjour %s\n"
+    "Count=%d fichiers|%d fichier\n"
+    "[Options]\n"
+    "Save=Enregistrer\n"
+    "Formula=a = b\n"
+    "[Dup]\n"
+    "Btn=Oui\n"
+    "btn=Non\n"
+    "Other=Autre\n"
+    "[Empty]\n"
+    "[Holes]\n"
+    "First=Un\n"
+    "=\n"
+    "Last=Trois\n");
+
+// Written with a comment and blank lines, which a rewrite drops: that tells a rewrite apart.
+const QString Translation = QStringLiteral(
+    "; kept until the first rewrite\n"
+    "[Main]\n"
+    "Title=Window\n"
+    "\n"
+    "[Options]\n"
+    "Save=Save\n");
+
+enum Sheet { Main, Options, Dup, Empty, Holes };
+
+struct TEditor
+{
+    TWindowFixture fx;
+    std::unique_ptr<TLngTranslate> w;
+    QString path;
+
+    explicit TEditor(const QString &translationName = QStringLiteral("Anglais/Demo.lng"))
+    {
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), Translation);
+        path = fx.Path(translationName);
+        w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, path);
+    }
+
+    TSheetModel *model() const { return w->SheetModel(); }
+    QString file() const { return fx.ReadLng(QDir(fx.Folder).relativeFilePath(path)); }
+    bool rewritten() const { return !file().startsWith(QLatin1Char(';')); }
+
+    QStringList column(int col) const
+    {
+        QStringList texts;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            texts << (col == 0 ? model()->Original(r) : model()->Translation(r));
+        return texts;
+    }
+
+    // Replaces the translation of a row as a user would: click, select all, type.
+    void edit(int row, const QString &text) const
+    {
+        TWindowFixture::ClickCell(*w, row, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        if (text.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete);
+        else
+            TWindowFixture::Type(text);
+    }
+
+    QModelIndex current() const { return w->grid->currentIndex(); }
+    QModelIndex cell(int row, int col) const { return model()->index(row, col); }
+};
+
+} // namespace
+
+class TestSheetEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void loadShowsTheSheet()
+    {
+        TEditor e;
+        QCOMPARE(e.w->Fiches->currentText(), QStringLiteral("Main"));
+        QCOMPARE(e.column(0), (QStringList{QStringLiteral("Fenêtre"), QStringLiteral("Bonjour %s"),
+                                           QStringLiteral("%d fichiers|%d fichier")}));
+        QCOMPARE(e.column(1), (QStringList{QStringLiteral("Window"), QString(), QString()}));
+        QVERIFY(!e.w->save->isEnabled());
+        // The selection stands on the first translation, with its editor open.
+        QCOMPARE(e.current(), e.cell(0, 1));
+        QVERIFY(e.w->grid->Editor());
+        QCOMPARE(e.w->grid->indexWidget(e.cell(0, 1)), static_cast<QWidget *>(e.w->grid->Editor()));
+        QCOMPARE(e.w->grid->Editor()->text(), QStringLiteral("Window"));
+        QVERIFY(!(e.model()->flags(e.cell(0, 0)) & Qt::ItemIsSelectable));
+        QVERIFY(!(e.model()->flags(e.cell(0, 0)) & Qt::ItemIsEditable));
+    }
+
+    // The road of a typical edit: type, save, open again.
+    void typeSaveReopen()
+    {
+        TEditor e;
+        e.edit(1, QStringLiteral("Hello %s"));
+        QVERIFY(e.w->save->isEnabled());
+        QCOMPARE(e.model()->Translation(1), QStringLiteral("Hello %s"));
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QCOMPARE(e.file(), QStringLiteral("[Main]\nTitle=Window\nGreeting=Hello %s\n\n"
+                                          "[Options]\nSave=Save\n\n"));
+        // "Sauvegarder" leaves the sheet modified.
+        QVERIFY(e.w->save->isEnabled());
+
+        auto again = e.fx.NewWindow();
+        TWindowFixture::ChooseFile(*again, e.path);
+        QCOMPARE(again->SheetModel()->Translation(1), QStringLiteral("Hello %s"));
+        QVERIFY(e.fx.Errors.isEmpty());
+    }
+
+    // Every keystroke reaches the grid's text at once; typing needs no key to start editing.
+    void typingGoesStraightIntoTheCell()
+    {
+        TEditor e;
+        e.w->grid->setFocus();
+        QVERIFY(e.w->grid->isAncestorOf(QApplication::focusWidget()));
+        TWindowFixture::Type(QStringLiteral("W"));
+        QCOMPARE(e.model()->Translation(0), QStringLiteral("W"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(e.model()->Translation(0), QString());
+        QVERIFY(e.w->save->isEnabled());
+    }
+
+    // Moving the cell editor away hands its text back: the sheet counts as modified although
+    // nothing was typed, and choosing another sheet rewrites the file with what it held.
+    void leavingACellMarksTheSheet_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("down key") << 0;
+        QTest::newRow("click on another row") << 1;
+        QTest::newRow("click into another control") << 2;
+        QTest::newRow("tab out of the grid") << 3;
+    }
+    void leavingACellMarksTheSheet()
+    {
+        QFETCH(int, way);
+        TEditor e;
+        e.w->grid->setFocus();
+        QVERIFY(!e.w->save->isEnabled());
+        switch (way) {
+        case 0:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+            QCOMPARE(e.current(), e.cell(1, 1));
+            break;
+        case 1:
+            TWindowFixture::ClickCell(*e.w, 2, 1);
+            QCOMPARE(e.current(), e.cell(2, 1));
+            break;
+        case 2:
+            QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e.w->TAuteur));
+            break;
+        case 3:
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QVERIFY(!e.w->grid->isAncestorOf(QApplication::focusWidget()));
+            break;
+        }
+        QVERIFY(e.w->save->isEnabled());
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        QVERIFY(e.rewritten());
+        QCOMPARE(e.file(), QStringLiteral("[Main]\nTitle=Window\n\n[Options]\nSave=Save\n\n"));
+        QVERIFY(!e.w->save->isEnabled());
+    }
+
+    // Focus moving inside the window elsewhere than from the grid hands nothing back.
+    void focusElsewhereLeavesTheSheetClean()
+    {
+        TEditor e;
+        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
+        QTest::keyClick(e.w->TAuteur, Qt::Key_Tab);
+        QTest::mouseClick(e.w->OAuteur, Qt::LeftButton);
+        QVERIFY(!e.w->save->isEnabled());
+    }
+
+    // Column 0 is never selected: a click on a reference text selects the translation of the
+    // same row, a key aiming at column 0 of the current row moves nothing.
+    void referenceColumnIsNeverSelected()
+    {
+        TEditor e;
+        TWindowFixture::ClickCell(*e.w, 2, 0);
+        QCOMPARE(e.current(), e.cell(2, 1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e.w->grid->Editor()));
+        QVERIFY(e.w->save->isEnabled());
+
+        TEditor clean;
+        TWindowFixture::ClickCell(*clean.w, 0, 0);
+        QCOMPARE(clean.current(), clean.cell(0, 1));
+        QVERIFY(!clean.w->save->isEnabled());
+        for (Qt::Key key : {Qt::Key_Left, Qt::Key_Home}) {
+            QTest::keyClick(clean.w->grid, key);
+            QCOMPARE(clean.current(), clean.cell(0, 1));
+        }
+        QVERIFY(!clean.w->save->isEnabled());
+        QVERIFY(clean.w->grid->selectionModel()->selectedIndexes() ==
+                QModelIndexList{clean.cell(0, 1)});
+    }
+
+    void choosingASheetSavesThenLoads()
+    {
+        TEditor e;
+        e.edit(2, QStringLiteral("%d files|%d file"));
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        QCOMPARE(e.file(), QStringLiteral("[Main]\nTitle=Window\nCount=%d files|%d file\n\n"
+                                          "[Options]\nSave=Save\n\n"));
+        QCOMPARE(e.w->FProject->FSheet, QStringLiteral("Options"));
+        QCOMPARE(e.column(0), (QStringList{QStringLiteral("Enregistrer"), QStringLiteral("a = b")}));
+        QCOMPARE(e.column(1), (QStringList{QStringLiteral("Save"), QString()}));
+        QVERIFY(!e.w->save->isEnabled());
+        QCOMPARE(e.current(), e.cell(0, 1));
+    }
+
+    // After "Sauvegarder" the sheet stays modified: the next sheet change writes it again.
+    void savedSheetIsWrittenAgainOnSheetChange()
+    {
+        TEditor e;
+        e.edit(0, QStringLiteral("Pane"));
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QVERIFY(QFile::remove(e.path));
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        QVERIFY(QFile::exists(e.path));
+        QVERIFY(e.file().contains(QStringLiteral("Title=Pane\n")));
+    }
+
+    // Clearing a translation does not remove it: the file keeps it, and it comes back.
+    void clearedTranslationStays()
+    {
+        TEditor e;
+        e.edit(0, QString());
+        QCOMPARE(e.model()->Translation(0), QString());
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QVERIFY(e.rewritten());
+        QVERIFY(e.file().contains(QStringLiteral("Title=Window\n")));
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        TWindowFixture::ChooseSheet(*e.w, Main);
+        QCOMPARE(e.model()->Translation(0), QStringLiteral("Window"));
+    }
+
+    // Rows with keys equal but for case keep their own rows and their own translations; each is
+    // written under its own key, so the file keeps the last one.
+    void duplicateKeys()
+    {
+        TEditor e;
+        TWindowFixture::ChooseSheet(*e.w, Dup);
+        QCOMPARE(e.column(0), (QStringList{QStringLiteral("Oui"), QStringLiteral("Oui"),
+                                           QStringLiteral("Autre")}));
+        e.edit(0, QStringLiteral("Yes"));
+        e.edit(1, QStringLiteral("No"));
+        QCOMPARE(e.column(1), (QStringList{QStringLiteral("Yes"), QStringLiteral("No"), QString()}));
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QVERIFY(e.file().contains(QStringLiteral("[Dup]\nbtn=No\n\n")));
+        QCOMPARE(e.model()->rowCount(), 3);
+    }
+
+    // A reference text holding "=" is shown whole; its translation is saved as typed.
+    void equalsSignsStayWhole()
+    {
+        TEditor e;
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        QCOMPARE(e.model()->Original(1), QStringLiteral("a = b"));
+        e.edit(1, QStringLiteral("x = y=z"));
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QVERIFY(e.file().contains(QStringLiteral("[Options]\nSave=Save\nFormula=x = y=z\n\n")));
+        TWindowFixture::ChooseSheet(*e.w, Main);
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        QCOMPARE(e.model()->Translation(1), QStringLiteral("x = y=z"));
+    }
+
+    // An entry with an empty reference text keeps its row; selecting it and moving away
+    // changes no row.
+    void rowsStayFixed()
+    {
+        TEditor e;
+        TWindowFixture::ChooseSheet(*e.w, Holes);
+        QCOMPARE(e.column(0), (QStringList{QStringLiteral("Un"), QString(), QStringLiteral("Trois")}));
+        TWindowFixture::ClickCell(*e.w, 1, 1);
+        TWindowFixture::ClickCell(*e.w, 2, 1);
+        QCOMPARE(e.model()->rowCount(), 3);
+        QCOMPARE(e.column(1), (QStringList{QString(), QString(), QString()}));
+    }
+
+    // A sheet without entries, a project without sheets and the window before any project show
+    // one blank row; typing there marks the sheet, and saving writes no translation.
+    void blankRow_data()
+    {
+        QTest::addColumn<int>("situation");
+        QTest::addColumn<bool>("fileWritten");
+        QTest::newRow("sheet without entries") << 0 << true;
+        QTest::newRow("project without sheets") << 1 << false;
+        QTest::newRow("no project") << 2 << false;
+    }
+    void blankRow()
+    {
+        QFETCH(int, situation);
+        QFETCH(bool, fileWritten);
+        TEditor e(situation == 1 ? QStringLiteral("Anglais/Lone.lng")
+                                 : QStringLiteral("Anglais/Demo.lng"));
+        if (situation == 0)
+            TWindowFixture::ChooseSheet(*e.w, Empty);
+        if (situation == 2)
+            e.w = e.fx.NewWindow(false);
+        const QByteArray before = e.fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
+
+        QCOMPARE(e.model()->rowCount(), 1);
+        QCOMPARE(e.model()->Original(0), QString());
+        QVERIFY(!e.w->save->isEnabled());
+        e.edit(0, QStringLiteral("stray"));
+        QVERIFY(e.w->save->isEnabled());
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QVERIFY(e.fx.Errors.isEmpty());
+        if (situation == 1)
+            QVERIFY(!e.fx.Exists(QStringLiteral("Anglais/Lone.lng")));
+        if (fileWritten) {
+            QVERIFY(e.rewritten());
+            QVERIFY(!e.file().contains(QStringLiteral("stray")));
+        } else {
+            QCOMPARE(e.fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), before);
+        }
+    }
+
+    // A change of the translation's author alone does not mark the sheet.
+    void authorChangeDoesNotMarkTheSheet()
+    {
+        TEditor e;
+        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
+        TWindowFixture::Type(QStringLiteral("x"));
+        QVERIFY(!e.w->save->isEnabled());
+    }
+
+    // A save that fails is reported; "Sauvegarder" stays enabled and the edits stay in memory.
+    // On a sheet change the grid keeps the sheet being left while the list shows the new name,
+    // and a later save writes the grid to the sheet it came from.
+    void failedSave_data()
+    {
+        QTest::addColumn<bool>("bySheetChange");
+        QTest::newRow("Sauvegarder") << false;
+        QTest::newRow("sheet change") << true;
+    }
+    void failedSave()
+    {
+        QFETCH(bool, bySheetChange);
+        TEditor e(QStringLiteral("Nowhere/Demo.lng"));
+        e.edit(0, QStringLiteral("Pane"));
+        if (bySheetChange)
+            TWindowFixture::ChooseSheet(*e.w, Options);
+        else
+            QTest::mouseClick(e.w->save, Qt::LeftButton);
+
+        QCOMPARE(e.fx.Errors.size(), 1);
+        QCOMPARE(e.fx.Errors.at(0).first,
+                 ApplicationTitleFor(QCoreApplication::applicationFilePath()));
+        QVERIFY2(e.fx.Errors.at(0).second.startsWith(
+                     QStringLiteral("Cannot create file \"%1\". ").arg(e.path)),
+                 qPrintable(e.fx.Errors.at(0).second));
+        QVERIFY(e.w->save->isEnabled());
+        QCOMPARE(e.model()->Translation(0), QStringLiteral("Pane"));
+        QCOMPARE(e.model()->Original(0), QStringLiteral("Fenêtre"));
+        QCOMPARE(e.w->FProject->FSheet, QStringLiteral("Main"));
+        QCOMPARE(e.w->Fiches->currentText(),
+                 bySheetChange ? QStringLiteral("Options") : QStringLiteral("Main"));
+
+        QVERIFY(QDir().mkdir(e.fx.Path(QStringLiteral("Nowhere"))));
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QCOMPARE(e.fx.Errors.size(), 1);
+        QCOMPARE(e.file(), QStringLiteral("[Main]\nTitle=Pane\n\n"));
+    }
+
+    // A sheet change while no project is open (the project closed before a failed open):
+    // nothing is saved, and the grid is emptied down to its blank row.
+    void sheetChangeWithoutProject()
+    {
+        TEditor e;
+        e.edit(0, QStringLiteral("Pane"));
+        QFile::remove(e.fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        e.fx.WriteRaw(QStringLiteral("Anglais/Broken.lng"), QByteArray("[A]\0", 4));
+        TWindowFixture::ChooseFile(*e.w, e.fx.Path(QStringLiteral("Anglais/Broken.lng")));
+        QCOMPARE(e.fx.Errors.size(), 1);
+        QVERIFY(!e.w->FProject);
+        QVERIFY(QFile::exists(e.path));   // the close saved the modified sheet first
+
+        QFile::remove(e.path);
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        QVERIFY(!QFile::exists(e.path));
+        QCOMPARE(e.model()->rowCount(), 1);
+        QCOMPARE(e.model()->Original(0), QString());
+        QVERIFY(!e.w->save->isEnabled());
+    }
+
+    // A large sheet loads in one piece and keeps every row apart.
+    void largeSheet()
+    {
+        TWindowFixture fx;
+        QString text = QStringLiteral("[Big]\n");
+        for (int i = 0; i < 20000; ++i)
+            text += QStringLiteral("K%1=Texte %1\n").arg(i);
+        fx.WriteLng(QStringLiteral("Translate/Big.lng"), text);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Big.lng")));
+        QCOMPARE(w->SheetModel()->rowCount(), 20000);
+        QCOMPARE(w->SheetModel()->Original(19999), QStringLiteral("Texte 19999"));
+        w->grid->SelectTranslation(19999);
+        w->grid->setFocus();
+        TWindowFixture::Type(QStringLiteral("Text"));
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QCOMPARE(fx.ReadLng(QStringLiteral("Big.lng")),
+                 QStringLiteral("[Big]\nK19999=Text\n\n"));
+    }
+};
+
+VELMORA_GUI_TEST_MAIN(TestSheetEditor)
+#include "tst_sheeteditor.moc"

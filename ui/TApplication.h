@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+
+// The application object: its title names the error boxes, and an error that leaves any event
+// handler is reported instead of ending the program.
+class TApplication : public QApplication
+{
+    Q_OBJECT
+public:
+    TApplication(int &argc, char **argv);
+
+    void SetTitle(const QString &Title);
+    QString Title() const;
+
+    bool notify(QObject *Receiver, QEvent *Event) override;
+};
+
+// The application title of a program file: its name up to the first ".", every character
+// after the first in lower case ("/opt/v/Velmora.bin" gives "Velmora").
+QString ApplicationTitleFor(const QString &ProgramFilePath);

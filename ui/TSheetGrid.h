@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+class TSheetModel;
+
+// The two-column grid of the sheet editor. A cell editor stays open on the selected
+// translation cell, so typing goes straight into it. Column 0 is never selected: a click or key
+// aimed at it is offered to selectCell, whose handler moves to the translation cell instead.
+// Column 0 keeps its width on resize; column 1 takes the rest of the inner width less 2 pixels.
+class TSheetGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit TSheetGrid(QWidget *parent = nullptr);
+
+    void SetSheetModel(TSheetModel *Model);
+    TSheetModel *SheetModel() const { return FModel; }
+
+    // Makes the translation cell of Row (a model row) the current cell.
+    void SelectTranslation(int Row);
+    // The open cell editor, or none while there are no rows.
+    QLineEdit *Editor() const { return FEditor; }
+
+signals:
+    // Raised before the selection moves to a cell, by mouse or keyboard. Rows are model rows
+    // (the title row is the header). Clearing CanSelect refuses the move.
+    void selectCell(int ACol, int ARow, bool &CanSelect);
+    // Raised on every change of the editor text and each time the editor leaves its cell
+    // (the selection moves, or the grid loses the focus), changed or not.
+    void setEditText(int ACol, int ARow, const QString &Value);
+
+protected:
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    bool FocusInside() const;
+    void MoveEditorTo(const QModelIndex &Index);
+    void DetachEditor();
+    void FitColumns();
+    void FocusOutOfGrid(bool Next);
+    void ModelAboutToBeReset();
+    void ModelReset();
+    void EditorTextChanged(const QString &Text);
+
+    TSheetModel *FModel = nullptr;
+    QPointer<QLineEdit> FEditor;
+    QPersistentModelIndex FEditorIndex;
+    bool FMovingEditor = false;
+    bool FFocusBeforeReset = false;
+    bool FFitting = false;
+};

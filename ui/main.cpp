@@ -1,0 +1,433 @@
+#include "main.h"
+
+#include "ErrorReport.h"
+#include "PathRules.h"
+#include "Pictures.h"
+#include "TAlignArranger.h"
+#include "TListRowDelegate.h"
+#include "TSheetGrid.h"
+#include "TSheetModel.h"
+#include "WindowFonts.h"
+#include "XiButton.h"
+#include "XiPanel.h"
+#include "mbXPSizeGrip.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace {
+
+using TAlign = TAlignArranger::TAlign;
+constexpr int akLeft = TAlignArranger::akLeft;
+constexpr int akTop = TAlignArranger::akTop;
+constexpr int akRight = TAlignArranger::akRight;
+
+const QString SettingsSection = QStringLiteral("projet");
+const QString SettingsKey = QStringLiteral("last");
+
+QWidget *NewPanel(const char *Name, QWidget *Parent)
+{
+    auto *panel = new QWidget(Parent);
+    panel->setObjectName(QLatin1String(Name));
+    return panel;
+}
+
+QLineEdit *NewEdit(const char *Name, QWidget *Parent, bool ReadOnly)
+{
+    auto *edit = new QLineEdit(Parent);
+    edit->setObjectName(QLatin1String(Name));
+    edit->setReadOnly(ReadOnly);
+    return edit;
+}
+
+// A label sized to its text: the size the form was designed with (Tahoma as Windows measures
+// it), or more should this font need more room.
+QLabel *NewLabel(const QString &Text, QSize Designed, QWidget *Parent, QWidget *Buddy = nullptr)
+{
+    auto *label = new QLabel(Text, Parent);
+    label->resize(Designed.expandedTo(label->sizeHint()));
+    if (Buddy)
+        label->setBuddy(Buddy);
+    return label;
+}
+
+} // namespace
+
+TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &SettingsFile,
+                             QWidget *parent)
+    : QWidget(parent), FProgramFolder(ProgramFolder), FSettingsFile(SettingsFile)
+{
+    if (FProgramFolder.isEmpty())
+        FProgramFolder = PathRules::ProgramFolder(QCoreApplication::applicationFilePath());
+    if (FSettingsFile.isEmpty())
+        FSettingsFile = SettingsFileFor(QCoreApplication::applicationFilePath());
+    FRunOpenDialog = [](QFileDialog &Dialog) { return Dialog.exec() == QDialog::Accepted; };
+
+    LoadWindowFonts();
+    CreateControls();
+    ArrangeControls();
+    ConnectHandlers();
+    FWindowArranger->Arrange();
+}
+
+TLngTranslate::~TLngTranslate()
+{
+    // The grid's editor may hand its text back while the children go; no handler runs then.
+    disconnect(grid, nullptr, this, nullptr);
+}
+
+void TLngTranslate::SetOpenDialogRunner(TOpenDialogRunner Runner)
+{
+    FRunOpenDialog = std::move(Runner);
+}
+
+void TLngTranslate::CreateControls()
+{
+    setObjectName(QStringLiteral("LngTranslate"));
+    setWindowTitle(QStringLiteral("Velmora"));
+    setFont(TahomaFont(12));
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+    setWindowIcon(ProgramIcon());
+
+    pn_menu = NewPanel("pn_menu", this);
+    pn_info = NewPanel("pn_info", this);
+    pn_central = NewPanel("pn_central", this);
+
+    mbXPSizeGrip1 = new TmbXPSizeGrip(pn_info);
+    mbXPSizeGrip1->setObjectName(QStringLiteral("mbXPSizeGrip1"));
+    mbXPSizeGrip1->setFocusPolicy(Qt::NoFocus);
+
+    Panel1 = NewPanel("Panel1", pn_central);
+    Fiches = new QComboBox(Panel1);
+    Fiches->setObjectName(QStringLiteral("Fiches"));
+    Fiches->setEditable(false);
+    Fiches->setInsertPolicy(QComboBox::NoInsert);
+    Fiches->setItemDelegate(new TListRowDelegate(14, Fiches));
+    fichename = NewLabel(QStringLiteral("Fiche à traduire "), QSize(88, 14), Panel1, Fiches);
+    fichename->setObjectName(QStringLiteral("fichename"));
+    save = new QPushButton(QStringLiteral("Sauvegarder"), Panel1);
+    save->setObjectName(QStringLiteral("save"));
+    save->setAutoDefault(false);
+    save->setDefault(false);
+    save->setEnabled(false);
+    Image1 = new QLabel(Panel1);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(PictureSheet());
+
+    Panel2 = NewPanel("Panel2", pn_menu);
+    XiButton1 = new TXiButton(Panel2);
+    XiButton1->setObjectName(QStringLiteral("XiButton1"));
+    XiButton1->setText(QStringLiteral("Nouveau"));
+    XiButton1->setPicture(PictureNewPage());
+    XiButton1->setFocusPolicy(Qt::StrongFocus);
+    ouvrir = new TXiButton(Panel2);
+    ouvrir->setObjectName(QStringLiteral("ouvrir"));
+    ouvrir->setText(QStringLiteral("Ouvrir"));
+    ouvrir->setPicture(PictureOpenFolder());
+    ouvrir->setFocusPolicy(Qt::StrongFocus);
+
+    Panel3 = NewPanel("Panel3", pn_menu);
+    Goriginal = new QGroupBox(QStringLiteral("Original"), Panel3);
+    Goriginal->setObjectName(QStringLiteral("Goriginal"));
+    GroupBox1 = new QGroupBox(QStringLiteral("Traduction"), Panel3);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    Panel4 = NewPanel("Panel4", Panel3);
+    Panel5 = NewPanel("Panel5", Panel3);
+    OAuteur = NewEdit("OAuteur", Goriginal, true);
+    OLangage = NewEdit("OLangage", Goriginal, true);
+    TAuteur = NewEdit("TAuteur", GroupBox1, false);
+    TLangage = NewEdit("TLangage", GroupBox1, false);
+    OAuteurLabel = NewLabel(QStringLiteral("Auteur"), QSize(38, 14), Goriginal, OAuteur);
+    OLangageLabel = NewLabel(QStringLiteral("Langage"), QSize(46, 14), Goriginal, OLangage);
+    TAuteurLabel = NewLabel(QStringLiteral("Auteur"), QSize(38, 14), GroupBox1, TAuteur);
+    TLangageLabel = NewLabel(QStringLiteral("Langage"), QSize(46, 14), GroupBox1, TLangage);
+
+    XiPanel1 = new TXiPanel(pn_info);
+    XiPanel1->setObjectName(QStringLiteral("XiPanel1"));
+    XiPanel1->setFont(TahomaFont(16, true));
+    XiPanel1->setCaption(QStringLiteral(
+        "Veuillez conserver les chaînes \"|\", \"%d\", \"%s\" dans les traductions "));
+    XiPanel1->setFocusPolicy(Qt::NoFocus);
+
+    Panel6 = NewPanel("Panel6", pn_central);
+    grid = new TSheetGrid(Panel6);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setFont(VerdanaFont(16));
+    QPalette gridColours = grid->palette();
+    gridColours.setColor(QPalette::Base, gridColours.color(QPalette::Button));
+    grid->setPalette(gridColours);
+    FSheetModel = new TSheetModel(grid);
+    grid->SetSheetModel(FSheetModel);
+
+    // Tab order; panels, group boxes, labels, the picture and the grip take no focus.
+    QWidget::setTabOrder(XiButton1, ouvrir);
+    QWidget::setTabOrder(ouvrir, OAuteur);
+    QWidget::setTabOrder(OAuteur, OLangage);
+    QWidget::setTabOrder(OLangage, TAuteur);
+    QWidget::setTabOrder(TAuteur, TLangage);
+    QWidget::setTabOrder(TLangage, Fiches);
+    QWidget::setTabOrder(Fiches, save);
+    QWidget::setTabOrder(save, grid);
+    XiButton1->setFocus(Qt::OtherFocusReason);
+}
+
+void TLngTranslate::ArrangeControls()
+{
+    // Client 862 x 606 at 218, 185: with the frame 870 x 640 outside.
+    move(218, 185);
+    resize(862, 606);
+
+    auto *window = FWindowArranger = new TAlignArranger(this, QSize(862, 606));
+    window->Add(pn_menu, TAlign::Top, QRect(0, 0, 862, 75));
+    window->Add(pn_info, TAlign::Bottom, QRect(0, 582, 862, 24));
+    window->Add(pn_central, TAlign::Client, QRect(0, 75, 862, 507));
+
+    auto *menu = new TAlignArranger(pn_menu, QSize(862, 75));
+    menu->Add(Panel2, TAlign::Left, QRect(0, 0, 173, 75));
+    menu->Add(Panel3, TAlign::Client, QRect(173, 0, 689, 75));
+
+    auto *buttons = new TAlignArranger(Panel2, QSize(173, 75));
+    buttons->Add(XiButton1, TAlign::None, QRect(8, 4, 75, 65));
+    buttons->Add(ouvrir, TAlign::None, QRect(88, 4, 75, 65));
+
+    FPanel3Arranger = new TAlignArranger(Panel3, QSize(689, 75));
+    FPanel3Arranger->Add(Goriginal, TAlign::Left, QRect(0, 0, 185, 75));
+    FPanel3Arranger->Add(Panel4, TAlign::Left, QRect(185, 0, 3, 75));
+    FPanel3Arranger->Add(Panel5, TAlign::Right, QRect(686, 0, 3, 75));
+    FPanel3Arranger->Add(GroupBox1, TAlign::Client, QRect(188, 0, 498, 75));
+
+    auto *original = new TAlignArranger(Goriginal, QSize(185, 75));
+    original->Add(OAuteur, TAlign::None, QRect(60, 16, 120, 22), akLeft | akTop | akRight);
+    original->Add(OLangage, TAlign::None, QRect(60, 46, 120, 22), akLeft | akTop | akRight);
+    original->AddLabel(OAuteurLabel, OAuteur);
+    original->AddLabel(OLangageLabel, OLangage);
+
+    auto *translation = new TAlignArranger(GroupBox1, QSize(498, 75));
+    translation->Add(TAuteur, TAlign::None, QRect(60, 16, 433, 22), akLeft | akTop | akRight);
+    translation->Add(TLangage, TAlign::None, QRect(60, 46, 433, 22), akLeft | akTop | akRight);
+    translation->AddLabel(TAuteurLabel, TAuteur);
+    translation->AddLabel(TLangageLabel, TLangage);
+
+    auto *info = new TAlignArranger(pn_info, QSize(862, 24));
+    info->Add(mbXPSizeGrip1, TAlign::Right, QRect(847, 0, 15, 24));
+    info->Add(XiPanel1, TAlign::Client, QRect(0, 0, 847, 24));
+
+    auto *central = new TAlignArranger(pn_central, QSize(862, 507));
+    central->Add(Panel1, TAlign::Top, QRect(0, 0, 862, 41));
+    central->Add(Panel6, TAlign::Client, QRect(0, 41, 862, 466));
+
+    auto *sheetRow = new TAlignArranger(Panel1, QSize(862, 41));
+    sheetRow->Add(Image1, TAlign::None, QRect(10, 12, 17, 16));
+    sheetRow->Add(fichename, TAlign::None, QRect(QPoint(34, 12), fichename->size()));
+    sheetRow->Add(Fiches, TAlign::None, QRect(124, 9, 575, 22), akLeft | akTop | akRight);
+    sheetRow->Add(save, TAlign::None, QRect(710, 8, 145, 25), akTop | akRight);
+
+    auto *gridPanel = new TAlignArranger(Panel6, QSize(862, 466), 4);
+    gridPanel->Add(grid, TAlign::Client, QRect(4, 4, 854, 458));
+}
+
+void TLngTranslate::ConnectHandlers()
+{
+    connect(XiButton1, &TXiButton::clicked, this,
+            [this] { RunGuarded([&] { XiButton1Click(XiButton1); }); });
+    connect(ouvrir, &TXiButton::clicked, this,
+            [this] { RunGuarded([&] { ouvrirClick(ouvrir); }); });
+    // activated: a choice of the user, not the refill of the list by ShowProject.
+    connect(Fiches, &QComboBox::activated, this,
+            [this](int) { RunGuarded([&] { FichesChange(Fiches); }); });
+    connect(save, &QPushButton::clicked, this,
+            [this] { RunGuarded([&] { saveClick(save); }); });
+    connect(TAuteur, &QLineEdit::textChanged, this,
+            [this] { RunGuarded([&] { TAuteurChange(TAuteur); }); });
+    connect(TLangage, &QLineEdit::textChanged, this,
+            [this] { RunGuarded([&] { TLangageChange(TLangage); }); });
+    connect(grid, &TSheetGrid::setEditText, this,
+            [this](int ACol, int ARow, const QString &Value) {
+                RunGuarded([&] { gridSetEditText(grid, ACol, ARow, Value); });
+            });
+    connect(grid, &TSheetGrid::selectCell, this, [this](int ACol, int ARow, bool &CanSelect) {
+        RunGuarded([&] { gridSelectCell(grid, ACol, ARow, CanSelect); });
+    });
+    FPanel3Arranger->OnResize = [this] { RunGuarded([&] { Panel3Resize(Panel3); }); };
+}
+
+void TLngTranslate::showEvent(QShowEvent *event)
+{
+    FShownBefore = true;
+    QWidget::showEvent(event);
+}
+
+void TLngTranslate::closeEvent(QCloseEvent *event)
+{
+    // The window stays open when the sheet could not be saved.
+    event->ignore();
+    if (RunGuarded([&] { FormClose(this); }))
+        event->accept();
+}
+
+// --- Opening, closing and showing a project -----------------------------------------------
+
+void TLngTranslate::FormCreate(QObject *)
+{
+    FSettings = std::make_unique<TProfileFile>(FSettingsFile);
+    OpenProject(FSettings->ReadString(SettingsSection, SettingsKey, QString()));
+}
+
+void TLngTranslate::OpenProject(const QString &FileName)
+{
+    if (FileName.isEmpty())
+        return;
+    CloseProject();
+    FProject = std::make_unique<TLngProject>(FileName, FProgramFolder);
+    ShowProject();
+}
+
+void TLngTranslate::CloseProject()
+{
+    if (!FProject)
+        return;
+    SaveCurrentSheet();
+    FProject.reset();
+}
+
+void TLngTranslate::ShowProject()
+{
+    if (!FSettings)
+        FSettings = std::make_unique<TProfileFile>(FSettingsFile);
+    FSettings->WriteString(SettingsSection, SettingsKey, FProject->FFileName);
+    SetFieldText(OAuteur, FProject->FOriginal.ReadAuthor());
+    SetFieldText(OLangage, FProject->FOriginal.ReadLanguage());
+    SetFieldText(TAuteur, FProject->FTranslation.ReadAuthor());
+    SetFieldText(TLangage, FProject->FTranslation.ReadLanguage());
+    Fiches->clear();
+    Fiches->addItems(FProject->FOriginal.FSheets);
+    Fiches->setCurrentIndex(Fiches->count() > 0 ? 0 : -1);
+    FichesChange(this);
+}
+
+void TLngTranslate::SetFieldText(QLineEdit *Field, const QString &Text)
+{
+    if (Field->text() == Text)
+        return;
+    // Once the window has been shown, a new text counts as an edit of the field; during the
+    // start the change handlers stay quiet.
+    if (FShownBefore) {
+        Field->setText(Text);
+    } else {
+        const QSignalBlocker quiet(Field);
+        Field->setText(Text);
+    }
+}
+
+void TLngTranslate::ouvrirClick(QObject *)
+{
+    QFileDialog *dialog = OpenDialog();
+    dialog->setDirectory(FProgramFolder);
+    if (!FLastChosenFile.isEmpty())
+        dialog->selectFile(FLastChosenFile);
+    if (!FRunOpenDialog(*dialog))
+        return;
+    const QString chosen = dialog->selectedFiles().value(0);
+    if (chosen.isEmpty())
+        return;
+    FLastChosenFile = chosen;
+    OpenProject(chosen);
+}
+
+QFileDialog *TLngTranslate::OpenDialog()
+{
+    if (!OD) {
+        OD = new QFileDialog(this, QStringLiteral("Ouvrir un fichier de traduction"));
+        OD->setObjectName(QStringLiteral("OD"));
+        OD->setOption(QFileDialog::DontUseNativeDialog, true);
+        OD->setAcceptMode(QFileDialog::AcceptOpen);
+        // A typed name of a missing file is taken as it stands, without an added extension.
+        OD->setFileMode(QFileDialog::AnyFile);
+        OD->setDefaultSuffix(QString());
+        OD->setNameFilter(QStringLiteral("*.lng"));
+        OD->setSizeGripEnabled(true);
+    }
+    return OD;
+}
+
+void TLngTranslate::XiButton1Click(QObject *)
+{
+}
+
+void TLngTranslate::TAuteurChange(QObject *)
+{
+    if (FProject)
+        FProject->FTranslation.WriteAuthor(TAuteur->text());
+}
+
+void TLngTranslate::TLangageChange(QObject *)
+{
+    if (FProject)
+        FProject->FTranslation.WriteLanguage(TLangage->text());
+}
+
+void TLngTranslate::FormClose(QObject *)
+{
+    SaveCurrentSheet();
+}
+
+void TLngTranslate::Panel3Resize(QObject *)
+{
+    FPanel3Arranger->SetExtent(Goriginal, qMax(0, Panel3->width() / 2 - 6));
+    FPanel3Arranger->Arrange();
+}
+
+// --- The sheet editor ----------------------------------------------------------------------
+
+void TLngTranslate::SaveCurrentSheet()
+{
+    if (!FProject || !save->isEnabled())
+        return;
+    FProject->SaveSheet(FSheetModel->Translations());
+}
+
+void TLngTranslate::FichesChange(QObject *)
+{
+    // The project's current sheet is still the one being left.
+    SaveCurrentSheet();
+    QStringList originals;
+    QStringList translations;
+    if (FProject) {
+        FProject->SelectSheet(Fiches->currentText());
+        const int count = FProject->EntryCount();
+        originals.reserve(count);
+        translations.reserve(count);
+        for (int i = 0; i < count; ++i) {
+            originals.append(FProject->GetOriginal(i));
+            translations.append(FProject->GetTranslation(i));
+        }
+    }
+    FSheetModel->SetRows(std::move(originals), std::move(translations));
+    save->setEnabled(false);
+}
+
+void TLngTranslate::gridSetEditText(QObject *, int, int, const QString &)
+{
+    save->setEnabled(true);
+}
+
+void TLngTranslate::gridSelectCell(QObject *, int ACol, int ARow, bool &)
+{
+    if (ACol == 0)
+        grid->SelectTranslation(ARow);
+}
+
+void TLngTranslate::saveClick(QObject *)
+{
+    SaveCurrentSheet();
+}

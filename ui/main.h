@@ -1,0 +1,118 @@
+#pragma once
+
+#include "UProfile.h"
+#include "UProject.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TAlignArranger;
+class TSheetGrid;
+class TSheetModel;
+class TXiButton;
+class TXiPanel;
+class TmbXPSizeGrip;
+
+// The main window "LngTranslate": the author and language of a translation project and its
+// reference file, the sheet list and the grid in which the translator works.
+class TLngTranslate : public QWidget
+{
+    Q_OBJECT
+public:
+    // ProgramFolder ends with the separator; an empty folder or settings path is taken from the
+    // running program file (its folder, and its path with the extension ".ini").
+    explicit TLngTranslate(const QString &ProgramFolder = QString(),
+                           const QString &SettingsFile = QString(), QWidget *parent = nullptr);
+    ~TLngTranslate() override;
+
+    // Shows the file-open dialog modally; true when the user confirmed a file. Tests replace it.
+    using TOpenDialogRunner = std::function<bool(QFileDialog &Dialog)>;
+    void SetOpenDialogRunner(TOpenDialogRunner Runner);
+
+    const QString &ProgramFolder() const { return FProgramFolder; }
+    const QString &SettingsFile() const { return FSettingsFile; }
+
+    // The controls, in their declared order.
+    QWidget *pn_menu;
+    QWidget *pn_info;
+    QWidget *pn_central;
+    TmbXPSizeGrip *mbXPSizeGrip1;
+    QWidget *Panel1;
+    QComboBox *Fiches;
+    QLabel *fichename;
+    QPushButton *save;
+    QLabel *Image1;
+    QFileDialog *OD = nullptr;   // created when first shown
+    QWidget *Panel2;
+    TXiButton *XiButton1;
+    TXiButton *ouvrir;
+    QWidget *Panel3;
+    QGroupBox *Goriginal;
+    QGroupBox *GroupBox1;
+    QWidget *Panel4;
+    QWidget *Panel5;
+    QLineEdit *OAuteur;
+    QLineEdit *OLangage;
+    QLineEdit *TAuteur;
+    QLineEdit *TLangage;
+    TXiPanel *XiPanel1;
+    QWidget *Panel6;
+    TSheetGrid *grid;
+
+    // The labels of the labelled edit fields.
+    QLabel *OAuteurLabel;
+    QLabel *OLangageLabel;
+    QLabel *TAuteurLabel;
+    QLabel *TLangageLabel;
+
+    // The event handlers, each connected to its event by name below.
+    void XiButton1Click(QObject *Sender);
+    void FichesChange(QObject *Sender);
+    void gridSetEditText(QObject *Sender, int ACol, int ARow, const QString &Value);
+    void saveClick(QObject *Sender);
+    void FormClose(QObject *Sender);
+    void ouvrirClick(QObject *Sender);
+    void Panel3Resize(QObject *Sender);
+    void TAuteurChange(QObject *Sender);
+    void TLangageChange(QObject *Sender);
+    // ARow is a row of the sheet (the grid's title row is its header).
+    void gridSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
+    void FormCreate(QObject *Sender);
+
+    std::unique_ptr<TLngProject> FProject;
+    std::unique_ptr<TProfileFile> FSettings;
+
+    void OpenProject(const QString &FileName);
+    void CloseProject();
+    void ShowProject();
+    void SaveCurrentSheet();
+
+    TSheetModel *SheetModel() const { return FSheetModel; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void CreateControls();
+    void ArrangeControls();
+    void ConnectHandlers();
+    void SetFieldText(QLineEdit *Field, const QString &Text);
+    QFileDialog *OpenDialog();
+
+    QString FProgramFolder;
+    QString FSettingsFile;
+    QString FLastChosenFile;
+    bool FShownBefore = false;
+    TOpenDialogRunner FRunOpenDialog;
+    TSheetModel *FSheetModel = nullptr;
+    TAlignArranger *FWindowArranger = nullptr;
+    TAlignArranger *FPanel3Arranger = nullptr;
+};
