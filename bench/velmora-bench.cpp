@@ -32,6 +32,7 @@
 #endif
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <time.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -100,9 +101,49 @@ double WallMs(const std::function<void()> &f)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-// The least any reader must do: one read of the whole file into fresh memory, and one pass
-// over it to find the lines. Returns the number of LF bytes.
-qint64 FloorRead(const QString &path, std::unique_ptr<char[]> &keep)
+// Memory for the floor's copy of a file: straight from the system (small pages, untouched) when
+// fresh memory is measured, so that it never depends on what the allocator happens to hold;
+// from the allocator when memory is reused.
+class FloorBuffer
+{
+public:
+    FloorBuffer() = default;
+    FloorBuffer(const FloorBuffer &) = delete;
+    FloorBuffer &operator=(const FloorBuffer &) = delete;
+    ~FloorBuffer() { Reset(); }
+
+    char *Allocate(size_t size)
+    {
+        Reset();
+        if (gFreshMemory) {
+            void *p = ::mmap(nullptr, size + 1, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                return nullptr;
+            FMapped = size + 1;
+            FData = static_cast<char *>(p);
+        } else {
+            FData = new char[size + 1];
+        }
+        return FData;
+    }
+    void Reset()
+    {
+        if (FMapped)
+            ::munmap(FData, FMapped);
+        else
+            delete[] FData;
+        FData = nullptr;
+        FMapped = 0;
+    }
+
+private:
+    char *FData = nullptr;
+    size_t FMapped = 0;
+};
+
+// The least any reader must do: one read of the whole file into memory, and one pass over it
+// to find the lines. Returns the number of LF bytes.
+qint64 FloorRead(const QString &path, FloorBuffer &keep)
 {
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY);
@@ -111,8 +152,11 @@ qint64 FloorRead(const QString &path, std::unique_ptr<char[]> &keep)
     struct stat st{};
     ::fstat(fd, &st);
     const size_t size = size_t(st.st_size);
-    keep.reset(new char[size + 1]);
-    char *buf = keep.get();
+    char *buf = keep.Allocate(size);
+    if (!buf) {
+        ::close(fd);
+        return -1;
+    }
     size_t done = 0;
     while (done < size) {
         const ssize_t n = ::read(fd, buf + done, size - done);
@@ -166,7 +210,7 @@ qint64 PeakRss()
 int ChildMemory(const QString &engine, const QString &path)
 {
     qint64 count = 0;
-    std::unique_ptr<char[]> keep;
+    FloorBuffer keep;
     std::unique_ptr<TLngIniFile> lng;
     if (engine == "floor") {
         count = FloorRead(path, keep);
@@ -353,15 +397,15 @@ private:
         PrintRow({"file", "floor", "Velmora", "ratio", "inih", "ratio", "SimpleIni", "ratio",
                   "MB/s"}, widths);
         for (const TestFile &f : FFiles) {
-            std::unique_ptr<char[]> keep;
+            FloorBuffer keep;
             FloorRead(f.path, keep);   // into the page cache: every reader then starts warm
-            keep.reset();
+            keep.Reset();
             std::vector<double> floor, lng, inih, simple;
             qint64 sheets = -1, inihEntries = -1, simpleSections = -1;
             std::vector<std::function<void()>> readers;
             readers.push_back([&] {
                 floor.push_back(TimeMs([&] { FloorRead(f.path, keep); }));
-                keep.reset();
+                keep.Reset();
             });
             readers.push_back([&] {
                 std::unique_ptr<TLngIniFile> file;
