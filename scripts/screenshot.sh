@@ -13,7 +13,19 @@ trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
 # A private copy of the program folder, so the screenshot never touches the user's settings.
 cp build/bin/velmora "$work/"
 cp -r build/bin/Translate "$work/"
-printf '[projet]\nlast=%s\n' "$work/Translate/Demo.lng" > "$work/velmora.ini"
+# A translation under way, so both columns show something.
+lng=build/bin/velmora-lng
+tr="$work/Anglais/Demo.lng"
+mkdir -p "$work/Anglais"
+"$lng" set "$tr" "::Projet Info::" Author "Jane Doe"
+"$lng" set "$tr" "::Projet Info::" Language "English"
+sheet="Fenêtre principale"
+"$lng" set "$tr" "$sheet" Caption "Address book"
+"$lng" set "$tr" "$sheet" mnuFichier "&File"
+"$lng" set "$tr" "$sheet" mnuQuitter "&Quit"
+"$lng" set "$tr" "$sheet" lblBienvenue "Welcome, %s!"
+"$lng" set "$tr" "$sheet" lblNombre "%d contacts found"
+printf '[projet]\nlast=%s\n' "$tr" > "$work/velmora.ini"
 
 display=:97
 Xvfb $display -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
