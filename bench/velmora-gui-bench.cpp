@@ -12,6 +12,7 @@
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "ULngIni.h"
+#include "UProject.h"
 #include "main.h"
 
 #include <QComboBox>
@@ -180,6 +181,7 @@ public:
         // (b) Switching to the big sheet, and (c) saving it, in turns.
         Series load, change, events, save;
         qint64 savedBytes = 0;
+        QString edited;
         for (int r = 0; r < reps; ++r) {
             Choose(window, smallIndex);
             Settle(window, paints, kSmallEntries);
@@ -195,6 +197,12 @@ public:
                 FErrors.append(QStringLiteral("the grid holds %1 rows, not %2")
                                    .arg(window.SheetModel()->rowCount())
                                    .arg(entries));
+            if (FErrors.isEmpty()
+                && (window.SheetModel()->Original(entries - 1)
+                        != window.FProject->GetOriginal(entries - 1)
+                    || window.SheetModel()->Translation(entries - 2)
+                           != window.FProject->GetTranslation(entries - 2)))
+                FErrors.append(QStringLiteral("the grid does not show the sheet's texts"));
             if (!FErrors.isEmpty())
                 return ReportErrors();
             load.Add(whole);
@@ -207,7 +215,8 @@ public:
                 std::fprintf(stderr, "velmora-gui-bench: no cell editor after the load\n");
                 return false;
             }
-            editor->setText(r % 2 ? QStringLiteral("Main window") : QStringLiteral("Window"));
+            edited = r % 2 ? QStringLiteral("Main window") : QStringLiteral("Window");
+            editor->setText(edited);
             if (!window.save->isEnabled()) {
                 std::fprintf(stderr, "velmora-gui-bench: the edit did not enable \"save\"\n");
                 return false;
@@ -216,6 +225,40 @@ public:
             if (!FErrors.isEmpty())
                 return ReportErrors();
             savedBytes = QFileInfo(translation).size();
+        }
+        // The last save reached the disk: the edited first entry reads back from the file.
+        const QString firstKey = window.FProject->FOriginal.FEntries.Key(0);
+        if (TLngIniFile(translation).ReadValue(kBigSheet, firstKey, QString()) != edited) {
+            std::fprintf(stderr, "velmora-gui-bench: the saved file lacks the edit\n");
+            return false;
+        }
+
+        // Where the load's time goes: the steps of FichesChange one by one, on the window's own
+        // project and grid, each from the same state as in the load above.
+        Series select, originals, translations, rows, paint;
+        for (int r = 0; r < reps; ++r) {
+            Choose(window, smallIndex);
+            Settle(window, paints, kSmallEntries);
+            TLngProject &project = *window.FProject;
+            QStringList o, t;
+            select.Add(Measure([&] { project.SelectSheet(kBigSheet); }));
+            const int count = project.EntryCount();
+            originals.Add(Measure([&] {
+                o.reserve(count);
+                for (int i = 0; i < count; ++i)
+                    o.append(project.GetOriginal(i));
+            }));
+            translations.Add(Measure([&] {
+                t.reserve(count);
+                for (int i = 0; i < count; ++i)
+                    t.append(project.GetTranslation(i));
+            }));
+            rows.Add(Measure([&] { window.SheetModel()->SetRows(std::move(o), std::move(t)); }));
+            window.save->setEnabled(false);
+            window.Fiches->setCurrentIndex(bigIndex);
+            paint.Add(Measure([&] { Settle(window, paints, entries); }));
+            if (!FErrors.isEmpty())
+                return ReportErrors();
         }
         // The window is closed with its sheet clean, so that closing writes nothing more.
         Choose(window, smallIndex);
@@ -230,15 +273,23 @@ public:
         row("      FichesChange (fill and model reset)", change);
         row("      pending events (layout, first paint)", events);
         row("(c) save: saveClick", save);
-        std::printf("translation file after the save: %.1f MB\n", double(savedBytes) / 1048576.0);
+        std::printf("    (the translation file it writes: %.1f MB)\n", double(savedBytes) / 1048576.0);
+        std::printf("\nthe load step by step (ms, information)\n");
+        row("  SelectSheet (the sheet's lines)", select);
+        row("  GetOriginal, every entry", originals);
+        row("  GetTranslation, every entry", translations);
+        row("  SetRows (model reset, view, cell editor)", rows);
+        row("  pending events (layout, first paint)", paint);
 
         const double loadRatio = load.Wall() / read.Wall();
         const double saveRatio = save.Wall() / read.Wall();
-        std::printf("\nGoals (wall time):\n");
-        std::printf("  [%s] load / read %.2fx (at most 1x)\n", loadRatio <= 1 ? "PASS" : "FAIL",
-                    loadRatio);
-        std::printf("  [%s] save / read %.2fx (at most 2x)\n", saveRatio <= 2 ? "PASS" : "FAIL",
-                    saveRatio);
+        // Wall time decides: the user waits for the disk too. CPU time, which other programs
+        // on a shared machine disturb less, is shown beside it.
+        std::printf("\nGoals (wall time; CPU time in brackets):\n");
+        std::printf("  [%s] load / read %.2fx (at most 1x) (%.2fx)\n",
+                    loadRatio <= 1 ? "PASS" : "FAIL", loadRatio, load.Cpu() / read.Cpu());
+        std::printf("  [%s] save / read %.2fx (at most 2x) (%.2fx)\n",
+                    saveRatio <= 2 ? "PASS" : "FAIL", saveRatio, save.Cpu() / read.Cpu());
         return ReportErrors();
     }
 
