@@ -281,15 +281,17 @@ public:
         row("  SetRows (model reset, view, cell editor)", rows);
         row("  pending events (layout, first paint)", paint);
 
-        const double loadRatio = load.Wall() / read.Wall();
-        const double saveRatio = save.Wall() / read.Wall();
-        // Wall time decides: the user waits for the disk too. CPU time, which other programs
-        // on a shared machine disturb less, is shown beside it.
-        std::printf("\nGoals (wall time; CPU time in brackets):\n");
+        // As in velmora-bench: reading and loading are work of the processor, timed in CPU time,
+        // which other programs on a shared machine disturb least; saving waits for the disk,
+        // so its wall time counts. The ratios of the wall times are shown beside.
+        const double loadRatio = load.Cpu() / read.Cpu();
+        const double saveRatio = save.Wall() / read.Cpu();
+        std::printf("\nGoals (load and read in CPU time, save in wall time; all in wall time "
+                    "in brackets):\n");
         std::printf("  [%s] load / read %.2fx (at most 1x) (%.2fx)\n",
-                    loadRatio <= 1 ? "PASS" : "FAIL", loadRatio, load.Cpu() / read.Cpu());
+                    loadRatio <= 1 ? "PASS" : "FAIL", loadRatio, load.Wall() / read.Wall());
         std::printf("  [%s] save / read %.2fx (at most 2x) (%.2fx)\n",
-                    saveRatio <= 2 ? "PASS" : "FAIL", saveRatio, save.Cpu() / read.Cpu());
+                    saveRatio <= 2 ? "PASS" : "FAIL", saveRatio, save.Wall() / read.Wall());
         return ReportErrors();
     }
 
