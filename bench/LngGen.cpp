@@ -291,6 +291,12 @@ bool WriteProjectFile(const QString &path, qint64 targetBytes, std::uint64_t see
 bool WriteSingleSheet(const QString &path, const QString &sheetName, int entries,
                       std::uint64_t seed, bool translationOf, Stats *stats, QString *error)
 {
+    return WriteSheets(path, {{sheetName, entries}}, seed, translationOf, stats, error);
+}
+
+bool WriteSheets(const QString &path, const QList<QPair<QString, int>> &sheets,
+                 std::uint64_t seed, bool translationOf, Stats *stats, QString *error)
+{
     const Vocabulary &v = Vocab();
     Stats local;
     if (!stats)
@@ -301,23 +307,29 @@ bool WriteSingleSheet(const QString &path, const QString &sheetName, int entries
         WriteInfo(w, "Translator", "English");
     else
         WriteInfo(w, "Équipe de traduction", "Français");
-    stats->sheets = 1;
-    w.line() += '[';
-    w.line() += sheetName.toLatin1();
-    w.line() += ']';
-    w.endLine();
-    for (int i = 0; i < entries; ++i) {
-        if (translationOf && i % 3 == 2)
-            continue;
-        QByteArray &line = w.line();
-        AppendKey(line, seed, i);
-        line += '=';
-        if (translationOf)
-            line += Pick(v.translated, rng);
-        else
-            AppendValue(line, rng);
+    // Entries are numbered across the file, so every key is unique in it.
+    qint64 key = 0;
+    for (const auto &[name, entries] : sheets) {
+        if (stats->sheets > 0)
+            w.endLine();
+        ++stats->sheets;
+        w.line() += '[';
+        w.line() += name.toLatin1();
+        w.line() += ']';
         w.endLine();
-        ++stats->entries;
+        for (int i = 0; i < entries; ++i, ++key) {
+            if (translationOf && key % 3 == 2)
+                continue;
+            QByteArray &line = w.line();
+            AppendKey(line, seed, key);
+            line += '=';
+            if (translationOf)
+                line += Pick(v.translated, rng);
+            else
+                AppendValue(line, rng);
+            w.endLine();
+            ++stats->entries;
+        }
     }
     return w.finish(error);
 }

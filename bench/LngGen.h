@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <cstdint>
 
@@ -28,5 +30,10 @@ bool WriteProjectFile(const QString &path, qint64 targetBytes, std::uint64_t see
 bool WriteSingleSheet(const QString &path, const QString &sheetName, int entries,
                       std::uint64_t seed, bool translationOf, Stats *stats,
                       QString *error = nullptr);
+
+// Several sheets in the given order, each of the given number of entries, written as
+// WriteSingleSheet writes its one sheet (which is this with a single sheet), blank lines between.
+bool WriteSheets(const QString &path, const QList<QPair<QString, int>> &sheets,
+                 std::uint64_t seed, bool translationOf, Stats *stats, QString *error = nullptr);
 
 } // namespace LngGen
