@@ -343,6 +343,40 @@ private slots:
         QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")), settings);
     }
 
+    // An existing translation file that cannot be read is reported as at an open; the closed
+    // project's modified sheet was saved, no project is open, "last" keeps its value and the
+    // file is left as it was.
+    void unreadableTranslationIsReported()
+    {
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
+        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
+        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        const char bytes[] = "[Main]\r\nTitle=W\0w\r\n";
+        const QByteArray broken(bytes, sizeof bytes - 1);
+        fx.WriteRaw(QStringLiteral("Anglais/Demo.lng"), broken);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Italien/Other.lng")));
+        EditFirstCell(*w, QStringLiteral("Valore"));
+        const QString shown = Shown(*w);
+        const QByteArray settings = fx.ReadRaw(QStringLiteral("velmora.ini"));
+
+        TWindowFixture::NewProject(*w, QStringLiteral("Demo"), QStringLiteral("Jean"),
+                                   QStringLiteral("Anglais"));
+
+        QCOMPARE(fx.Errors.size(), 1);
+        const QString path = fx.Path(QStringLiteral("Anglais/Demo.lng"));
+        QVERIFY2(fx.Errors.at(0).second.startsWith(
+                     QStringLiteral("Cannot open file \"%1\". ").arg(path)),
+                 qPrintable(fx.Errors.at(0).second));
+        QVERIFY(!w->FProject);
+        QCOMPARE(Shown(*w), shown);
+        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), broken);
+        QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")), settings);
+        QCOMPARE(fx.ReadLng(QStringLiteral("Italien/Other.lng")),
+                 QStringLiteral("[Sheet]\nKey=Valore\n\n"));
+    }
+
     // Without a replacement the command runs the real dialog over the window, with the
     // window's Translate folder; an empty or missing folder leaves the project box empty,
     // which names the file ".lng" in the language folder.
