@@ -1,31 +1,9 @@
 #include "TCompletingCombo.h"
 
+#include "TListRowDelegate.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QStyledItemDelegate>
-
-namespace {
-
-// Plain list rows of one fixed height, as the drop-down list of a classic combo box shows.
-class TFixedHeightDelegate : public QStyledItemDelegate
-{
-public:
-    TFixedHeightDelegate(int height, QObject *parent)
-        : QStyledItemDelegate(parent)
-        , FHeight(height)
-    {
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), FHeight};
-    }
-
-private:
-    int FHeight;
-};
-
-} // namespace
 
 TCompletingCombo::TCompletingCombo(QWidget *parent)
     : QComboBox(parent)
@@ -40,7 +18,7 @@ TCompletingCombo::TCompletingCombo(QWidget *parent)
 void TCompletingCombo::setItemHeight(int height)
 {
     FItemHeight = height;
-    setItemDelegate(new TFixedHeightDelegate(height, this));
+    setItemDelegate(new TListRowDelegate(height, this));
 }
 
 // True when the key would type its text into a plain edit field: printable characters without

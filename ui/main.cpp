@@ -7,6 +7,8 @@
 #include "TListRowDelegate.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
+#include "UFolders.h"
+#include "UInfo.h"
 #include "WindowFonts.h"
 #include "XiButton.h"
 #include "XiPanel.h"
@@ -69,6 +71,9 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     if (FSettingsFile.isEmpty())
         FSettingsFile = SettingsFileFor(QCoreApplication::applicationFilePath());
     FRunOpenDialog = [](QFileDialog &Dialog) { return Dialog.exec() == QDialog::Accepted; };
+    FRunProjectInfo = [this](QString &Project, QString &Author, QString &Language) {
+        return EditProjectInfo(Project, Author, Language, FProgramFolder, this);
+    };
 
     LoadWindowFonts();
     CreateControls();
@@ -86,6 +91,11 @@ TLngTranslate::~TLngTranslate()
 void TLngTranslate::SetOpenDialogRunner(TOpenDialogRunner Runner)
 {
     FRunOpenDialog = std::move(Runner);
+}
+
+void TLngTranslate::SetProjectInfoRunner(TProjectInfoRunner Runner)
+{
+    FRunProjectInfo = std::move(Runner);
 }
 
 void TLngTranslate::CreateControls()
@@ -362,6 +372,27 @@ QFileDialog *TLngTranslate::OpenDialog()
 
 void TLngTranslate::XiButton1Click(QObject *)
 {
+    QString project;
+    QString author;
+    QString language;
+    if (!FRunProjectInfo(project, author, language))
+        return;
+    // A modified sheet is saved first; should that fail, the error ends the command here and
+    // the project stays open.
+    CloseProject();
+
+    // The texts are taken as typed: a "/" in the language or the project makes sub-folders,
+    // an empty language puts the file in the program folder itself.
+    const QString path = FProgramFolder + language + PathRules::Separator + project
+        + QStringLiteral(".lng");
+    if (!ForceDirectories(PathRules::ExtractFilePath(path)))
+        return;
+
+    // Nothing reaches the disk here: the new file is written by its first sheet save.
+    FProject = std::make_unique<TLngProject>(path, FProgramFolder);
+    FProject->FTranslation.WriteAuthor(author);
+    FProject->FTranslation.WriteLanguage(language);
+    ShowProject();
 }
 
 void TLngTranslate::TAuteurChange(QObject *)

@@ -36,6 +36,12 @@ public:
     using TOpenDialogRunner = std::function<bool(QFileDialog &Dialog)>;
     void SetOpenDialogRunner(TOpenDialogRunner Runner);
 
+    // Runs the dialog "Informations sur le projet" with the three texts; true when the user
+    // confirmed, the texts then hold what the dialog showed. Tests replace it.
+    using TProjectInfoRunner =
+        std::function<bool(QString &Project, QString &Author, QString &Language)>;
+    void SetProjectInfoRunner(TProjectInfoRunner Runner);
+
     const QString &ProgramFolder() const { return FProgramFolder; }
     const QString &SettingsFile() const { return FSettingsFile; }
 
@@ -112,6 +118,7 @@ private:
     QString FLastChosenFile;
     bool FShownBefore = false;
     TOpenDialogRunner FRunOpenDialog;
+    TProjectInfoRunner FRunProjectInfo;
     TSheetModel *FSheetModel = nullptr;
     TAlignArranger *FWindowArranger = nullptr;
     TAlignArranger *FPanel3Arranger = nullptr;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -117,6 +118,10 @@ std::unique_ptr<TLngTranslate> TWindowFixture::NewWindow(bool Create, bool Show)
         qFatal("a test opened the file dialog without choosing");
         return false;
     });
+    window->SetProjectInfoRunner([](QString &, QString &, QString &) {
+        qFatal("a test opened the project information dialog without answering");
+        return false;
+    });
     if (Create)
         RunGuarded([&] { window->FormCreate(window.get()); });
     if (Show) {
@@ -143,6 +148,26 @@ void TWindowFixture::CancelDialog(TLngTranslate &Window)
     QTest::mouseClick(Window.ouvrir, Qt::LeftButton);
 }
 
+void TWindowFixture::NewProject(TLngTranslate &Window, const QString &Project,
+                                const QString &Author, const QString &Language, QStringList *Given)
+{
+    Window.SetProjectInfoRunner([=](QString &P, QString &A, QString &L) {
+        if (Given)
+            *Given = {P, A, L};
+        P = Project;
+        A = Author;
+        L = Language;
+        return true;
+    });
+    QTest::mouseClick(Window.XiButton1, Qt::LeftButton);
+}
+
+void TWindowFixture::CancelNewProject(TLngTranslate &Window)
+{
+    Window.SetProjectInfoRunner([](QString &, QString &, QString &) { return false; });
+    QTest::mouseClick(Window.XiButton1, Qt::LeftButton);
+}
+
 void TWindowFixture::ClickCell(TLngTranslate &Window, int Row, int Col)
 {
     TSheetGrid *grid = Window.grid;
@@ -167,4 +192,35 @@ void TWindowFixture::ChooseSheet(TLngTranslate &Window, int Index)
         if (list->currentIndex() == before)
             break;
     }
+}
+
+namespace {
+
+QStringList Items(const QComboBox *List)
+{
+    QStringList items;
+    for (int i = 0; i < List->count(); ++i)
+        items << List->itemText(i);
+    return items;
+}
+
+} // namespace
+
+QString Shown(const TLngTranslate &Window)
+{
+    QStringList rows;
+    for (int r = 0; r < Window.SheetModel()->rowCount(); ++r)
+        rows << Window.SheetModel()->Original(r) + QLatin1Char('=')
+                + Window.SheetModel()->Translation(r);
+    return QStringList{Window.OAuteur->text(), Window.OLangage->text(), Window.TAuteur->text(),
+                       Window.TLangage->text(), Items(Window.Fiches).join(QLatin1Char(',')),
+                       Window.Fiches->currentText(), rows.join(QLatin1Char(';'))}
+        .join(QLatin1Char('|'));
+}
+
+void EditFirstCell(TLngTranslate &Window, const QString &Text)
+{
+    TWindowFixture::ClickCell(Window, 0, 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    TWindowFixture::Type(Text);
 }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -42,6 +43,13 @@ public:
     // Clicks "Ouvrir" and cancels the dialog.
     static void CancelDialog(TLngTranslate &Window);
 
+    // Clicks "Nouveau" and confirms Project, Author and Language in the project information
+    // dialog; Given, when not null, receives the three texts the command passed to it.
+    static void NewProject(TLngTranslate &Window, const QString &Project, const QString &Author,
+                           const QString &Language, QStringList *Given = nullptr);
+    // Clicks "Nouveau" and cancels the project information dialog.
+    static void CancelNewProject(TLngTranslate &Window);
+
     // Clicks the cell (Row, Col) of the grid, Row a sheet row (0 = the first entry).
     static void ClickCell(TLngTranslate &Window, int Row, int Col);
     // Types Text into the widget that has the focus.
@@ -52,6 +60,12 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// The four fields, the sheet list, its current text and the grid's rows as one comparable
+// text: "OAuteur|OLangage|TAuteur|TLangage|sheets|current|original=translation;...".
+QString Shown(const TLngTranslate &Window);
+// Makes the current sheet modified by replacing the first translation with Text.
+void EditFirstCell(TLngTranslate &Window, const QString &Text);
 
 // The test program's start: the application object whose guard reports handler errors.
 #define VELMORA_GUI_TEST_MAIN(TestClass)                                                       \

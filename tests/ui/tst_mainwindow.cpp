@@ -55,34 +55,6 @@ void WriteProjects(const TWindowFixture &fx)
     fx.WriteLng(QStringLiteral("Anglais/Other.lng"), OtherTranslation);
 }
 
-QStringList Items(const QComboBox *list)
-{
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->itemText(i);
-    return items;
-}
-
-// The four fields, the sheet list and the grid's reference column, as one comparable text.
-QString Shown(const TLngTranslate &w)
-{
-    QStringList rows;
-    for (int r = 0; r < w.SheetModel()->rowCount(); ++r)
-        rows << w.SheetModel()->Original(r) + QLatin1Char('=') + w.SheetModel()->Translation(r);
-    return QStringList{w.OAuteur->text(), w.OLangage->text(), w.TAuteur->text(),
-                       w.TLangage->text(), Items(w.Fiches).join(QLatin1Char(',')),
-                       w.Fiches->currentText(), rows.join(QLatin1Char(';'))}
-        .join(QLatin1Char('|'));
-}
-
-// Makes the current sheet modified by replacing the first translation with text.
-void EditFirstCell(TLngTranslate &w, const QString &text)
-{
-    TWindowFixture::ClickCell(w, 0, 1);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
-    TWindowFixture::Type(text);
-}
-
 } // namespace
 
 class TestMainWindow : public QObject
