@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "EFileError.h"
 #include "ErrorReport.h"
 #include "PathRules.h"
 #include "Pictures.h"
@@ -385,8 +386,11 @@ void TLngTranslate::XiButton1Click(QObject *)
     // an empty language puts the file in the program folder itself.
     const QString path = FProgramFolder + language + PathRules::Separator + project
         + QStringLiteral(".lng");
-    if (!ForceDirectories(PathRules::ExtractFilePath(path)))
-        return;
+    // Stopping here without a word would leave the translator typing into a closed project.
+    const QString folder = PathRules::ExtractFilePath(path);
+    if (!ForceDirectories(folder))
+        throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the new translation")
+                             .arg(folder));
 
     // Nothing reaches the disk here: the new file is written by its first sheet save.
     FProject = std::make_unique<TLngProject>(path, FProgramFolder);

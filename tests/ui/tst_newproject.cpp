@@ -283,8 +283,9 @@ private slots:
     }
 
     // A folder of the chain cannot be made (a file stands where it is needed): the command
-    // stops without a message after closing the open project (its modified sheet saved). No
-    // project is open, the window still shows the closed one, "last" keeps its value.
+    // stops with a message naming the folder, after closing the open project (its modified
+    // sheet saved). No project is open, the window still shows the closed one, "last" keeps
+    // its value.
     void folderCannotBeCreated_data()
     {
         QTest::addColumn<QString>("blocker");   // a regular file made before the command
@@ -321,7 +322,12 @@ private slots:
 
         TWindowFixture::NewProject(*w, project, QStringLiteral("Jean"), language);
 
-        QVERIFY(fx.Errors.isEmpty());
+        const QString folder = fx.Path(language + u'/' + project).section(u'/', 0, -2) + u'/';
+        QCOMPARE(fx.Errors.size(), 1);
+        QCOMPARE(fx.Errors.at(0).second,
+                 QStringLiteral("Cannot create the folder \"%1\" for the new translation.")
+                     .arg(folder));
+        fx.Errors.clear();
         QVERIFY(!w->FProject);
         QCOMPARE(Shown(*w), shown);
         QCOMPARE(Tree(fx), tree);
