@@ -38,14 +38,25 @@ void TLngWriter::put(QByteArrayView bytes)
 {
     if (FFailed || bytes.isEmpty())
         return;
-    if (FDecoder) {
-        FUnits.resize(FDecoder->requiredSpace(bytes.size()));
-        const QChar *end = FDecoder->appendToBuffer(FUnits.data(), bytes);
+    if (!FDecoder) {
+        write(bytes);
+        return;
+    }
+    // Converted a buffer's worth at a time, so that a long piece needs no copy of its size.
+    while (!bytes.isEmpty() && !FFailed) {
+        const QByteArrayView part = bytes.first(qMin(bytes.size(), Capacity));
+        bytes = bytes.sliced(part.size());
+        FUnits.resize(FDecoder->requiredSpace(part.size()));
+        const QChar *end = FDecoder->appendToBuffer(FUnits.data(), part);
         const QStringView units(FUnits.constData(), end - FUnits.constData());
         FWide.resize(FEncoder->requiredSpace(units.size()));
         const char *wideEnd = FEncoder->appendToBuffer(FWide.data(), units);
-        bytes = QByteArrayView(FWide.constData(), wideEnd - FWide.constData());
+        write(QByteArrayView(FWide.constData(), wideEnd - FWide.constData()));
     }
+}
+
+void TLngWriter::write(QByteArrayView bytes)
+{
     if (FDevice.write(bytes.data(), bytes.size()) != bytes.size())
         FFailed = true;
 }

@@ -15,8 +15,9 @@
 
 // Writes a file's text to a device through one reused buffer of about 1 MB, so that a save
 // never builds the whole file in memory: the copy into fresh pages cost more than the write.
-// The text comes as UTF-8 for every Unicode encoding; a UTF-16 file's chunks are converted as
-// they are written. After a failed write the rest is dropped and Finish returns false.
+// Text longer than the buffer goes out straight from where it lies. The text comes as UTF-8 for
+// every Unicode encoding; a UTF-16 file's pieces are converted as they are written. After a
+// failed write the rest is dropped and Finish returns false.
 class TLngWriter
 {
 public:
@@ -49,6 +50,7 @@ private:
     void appendLong(QByteArrayView bytes);
     void flush();
     void put(QByteArrayView bytes);
+    void write(QByteArrayView bytes);
 
     QIODevice &FDevice;
     std::unique_ptr<char[]> FBuffer;

@@ -571,6 +571,45 @@ struct TLngDocument::TData
         out.Append("\r\n");
     }
 
+    // The end of a line read from the file when the file holds it as it is written, CR LF
+    // included (no blanks around its "="); else -1.
+    qint64 endAsWritten(const TLine &l) const
+    {
+        if (l.start < 0)
+            return -1;
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes.Data() + l.start);
+        if (l.eq != NoEq && ((l.eq > 0 && b[l.eq - 1] <= ' ') || (l.eq + 1 < l.len && b[l.eq + 1] <= ' ')))
+            return -1;
+        const qint64 end = l.start + l.len + 2;
+        if (end > bytes.Size() || b[l.len] != '\r' || b[l.len + 1] != '\n')
+            return -1;
+        return end;
+    }
+
+    // Lines that follow each other in the file as they are written go out as one span: most of
+    // a large file is copied in a few pieces instead of four per line.
+    void writeLines(TLngWriter &out, TSection &s)
+    {
+        const qint64 n = lineCount(s);
+        qint64 j = 0;
+        while (j < n) {
+            const TLine &first = line(s, j++);
+            qint64 end = endAsWritten(first);
+            if (end < 0) {
+                writeLine(out, first);
+                continue;
+            }
+            while (j < n && line(s, j).start == end) {
+                const qint64 next = endAsWritten(line(s, j));
+                if (next < 0)
+                    break;
+                end = next;
+                ++j;
+            }
+            out.Append(span(first.start, end - first.start));
+        }
+    }
+
     // The whole text of the file, in its encoding, with its mark; an empty document is an empty
     // file, whatever its encoding.
     void writeText(TLngWriter &out)
@@ -587,9 +626,7 @@ struct TLngDocument::TData
             else
                 out.Append(span(s.nameStart, s.nameLen));
             out.Append("]\r\n");
-            const qint64 n = lineCount(s);
-            for (qint64 j = 0; j < n; ++j)
-                writeLine(out, line(s, j));
+            writeLines(out, s);
             out.Append("\r\n");
         }
     }

@@ -127,6 +127,9 @@ void TestLngDocument::readAndSave_data()
     QTest::newRow("bare line trimmed") << QByteArray("[s]\r\n  just text  \r\n") << "[s]\r\njust text\r\n\r\n";
     QTest::newRow("comments and blank lines dropped")
         << QByteArray("[s]\r\n; note\r\n\r\n   \r\n  ;a=1\r\nb=2\r\n") << "[s]\r\nb=2\r\n\r\n";
+    QTest::newRow("lines apart in the file written together")
+        << QByteArray("[s]\r\na=1\r\n; note\r\nb=2\r\n\r\nc=3 \nd=4\r\n  e=5\r\nf\r\n")
+        << "[s]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\ne=5\r\nf\r\n\r\n";
     QTest::newRow("semicolon inside is text") << QByteArray("[s]\r\na=1 ;not a comment\r\n")
                                               << "[s]\r\na=1 ;not a comment\r\n\r\n";
     QTest::newRow("hash line is ordinary") << QByteArray("[s]\r\n# a=1\r\n#note\r\n")
