@@ -6,13 +6,13 @@
 #include "LngFold.h"
 #include "LngLines.h"
 #include "LngNameIndex.h"
+#include "LngWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QSysInfo>
-#include <QStringEncoder>
 
 #include <cerrno>
 #include <cstring>
@@ -129,6 +129,7 @@ struct TLngDocument::TData
     qint64 sectionCount = 0;
     std::vector<QString> owned;             // names and lines written since the file was read
     TLngNameIndex sectionIndex;             // folded name -> last section with it
+    mutable QByteArray encoded;             // while saving: the last owned text encoded
 
     TRule rule() const
     {
@@ -455,6 +456,10 @@ struct TLngDocument::TData
     }
 
     // ---- saving
+    //
+    // A save runs in two passes: every written name and line is checked first, so that a
+    // refusal comes before anything reaches the disk; then the text streams out through a
+    // small buffer. Names and lines read from the file go out as their own bytes.
 
     [[noreturn]] void refuse(const QString &what) const
     {
@@ -467,35 +472,27 @@ struct TLngDocument::TData
         refuse(QStringLiteral("in sheet \"%1\", key \"%2\", %3").arg(shown(sheet), shown(key), why));
     }
 
-    // Appends owned text in the buffer's encoding; false with the character when it has no byte.
-    bool appendText(QByteArray &out, QStringView text, char32_t &bad) const
-    {
-        bad = loneSurrogate(text);
-        if (bad)
-            return false;
-        if (rule() == TRule::Ansi) {
-            QByteArray chunk;
-            if (!LngCodec::EncodeAnsi(text, chunk, &bad))
-                return false;
-            out.append(chunk);
-        } else {
-            out.append(text.toUtf8());
-        }
-        return true;
-    }
-
     QString cannotEncode(char32_t bad) const
     {
         return QStringLiteral("the character %1 cannot be written in %2")
             .arg(describeChar(bad), LngCodec::EncodingName(encoding));
     }
 
-    void appendName(QByteArray &out, const TSection &s) const
+    // Owned text in the buffer's encoding, into `encoded`; false with the first character that
+    // has no bytes there.
+    bool encode(QStringView text, char32_t &bad) const
     {
-        if (s.nameStart >= 0) {
-            out.append(span(s.nameStart, s.nameLen));
-            return;
-        }
+        bad = loneSurrogate(text);
+        if (bad)
+            return false;
+        if (rule() == TRule::Ansi)
+            return LngCodec::EncodeAnsi(text, encoded, &bad);
+        encoded = text.toUtf8();
+        return true;
+    }
+
+    void checkName(const TSection &s) const
+    {
         const QString &name = owned[ownedIndex(s.nameStart)];
         if (name.contains(u'\r') || name.contains(u'\n'))
             refuse(QStringLiteral("the name of sheet \"%1\" holds a line break, which a language "
@@ -504,23 +501,13 @@ struct TLngDocument::TData
             refuse(QStringLiteral("the name of sheet \"%1\" holds a zero character (U+0000), "
                                   "which a language file cannot carry").arg(shown(name)));
         char32_t bad = 0;
-        if (!appendText(out, name, bad))
+        if (!encode(name, bad))
             refuse(QStringLiteral("in the name of sheet \"%1\", %2").arg(shown(name), cannotEncode(bad)));
     }
 
-    // Written lines are checked to read back as they stand in the document.
-    void appendLine(QByteArray &out, const TSection &s, const TLine &l) const
+    // A written line must read back as it stands in the document.
+    void checkLine(const TSection &s, const TLine &l) const
     {
-        if (l.start >= 0) {
-            if (l.eq == NoEq) {
-                out.append(span(l.start, l.len));
-                return;
-            }
-            out.append(LngLines::TrimRight(span(l.start, l.eq)));
-            out.append('=');
-            out.append(LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1)));
-            return;
-        }
         const QString &text = owned[ownedIndex(l.start)];
         const QStringView key = l.eq == NoEq ? QStringView() : QStringView(text).first(l.eq);
         const QStringView value = l.eq == NoEq ? QStringView(text)
@@ -542,50 +529,106 @@ struct TLngDocument::TData
                 refuseLine(sheet(), key.toString(), QStringLiteral("the key begins with \"[\" and the value ends with \"]\", so the line would read back as the header of a sheet"));
         }
         char32_t bad = 0;
-        if (!appendText(out, text, bad))
+        if (!encode(text, bad))
             refuseLine(sheet(), keyText(l), cannotEncode(bad));
     }
 
-    // The whole text of the file, in its encoding, with its mark.
-    QByteArray build()
+    // Throws the refusal of the first written name or line that cannot be saved.
+    void check()
     {
-        if (sectionCount == 0)
-            return {};   // an empty document is an empty file, whatever its encoding
-        qsizetype estimate = bytes.Size() + 3;
-        for (qint64 i = 0; i < sectionCount; ++i)
-            estimate += 6 + 2 * lineCount(sections[i]);
-        for (const QString &text : owned)
-            estimate += (rule() == TRule::Ansi ? 1 : 3) * text.size();
-
-        QByteArray out;
-        out.reserve(estimate);
-        if (encoding == TLngEncoding::Utf8Bom)
-            out.append("\xEF\xBB\xBF", 3);
         for (qint64 i = 0; i < sectionCount; ++i) {
             TSection &s = sections[i];
-            out.append('[');
-            appendName(out, s);
-            out.append("]\r\n", 3);
+            if (s.nameStart < 0)
+                checkName(s);
             const qint64 n = lineCount(s);
             for (qint64 j = 0; j < n; ++j) {
-                appendLine(out, s, line(s, j));
-                out.append("\r\n", 2);
+                const TLine &l = line(s, j);
+                if (l.start < 0)
+                    checkLine(s, l);
             }
-            out.append("\r\n", 2);
         }
-        if (encoding == TLngEncoding::Utf16LE || encoding == TLngEncoding::Utf16BE) {
-            const bool le = encoding == TLngEncoding::Utf16LE;
-            QString text = QString::fromUtf8(out);
-            out = QByteArray();
-            QStringEncoder encoder(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
-            QByteArray body = encoder(text);
-            text = QString();
-            if (body.isEmpty())
-                return body;
-            body.prepend(le ? "\xFF\xFE" : "\xFE\xFF", 2);
-            return body;
+    }
+
+    // Owned text that check() has passed.
+    void writeOwned(TLngWriter &out, const QString &text) const
+    {
+        char32_t bad = 0;
+        encode(text, bad);
+        out.Append(encoded);
+    }
+
+    void writeLine(TLngWriter &out, const TLine &l) const
+    {
+        if (l.start < 0) {
+            writeOwned(out, owned[ownedIndex(l.start)]);
+        } else if (l.eq == NoEq) {
+            out.Append(span(l.start, l.len));
+        } else {
+            out.Append(LngLines::TrimRight(span(l.start, l.eq)));
+            out.Append('=');
+            out.Append(LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1)));
         }
-        return out;
+        out.Append("\r\n");
+    }
+
+    // The end of a line read from the file when the file holds it as it is written, CR LF
+    // included (no blanks around its "="); else -1.
+    qint64 endAsWritten(const TLine &l) const
+    {
+        if (l.start < 0)
+            return -1;
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes.Data() + l.start);
+        if (l.eq != NoEq && ((l.eq > 0 && b[l.eq - 1] <= ' ') || (l.eq + 1 < l.len && b[l.eq + 1] <= ' ')))
+            return -1;
+        const qint64 end = l.start + l.len + 2;
+        if (end > bytes.Size() || b[l.len] != '\r' || b[l.len + 1] != '\n')
+            return -1;
+        return end;
+    }
+
+    // Lines that follow each other in the file as they are written go out as one span: most of
+    // a large file is copied in a few pieces instead of four per line.
+    void writeLines(TLngWriter &out, TSection &s)
+    {
+        const qint64 n = lineCount(s);
+        qint64 j = 0;
+        while (j < n) {
+            const TLine &first = line(s, j++);
+            qint64 end = endAsWritten(first);
+            if (end < 0) {
+                writeLine(out, first);
+                continue;
+            }
+            while (j < n && line(s, j).start == end) {
+                const qint64 next = endAsWritten(line(s, j));
+                if (next < 0)
+                    break;
+                end = next;
+                ++j;
+            }
+            out.Append(span(first.start, end - first.start));
+        }
+    }
+
+    // The whole text of the file, in its encoding, with its mark; an empty document is an empty
+    // file, whatever its encoding.
+    void writeText(TLngWriter &out)
+    {
+        if (sectionCount == 0)
+            return;
+        if (encoding != TLngEncoding::Windows1252)
+            out.Append("\xEF\xBB\xBF");   // U+FEFF, the mark (the writer gives UTF-16 its own)
+        for (qint64 i = 0; i < sectionCount && !out.Failed(); ++i) {
+            TSection &s = sections[i];
+            out.Append('[');
+            if (s.nameStart < 0)
+                writeOwned(out, owned[ownedIndex(s.nameStart)]);
+            else
+                out.Append(span(s.nameStart, s.nameLen));
+            out.Append("]\r\n");
+            writeLines(out, s);
+            out.Append("\r\n");
+        }
     }
 
     [[noreturn]] void cannotCreate(const QString &reason) const
@@ -594,8 +637,9 @@ struct TLngDocument::TData
                              .arg(absolutePath(), trimReason(reason)));
     }
 
-    void write(const QByteArray &text) const
+    void save()
     {
+        check();
         // QSaveFile would refuse a folder with a text of its own; give the system's reason.
         const QFileInfo info(fileName);
         if (info.isDir())
@@ -608,8 +652,12 @@ struct TLngDocument::TData
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             cannotCreate(file.errorString());
-        if (file.write(text) != text.size())
+        TLngWriter out(file, encoding);
+        writeText(out);
+        if (!out.Finish()) {
+            file.cancelWriting();
             throw EFileError(QStringLiteral("Stream write error"));
+        }
         if (!file.commit()) {
             if (file.error() == QFileDevice::RenameError)
                 cannotCreate(file.errorString());
@@ -733,6 +781,5 @@ void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) c
 
 void TLngDocument::SaveFile()
 {
-    // Every check runs while the text is built, before anything is written.
-    d->write(d->build());
+    d->save();
 }

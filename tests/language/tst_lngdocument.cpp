@@ -49,6 +49,8 @@ private slots:
     void writtenBlanksReadBackTrimmed();
     void saveKeepsDocument();
     void largeFileRoundTrips();
+    void largeFileSavesInPieces_data();
+    void largeFileSavesInPieces();
 
     void noFileGivesEmptyDocument_data();
     void noFileGivesEmptyDocument();
@@ -125,6 +127,9 @@ void TestLngDocument::readAndSave_data()
     QTest::newRow("bare line trimmed") << QByteArray("[s]\r\n  just text  \r\n") << "[s]\r\njust text\r\n\r\n";
     QTest::newRow("comments and blank lines dropped")
         << QByteArray("[s]\r\n; note\r\n\r\n   \r\n  ;a=1\r\nb=2\r\n") << "[s]\r\nb=2\r\n\r\n";
+    QTest::newRow("lines apart in the file written together")
+        << QByteArray("[s]\r\na=1\r\n; note\r\nb=2\r\n\r\nc=3 \nd=4\r\n  e=5\r\nf\r\n")
+        << "[s]\r\na=1\r\nb=2\r\nc=3\r\nd=4\r\ne=5\r\nf\r\n\r\n";
     QTest::newRow("semicolon inside is text") << QByteArray("[s]\r\na=1 ;not a comment\r\n")
                                               << "[s]\r\na=1 ;not a comment\r\n\r\n";
     QTest::newRow("hash line is ordinary") << QByteArray("[s]\r\n# a=1\r\n#note\r\n")
@@ -366,6 +371,86 @@ void TestLngDocument::largeFileRoundTrips()
              QStringLiteral("Some text of sheet 1500"));
     doc.SaveFile();
     QCOMPARE(readBytes(path), file);
+}
+
+void TestLngDocument::largeFileSavesInPieces_data()
+{
+    QTest::addColumn<TLngEncoding>("encoding");
+
+    QTest::newRow("windows-1252") << TLngEncoding::Windows1252;
+    QTest::newRow("utf-8") << TLngEncoding::Utf8Bom;
+    QTest::newRow("utf-16 le") << TLngEncoding::Utf16LE;
+    QTest::newRow("utf-16 be") << TLngEncoding::Utf16BE;
+}
+
+// A save goes out in pieces of about 1 MB: several megabytes, a line longer than a piece, lines
+// that change between unchanged ones, and characters of every width must come out whole.
+void TestLngDocument::largeFileSavesInPieces()
+{
+    QFETCH(TLngEncoding, encoding);
+
+    const bool ansi = encoding == TLngEncoding::Windows1252;
+    const QString word = ansi ? QStringLiteral("Fenêtre… € œ") : QStringLiteral("Fenêtre… € œ Жук 😀");
+    const QString written = ansi ? QStringLiteral("Données à traduire") : QStringLiteral("Écrit 😀 ✓");
+    // asRead: the file as written by hand (blanks around some "="); edited: after the writes below.
+    const auto text = [&](bool asRead, bool edited) {
+        QString t;
+        for (int s = 0; s < 1000; ++s) {
+            t += QStringLiteral("[Feuille %1]\r\n").arg(s);
+            for (int k = 0; k < 100; ++k) {
+                QString value = QStringLiteral("%1 %2").arg(word).arg(s);
+                if (edited && (s == 0 || s == 999) && k == 5)
+                    value = written;
+                t += QStringLiteral("Clé %1%2%3\r\n").arg(k).arg(asRead && k % 7 == 0 ? " = " : "=", value);
+                if (k % 10 == 0)
+                    t += QStringLiteral("plain line %1\r\n").arg(k);
+            }
+            if (s == 500)
+                t += QStringLiteral("long=") + word.repeated(150000) + QStringLiteral("\r\n");
+            if (edited && s == 500)
+                t += QStringLiteral("new=") + written + QStringLiteral("\r\n");
+            t += QStringLiteral("\r\n");
+        }
+        return t;
+    };
+    const auto encoded = [&](const QString &t) {
+        switch (encoding) {
+        case TLngEncoding::Windows1252: {
+            QByteArray b;
+            if (!LngCodec::EncodeAnsi(t, b))
+                qFatal("the sample text has no Windows-1252 bytes");
+            return b;
+        }
+        case TLngEncoding::Utf8Bom:
+            return "\xef\xbb\xbf" + t.toUtf8();
+        case TLngEncoding::Utf16LE:
+            return QByteArray(QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(t));
+        case TLngEncoding::Utf16BE:
+            return QByteArray(QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom)(t));
+        }
+        return QByteArray();
+    };
+
+    const QByteArray saved = encoded(text(false, false));
+    QVERIFY(saved.size() > 4 << 20);
+    const QString path = fixture(encoded(text(true, false)));
+    TLngDocument doc(path);
+    QCOMPARE(doc.Encoding(), encoding);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+
+    doc.WriteValue(QStringLiteral("Feuille 0"), QStringLiteral("Clé 5"), written);
+    doc.WriteValue(QStringLiteral("Feuille 999"), QStringLiteral("Clé 5"), written);
+    doc.WriteValue(QStringLiteral("Feuille 500"), QStringLiteral("new"), written);
+    doc.SaveFile();
+    const QByteArray edited = encoded(text(false, true));
+    QCOMPARE(readBytes(path), edited);
+
+    // A line refused in the last sheet stops the save before any byte of the first is written.
+    doc.WriteValue(QStringLiteral("Feuille 999"), QStringLiteral("Clé 6"), QStringLiteral("a\nb"));
+    QVERIFY_THROWS_EXCEPTION(EFileError, doc.SaveFile());
+    QCOMPARE(readBytes(path), edited);
+    QCOMPARE(entriesOf(FDir->path()), QStringList{"f.lng"});
 }
 
 // ---- missing files and errors
