@@ -1,29 +1,14 @@
 #include "EFileError.h"
 #include "UProfile.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-} // namespace
+using TestFiles::entriesOf;
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
 
 class TestUProfile : public QObject
 {
@@ -220,7 +205,7 @@ void TestUProfile::writeStringFails()
         QVERIFY(QFileInfo(dir.filePath(file)).isDir());
     if (setUp == "file")
         QCOMPARE(readBytes(dir.filePath("parent")), QByteArray("[projet]\nlast=x\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+    QCOMPARE(entriesOf(dir.path()).size(),
              setUp.isEmpty() ? 0 : 1);   // no stray temporary file either
 }
 

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ErrorReport.h"
+#include "TestFiles.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "XiButton.h"
@@ -74,9 +75,7 @@ void TWindowFixture::WriteRaw(const QString &Relative, const QByteArray &Bytes) 
 {
     const QString path = Path(Relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    TestFiles::writeBytes(path, Bytes);
 }
 
 bool TWindowFixture::Exists(const QString &Relative) const
@@ -86,10 +85,7 @@ bool TWindowFixture::Exists(const QString &Relative) const
 
 QByteArray TWindowFixture::ReadRaw(const QString &Relative) const
 {
-    QFile file(Path(Relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return TestFiles::readBytes(Path(Relative));
 }
 
 QString TWindowFixture::ReadLng(const QString &Relative) const

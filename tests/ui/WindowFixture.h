@@ -30,6 +30,7 @@ public:
     bool Exists(const QString &Relative) const;
     // The file's text, decoded from Windows-1252, CR LF turned back into "\n".
     QString ReadLng(const QString &Relative) const;
+    // The file's bytes, "<unreadable>" when it cannot be read.
     QByteArray ReadRaw(const QString &Relative) const;
     // The value of "last" in the settings file, as the file holds it ("" when absent).
     QString LastInSettings() const;

@@ -2,6 +2,7 @@
 #include "TCompletingCombo.h"
 #include "TLabeledEdit.h"
 #include "UInfo.h"
+#include "TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -49,9 +50,7 @@ QWidget *control(TFInfo &dialog, const QString &name)
 
 void touch(const QString &path)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("[Menu]\r\nOpen=Open\r\n");
+    TestFiles::writeBytes(path, "[Menu]\r\nOpen=Open\r\n");
 }
 
 QStringList items(const QComboBox *box)
