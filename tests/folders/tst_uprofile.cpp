@@ -10,6 +10,22 @@ using TestFiles::entriesOf;
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
 
+namespace {
+
+// The message of the error WriteString throws, "" when it throws none.
+QString writeError(const QString &file, const QString &section, const QString &key,
+                   const QString &value)
+{
+    try {
+        TProfileFile(file).WriteString(section, key, value);
+    } catch (const EFileError &e) {
+        return e.message();
+    }
+    return {};
+}
+
+} // namespace
+
 class TestUProfile : public QObject
 {
     Q_OBJECT
@@ -192,12 +208,7 @@ void TestUProfile::writeStringFails()
     // Given relative, reported with the full path.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    QString message;
-    try {
-        TProfileFile(file).WriteString("projet", "last", "/p/A.lng");
-    } catch (const EFileError &e) {
-        message = e.message();
-    }
+    const QString message = writeError(file, "projet", "last", "/p/A.lng");
     QDir::setCurrent(before);
 
     QCOMPARE(message, "Unable to write to " + dir.path() + "/" + file);
@@ -234,12 +245,7 @@ void TestUProfile::writeStringRefusesLineBreaks()
     const QByteArray content("[projet]\r\nlast=/p/old.lng\r\n");
     writeBytes(path, content);
 
-    QString message;
-    try {
-        TProfileFile(path).WriteString(section, key, value);
-    } catch (const EFileError &e) {
-        message = e.message();
-    }
+    const QString message = writeError(path, section, key, value);
     QCOMPARE(message, "Unable to write to " + path + ": a value cannot hold a line break");
     QCOMPARE(readBytes(path), content);
 }

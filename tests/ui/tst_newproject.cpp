@@ -38,6 +38,14 @@ const QString DemoShown = QStringLiteral("Équipe|Français|%1|%2|Main,Options|M
 const QString OtherReference = QStringLiteral("[Sheet]\nKey=Valeur\n");
 const QString OtherTranslation = QStringLiteral("[Sheet]\nKey=Value\n");
 
+// Two reference files and an Italian translation of the second.
+void WriteProjects(const TWindowFixture &fx)
+{
+    fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
+    fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
+    fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+}
+
 // Every folder (with a final "/") and file below the program folder, the settings file left
 // out, so that a test sees exactly what a command created.
 QStringList Tree(const TWindowFixture &fx)
@@ -236,9 +244,7 @@ private slots:
     void modifiedSheetOfThePreviousProjectIsSaved()
     {
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
-        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
-        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        WriteProjects(fx);
         auto w = fx.NewWindow();
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Italien/Other.lng")));
         EditFirstCell(*w, QStringLiteral("Valore"));
@@ -307,9 +313,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, projectOpen);
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
-        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
-        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        WriteProjects(fx);
         fx.WriteRaw(blocker, "not a folder");
         auto w = fx.NewWindow();
         if (projectOpen) {
@@ -355,9 +359,7 @@ private slots:
     void unreadableTranslationIsReported()
     {
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
-        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
-        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        WriteProjects(fx);
         const char bytes[] = "[Main]\r\nTitle=W\0w\r\n";
         const QByteArray broken(bytes, sizeof bytes - 1);
         fx.WriteRaw(QStringLiteral("Anglais/Demo.lng"), broken);
