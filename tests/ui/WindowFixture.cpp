@@ -190,17 +190,13 @@ void TWindowFixture::ChooseSheet(TLngTranslate &Window, int Index)
     }
 }
 
-namespace {
-
-QStringList Items(const QComboBox *List)
+QStringList ItemsOf(const QComboBox *List)
 {
     QStringList items;
     for (int i = 0; i < List->count(); ++i)
         items << List->itemText(i);
     return items;
 }
-
-} // namespace
 
 QString Shown(const TLngTranslate &Window)
 {
@@ -209,7 +205,7 @@ QString Shown(const TLngTranslate &Window)
         rows << Window.SheetModel()->Original(r) + QLatin1Char('=')
                 + Window.SheetModel()->Translation(r);
     return QStringList{Window.OAuteur->text(), Window.OLangage->text(), Window.TAuteur->text(),
-                       Window.TLangage->text(), Items(Window.Fiches).join(QLatin1Char(',')),
+                       Window.TLangage->text(), ItemsOf(Window.Fiches).join(QLatin1Char(',')),
                        Window.Fiches->currentText(), rows.join(QLatin1Char(';'))}
         .join(QLatin1Char('|'));
 }

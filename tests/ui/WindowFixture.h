@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QComboBox;
 class QFileDialog;
 
 // A program folder of its own in a temporary directory for one test, language files written
@@ -61,6 +62,9 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// The texts of List's items, in order.
+QStringList ItemsOf(const QComboBox *List);
 
 // The four fields, the sheet list, its current text and the grid's rows as one comparable
 // text: "OAuteur|OLangage|TAuteur|TLangage|sheets|current|original=translation;...".

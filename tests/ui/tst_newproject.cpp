@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "TCompletingCombo.h"
 #include "TLabeledEdit.h"
+#include "InfoDialogWatch.h"
 #include "TSheetModel.h"
 #include "UInfo.h"
 #include "WindowFixture.h"
@@ -13,10 +14,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -77,7 +76,7 @@ class TestNewProject : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { delete FWatch; }
+    void cleanup() { FWatch.Stop(); }
 
     // The command makes the folders the path needs, opens a project on the path without
     // writing it, shows it and names it in the settings file; the first sheet save writes the
@@ -417,10 +416,9 @@ private slots:
         QWidget *parent = nullptr;
         QStringList items;
         QStringList texts;
-        WhenShown([&](TFInfo *dialog) {
+        FWatch.WhenShown([&](TFInfo *dialog) {
             parent = dialog->parentWidget();
-            for (int i = 0; i < dialog->project->count(); ++i)
-                items << dialog->project->itemText(i);
+            items = ItemsOf(dialog->project);
             texts = {dialog->project->currentText(), dialog->Author->text(),
                      dialog->language->currentText()};
             dialog->Author->setText(QStringLiteral("Jean"));
@@ -444,27 +442,7 @@ private slots:
     }
 
 private:
-    // Runs Action on the project information dialog once it shows; a dialog still open
-    // afterwards is cancelled, so a failing test never hangs.
-    void WhenShown(std::function<void(TFInfo *)> Action)
-    {
-        delete FWatch;
-        FWatch = new QTimer(this);
-        FWatch->setInterval(5);
-        connect(FWatch, &QTimer::timeout, this, [this, Action] {
-            auto *dialog = qobject_cast<TFInfo *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            FWatch->stop();
-            if (QTest::qWaitForWindowActive(dialog))
-                Action(dialog);
-            if (dialog->isVisible())
-                dialog->done(TFInfo::ResultCancel);
-        });
-        FWatch->start();
-    }
-
-    QPointer<QTimer> FWatch;
+    TInfoDialogWatch FWatch;
 };
 
 VELMORA_GUI_TEST_MAIN(TestNewProject)
