@@ -138,6 +138,14 @@ void TWindowFixture::ChooseFile(TLngTranslate &Window, const QString &Chosen)
     QTest::mouseClick(Window.ouvrir, Qt::LeftButton);
 }
 
+QString TWindowFixture::OpenUnsavable(TLngTranslate &Window, const QString &Text) const
+{
+    const QString path = Path(QStringLiteral("Nowhere/Demo.lng"));
+    ChooseFile(Window, path);
+    EditFirstCell(Window, Text);
+    return path;
+}
+
 void TWindowFixture::CancelDialog(TLngTranslate &Window)
 {
     Window.SetOpenDialogRunner([](QFileDialog &) { return false; });

@@ -42,6 +42,9 @@ public:
 
     // Clicks "Ouvrir" and confirms Chosen (a path) in the file-open dialog.
     static void ChooseFile(TLngTranslate &Window, const QString &Chosen);
+    // Opens "Nowhere/Demo.lng", whose folder is missing, and edits its first translation to
+    // Text: a modified sheet that no save can write until the folder is made. Returns its path.
+    QString OpenUnsavable(TLngTranslate &Window, const QString &Text) const;
     // Clicks "Ouvrir" and cancels the dialog.
     static void CancelDialog(TLngTranslate &Window);
 

@@ -266,9 +266,7 @@ private slots:
         TWindowFixture fx;
         fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
         auto w = fx.NewWindow();
-        const QString nowhere = fx.Path(QStringLiteral("Nowhere/Demo.lng"));
-        TWindowFixture::ChooseFile(*w, nowhere);
-        EditFirstCell(*w, QStringLiteral("Kept"));
+        const QString nowhere = fx.OpenUnsavable(*w, QStringLiteral("Kept"));
         const QString shown = Shown(*w);
         const QStringList tree = Tree(fx);
 
