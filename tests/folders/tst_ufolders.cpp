@@ -1,9 +1,9 @@
 #include "UFolders.h"
+#include "TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -12,9 +12,7 @@ namespace {
 
 void touch(const QString &path)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("x");
+    TestFiles::writeBytes(path, "x");
 }
 
 // Notes the length of the list each time a posted event reaches it, and posts itself the next

@@ -1,26 +1,27 @@
 #include "EFileError.h"
 #include "UProfile.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+using TestFiles::entriesOf;
+using TestFiles::readBytes;
+using TestFiles::writeBytes;
+
 namespace {
 
-void writeBytes(const QString &path, const QByteArray &bytes)
+// The message of the error WriteString throws, "" when it throws none.
+QString writeError(const QString &file, const QString &section, const QString &key,
+                   const QString &value)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    try {
+        TProfileFile(file).WriteString(section, key, value);
+    } catch (const EFileError &e) {
+        return e.message();
+    }
+    return {};
 }
 
 } // namespace
@@ -207,12 +208,7 @@ void TestUProfile::writeStringFails()
     // Given relative, reported with the full path.
     const QString before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
-    QString message;
-    try {
-        TProfileFile(file).WriteString("projet", "last", "/p/A.lng");
-    } catch (const EFileError &e) {
-        message = e.message();
-    }
+    const QString message = writeError(file, "projet", "last", "/p/A.lng");
     QDir::setCurrent(before);
 
     QCOMPARE(message, "Unable to write to " + dir.path() + "/" + file);
@@ -220,7 +216,7 @@ void TestUProfile::writeStringFails()
         QVERIFY(QFileInfo(dir.filePath(file)).isDir());
     if (setUp == "file")
         QCOMPARE(readBytes(dir.filePath("parent")), QByteArray("[projet]\nlast=x\n"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+    QCOMPARE(entriesOf(dir.path()).size(),
              setUp.isEmpty() ? 0 : 1);   // no stray temporary file either
 }
 
@@ -249,12 +245,7 @@ void TestUProfile::writeStringRefusesLineBreaks()
     const QByteArray content("[projet]\r\nlast=/p/old.lng\r\n");
     writeBytes(path, content);
 
-    QString message;
-    try {
-        TProfileFile(path).WriteString(section, key, value);
-    } catch (const EFileError &e) {
-        message = e.message();
-    }
+    const QString message = writeError(path, section, key, value);
     QCOMPARE(message, "Unable to write to " + path + ": a value cannot hold a line break");
     QCOMPARE(readBytes(path), content);
 }

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ErrorReport.h"
+#include "TestFiles.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "XiButton.h"
@@ -74,9 +75,7 @@ void TWindowFixture::WriteRaw(const QString &Relative, const QByteArray &Bytes) 
 {
     const QString path = Path(Relative);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
+    TestFiles::writeBytes(path, Bytes);
 }
 
 bool TWindowFixture::Exists(const QString &Relative) const
@@ -86,10 +85,7 @@ bool TWindowFixture::Exists(const QString &Relative) const
 
 QByteArray TWindowFixture::ReadRaw(const QString &Relative) const
 {
-    QFile file(Path(Relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return TestFiles::readBytes(Path(Relative));
 }
 
 QString TWindowFixture::ReadLng(const QString &Relative) const
@@ -140,6 +136,14 @@ void TWindowFixture::ChooseFile(TLngTranslate &Window, const QString &Chosen)
         return true;
     });
     QTest::mouseClick(Window.ouvrir, Qt::LeftButton);
+}
+
+QString TWindowFixture::OpenUnsavable(TLngTranslate &Window, const QString &Text) const
+{
+    const QString path = Path(QStringLiteral("Nowhere/Demo.lng"));
+    ChooseFile(Window, path);
+    EditFirstCell(Window, Text);
+    return path;
 }
 
 void TWindowFixture::CancelDialog(TLngTranslate &Window)
@@ -194,17 +198,13 @@ void TWindowFixture::ChooseSheet(TLngTranslate &Window, int Index)
     }
 }
 
-namespace {
-
-QStringList Items(const QComboBox *List)
+QStringList ItemsOf(const QComboBox *List)
 {
     QStringList items;
     for (int i = 0; i < List->count(); ++i)
         items << List->itemText(i);
     return items;
 }
-
-} // namespace
 
 QString Shown(const TLngTranslate &Window)
 {
@@ -213,7 +213,7 @@ QString Shown(const TLngTranslate &Window)
         rows << Window.SheetModel()->Original(r) + QLatin1Char('=')
                 + Window.SheetModel()->Translation(r);
     return QStringList{Window.OAuteur->text(), Window.OLangage->text(), Window.TAuteur->text(),
-                       Window.TLangage->text(), Items(Window.Fiches).join(QLatin1Char(',')),
+                       Window.TLangage->text(), ItemsOf(Window.Fiches).join(QLatin1Char(',')),
                        Window.Fiches->currentText(), rows.join(QLatin1Char(';'))}
         .join(QLatin1Char('|'));
 }

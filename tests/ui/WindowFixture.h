@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class QComboBox;
 class QFileDialog;
 
 // A program folder of its own in a temporary directory for one test, language files written
@@ -30,6 +31,7 @@ public:
     bool Exists(const QString &Relative) const;
     // The file's text, decoded from Windows-1252, CR LF turned back into "\n".
     QString ReadLng(const QString &Relative) const;
+    // The file's bytes, "<unreadable>" when it cannot be read.
     QByteArray ReadRaw(const QString &Relative) const;
     // The value of "last" in the settings file, as the file holds it ("" when absent).
     QString LastInSettings() const;
@@ -40,6 +42,9 @@ public:
 
     // Clicks "Ouvrir" and confirms Chosen (a path) in the file-open dialog.
     static void ChooseFile(TLngTranslate &Window, const QString &Chosen);
+    // Opens "Nowhere/Demo.lng", whose folder is missing, and edits its first translation to
+    // Text: a modified sheet that no save can write until the folder is made. Returns its path.
+    QString OpenUnsavable(TLngTranslate &Window, const QString &Text) const;
     // Clicks "Ouvrir" and cancels the dialog.
     static void CancelDialog(TLngTranslate &Window);
 
@@ -60,6 +65,9 @@ public:
 private:
     QTemporaryDir FDir;
 };
+
+// The texts of List's items, in order.
+QStringList ItemsOf(const QComboBox *List);
 
 // The four fields, the sheet list, its current text and the grid's rows as one comparable
 // text: "OAuteur|OLangage|TAuteur|TLangage|sheets|current|original=translation;...".

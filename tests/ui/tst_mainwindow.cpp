@@ -424,9 +424,7 @@ private slots:
         TWindowFixture fx;
         WriteProjects(fx);
         auto w = fx.NewWindow();
-        const QString nowhere = fx.Path(QStringLiteral("Nowhere/Demo.lng"));
-        TWindowFixture::ChooseFile(*w, nowhere);
-        EditFirstCell(*w, QStringLiteral("Lost?"));
+        const QString nowhere = fx.OpenUnsavable(*w, QStringLiteral("Lost?"));
         const QString shown = Shown(*w);
 
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Other.lng")));
@@ -482,9 +480,7 @@ private slots:
         TWindowFixture fx;
         WriteProjects(fx);
         auto w = fx.NewWindow();
-        const QString nowhere = fx.Path(QStringLiteral("Nowhere/Demo.lng"));
-        TWindowFixture::ChooseFile(*w, nowhere);
-        EditFirstCell(*w, QStringLiteral("Pane"));
+        const QString nowhere = fx.OpenUnsavable(*w, QStringLiteral("Pane"));
 
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());

@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "TCompletingCombo.h"
 #include "TLabeledEdit.h"
+#include "InfoDialogWatch.h"
 #include "TSheetModel.h"
 #include "UInfo.h"
 #include "WindowFixture.h"
@@ -13,10 +14,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -37,6 +36,14 @@ const QString DemoShown = QStringLiteral("Équipe|Français|%1|%2|Main,Options|M
 
 const QString OtherReference = QStringLiteral("[Sheet]\nKey=Valeur\n");
 const QString OtherTranslation = QStringLiteral("[Sheet]\nKey=Value\n");
+
+// Two reference files and an Italian translation of the second.
+void WriteProjects(const TWindowFixture &fx)
+{
+    fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
+    fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
+    fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+}
 
 // Every folder (with a final "/") and file below the program folder, the settings file left
 // out, so that a test sees exactly what a command created.
@@ -69,7 +76,7 @@ class TestNewProject : public QObject
     Q_OBJECT
 
 private slots:
-    void cleanup() { delete FWatch; }
+    void cleanup() { FWatch.Stop(); }
 
     // The command makes the folders the path needs, opens a project on the path without
     // writing it, shows it and names it in the settings file; the first sheet save writes the
@@ -236,9 +243,7 @@ private slots:
     void modifiedSheetOfThePreviousProjectIsSaved()
     {
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
-        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
-        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        WriteProjects(fx);
         auto w = fx.NewWindow();
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Italien/Other.lng")));
         EditFirstCell(*w, QStringLiteral("Valore"));
@@ -261,9 +266,7 @@ private slots:
         TWindowFixture fx;
         fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
         auto w = fx.NewWindow();
-        const QString nowhere = fx.Path(QStringLiteral("Nowhere/Demo.lng"));
-        TWindowFixture::ChooseFile(*w, nowhere);
-        EditFirstCell(*w, QStringLiteral("Kept"));
+        const QString nowhere = fx.OpenUnsavable(*w, QStringLiteral("Kept"));
         const QString shown = Shown(*w);
         const QStringList tree = Tree(fx);
 
@@ -307,9 +310,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(bool, projectOpen);
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
-        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
-        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        WriteProjects(fx);
         fx.WriteRaw(blocker, "not a folder");
         auto w = fx.NewWindow();
         if (projectOpen) {
@@ -355,9 +356,7 @@ private slots:
     void unreadableTranslationIsReported()
     {
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
-        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
-        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        WriteProjects(fx);
         const char bytes[] = "[Main]\r\nTitle=W\0w\r\n";
         const QByteArray broken(bytes, sizeof bytes - 1);
         fx.WriteRaw(QStringLiteral("Anglais/Demo.lng"), broken);
@@ -415,10 +414,9 @@ private slots:
         QWidget *parent = nullptr;
         QStringList items;
         QStringList texts;
-        WhenShown([&](TFInfo *dialog) {
+        FWatch.WhenShown([&](TFInfo *dialog) {
             parent = dialog->parentWidget();
-            for (int i = 0; i < dialog->project->count(); ++i)
-                items << dialog->project->itemText(i);
+            items = ItemsOf(dialog->project);
             texts = {dialog->project->currentText(), dialog->Author->text(),
                      dialog->language->currentText()};
             dialog->Author->setText(QStringLiteral("Jean"));
@@ -442,27 +440,7 @@ private slots:
     }
 
 private:
-    // Runs Action on the project information dialog once it shows; a dialog still open
-    // afterwards is cancelled, so a failing test never hangs.
-    void WhenShown(std::function<void(TFInfo *)> Action)
-    {
-        delete FWatch;
-        FWatch = new QTimer(this);
-        FWatch->setInterval(5);
-        connect(FWatch, &QTimer::timeout, this, [this, Action] {
-            auto *dialog = qobject_cast<TFInfo *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            FWatch->stop();
-            if (QTest::qWaitForWindowActive(dialog))
-                Action(dialog);
-            if (dialog->isVisible())
-                dialog->done(TFInfo::ResultCancel);
-        });
-        FWatch->start();
-    }
-
-    QPointer<QTimer> FWatch;
+    TInfoDialogWatch FWatch;
 };
 
 VELMORA_GUI_TEST_MAIN(TestNewProject)

@@ -1,5 +1,6 @@
 // The sample placed beside the program: well-formed reference files, and a build that adds
 // missing sample files without ever overwriting what a user keeps in that folder.
+#include "TestFiles.h"
 #include "ULngIni.h"
 
 #include <QDir>
@@ -12,10 +13,17 @@ class TestSamples : public QObject
 {
     Q_OBJECT
 
-    static QByteArray Read(const QString &path)
+    // Runs the build's copy step into Bin; its exit code, or -1 when it did not finish.
+    static int RunCopy(const QString &Bin)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QProcess cmake;
+        cmake.start(QStringLiteral(VELMORA_CMAKE_COMMAND),
+                    {QStringLiteral("-DSOURCE_DIR=" VELMORA_SAMPLES_DIR),
+                     QStringLiteral("-DDEST_DIR=") + Bin, QStringLiteral("-P"),
+                     QStringLiteral(VELMORA_COPY_SCRIPT)});
+        if (!cmake.waitForFinished(60000) || cmake.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return cmake.exitCode();
     }
 
 private slots:
@@ -32,7 +40,7 @@ private slots:
     {
         QFETCH(QString, name);
         const QString path = QStringLiteral(VELMORA_SAMPLES_DIR "/Translate/") + name;
-        const QByteArray bytes = Read(path);
+        const QByteArray bytes = TestFiles::readBytes(path);
         // Windows-1252 text, CR LF after every line, no byte-order mark.
         QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
         QVERIFY(bytes.endsWith("\r\n"));
@@ -66,32 +74,18 @@ private slots:
     {
         QTemporaryDir bin;
         QVERIFY(QDir(bin.path()).mkpath(QStringLiteral("Translate/Outils.lng")));
-        QFile mine(bin.path() + QStringLiteral("/Translate/Demo.lng"));
-        QVERIFY(mine.open(QIODevice::WriteOnly));
-        mine.write("[Mine]\r\n");
-        mine.close();
+        const QString mine = bin.path() + QStringLiteral("/Translate/Demo.lng");
+        TestFiles::writeBytes(mine, "[Mine]\r\n");
 
-        for (int run = 0; run < 2; ++run) {
-            QProcess cmake;
-            cmake.start(QStringLiteral(VELMORA_CMAKE_COMMAND),
-                        {QStringLiteral("-DSOURCE_DIR=" VELMORA_SAMPLES_DIR),
-                         QStringLiteral("-DDEST_DIR=") + bin.path(),
-                         QStringLiteral("-P"), QStringLiteral(VELMORA_COPY_SCRIPT)});
-            QVERIFY(cmake.waitForFinished(60000));
-            QCOMPARE(cmake.exitCode(), 0);
-        }
-        QCOMPARE(Read(bin.path() + QStringLiteral("/Translate/Demo.lng")), QByteArray("[Mine]\r\n"));
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(RunCopy(bin.path()), 0);
+        QCOMPARE(TestFiles::readBytes(mine), QByteArray("[Mine]\r\n"));
         QVERIFY(QFileInfo(bin.path() + QStringLiteral("/Translate/Outils.lng")).isDir());
 
-        QVERIFY(QFile::remove(bin.path() + QStringLiteral("/Translate/Demo.lng")));
-        QProcess cmake;
-        cmake.start(QStringLiteral(VELMORA_CMAKE_COMMAND),
-                    {QStringLiteral("-DSOURCE_DIR=" VELMORA_SAMPLES_DIR),
-                     QStringLiteral("-DDEST_DIR=") + bin.path(), QStringLiteral("-P"),
-                     QStringLiteral(VELMORA_COPY_SCRIPT)});
-        QVERIFY(cmake.waitForFinished(60000));
-        QCOMPARE(Read(bin.path() + QStringLiteral("/Translate/Demo.lng")),
-                 Read(QStringLiteral(VELMORA_SAMPLES_DIR "/Translate/Demo.lng")));
+        QVERIFY(QFile::remove(mine));
+        QCOMPARE(RunCopy(bin.path()), 0);
+        QCOMPARE(TestFiles::readBytes(mine),
+                 TestFiles::readBytes(QStringLiteral(VELMORA_SAMPLES_DIR "/Translate/Demo.lng")));
     }
 };
 

@@ -1,7 +1,10 @@
 // The project information dialog, driven with real key presses on the focused control.
+#include "InfoDialogWatch.h"
 #include "TCompletingCombo.h"
 #include "TLabeledEdit.h"
 #include "UInfo.h"
+#include "WindowFixture.h"
+#include "TestFiles.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,10 +16,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
 #include <memory>
 
 namespace {
@@ -49,17 +50,7 @@ QWidget *control(TFInfo &dialog, const QString &name)
 
 void touch(const QString &path)
 {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("[Menu]\r\nOpen=Open\r\n");
-}
-
-QStringList items(const QComboBox *box)
-{
-    QStringList list;
-    for (int i = 0; i < box->count(); ++i)
-        list << box->itemText(i);
-    return list;
+    TestFiles::writeBytes(path, "[Menu]\r\nOpen=Open\r\n");
 }
 
 } // namespace
@@ -96,16 +87,13 @@ private slots:
 private:
     // Opens the dialog without blocking, active and with the focus where it starts.
     std::unique_ptr<TFInfo> showDialog(QWidget *parent = nullptr);
-    // Runs action on the modal dialog once EditProjectInfo shows it; a dialog the action leaves
-    // open is closed with result 99 so that a failing test never hangs.
-    void whenShown(std::function<void(TFInfo *)> action);
-
-    QPointer<QTimer> FWatch;
+    // Answers the modal dialog EditProjectInfo shows.
+    TInfoDialogWatch FWatch;
 };
 
 void TestUInfo::cleanup()
 {
-    delete FWatch;
+    FWatch.Stop();
 }
 
 std::unique_ptr<TFInfo> TestUInfo::showDialog(QWidget *parent)
@@ -116,24 +104,6 @@ std::unique_ptr<TFInfo> TestUInfo::showDialog(QWidget *parent)
     if (!QTest::qWaitForWindowActive(dialog.get()))
         qWarning("dialog did not become active");
     return dialog;
-}
-
-void TestUInfo::whenShown(std::function<void(TFInfo *)> action)
-{
-    delete FWatch;
-    FWatch = new QTimer(this);
-    FWatch->setInterval(5);
-    connect(FWatch, &QTimer::timeout, this, [this, action] {
-        auto *dialog = qobject_cast<TFInfo *>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        FWatch->stop();
-        if (QTest::qWaitForWindowActive(dialog))
-            action(dialog);
-        if (dialog->isVisible())
-            dialog->done(99);
-    });
-    FWatch->start();
 }
 
 void TestUInfo::looksAsDescribed()
@@ -163,7 +133,7 @@ void TestUInfo::looksAsDescribed()
     QCOMPARE(dialog->Valider->text(), QStringLiteral("Valider"));
     QCOMPARE(dialog->Annuler->text(), QStringLiteral("Annuler"));
 
-    QCOMPARE(items(dialog->language),
+    QCOMPARE(ItemsOf(dialog->language),
              QStringList({"Allemand", "Anglais", "Espagnol", "Italien"}));
     QCOMPARE(dialog->project->count(), 0);
     QVERIFY(dialog->Author->text().isEmpty());
@@ -302,7 +272,7 @@ void TestUInfo::typingAddsNothingAndDropsNoList()
     QVERIFY(!dialog->language->view()->isVisible());
     press(Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), dialog->Author);
-    QCOMPARE(items(dialog->language),
+    QCOMPARE(ItemsOf(dialog->language),
              QStringList({"Allemand", "Anglais", "Espagnol", "Italien"}));
     QCOMPARE(dialog->language->currentText(), QStringLiteral("Fr"));
 
@@ -453,7 +423,7 @@ void TestUInfo::editProjectInfoHandsBack()
     QTemporaryDir program;
     QVERIFY(program.isValid());
     QPointer<TFInfo> seen;
-    whenShown([&](TFInfo *dialog) {
+    FWatch.WhenShown([&](TFInfo *dialog) {
         seen = dialog;
         QCOMPARE(QApplication::focusWidget(), dialog->Author);
         QCOMPARE(dialog->Author->text(), QStringLiteral(" Jean "));
@@ -532,8 +502,8 @@ void TestUInfo::projectList()
 
     QStringList listed;
     QString shown;
-    whenShown([&](TFInfo *dialog) {
-        listed = items(dialog->project);
+    FWatch.WhenShown([&](TFInfo *dialog) {
+        listed = ItemsOf(dialog->project);
         shown = dialog->project->currentText();
         press(Qt::Key_Escape);
     });
