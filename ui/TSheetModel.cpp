@@ -2,49 +2,107 @@
 
 TSheetModel::TSheetModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    FOriginals.append(QString());
-    FTranslations.append(QString());
+    ResetRows(0, {});
+}
+
+TSheetModel::~TSheetModel() = default;
+
+void TSheetModel::ResetRows(int Count, TRowFetcher Fetcher)
+{
+    // A sheet without entries still shows one blank row.
+    FRowCount = qMax(Count, 1);
+    FBlocks.clear();
+    FBlocks.resize((FRowCount + BlockSize - 1) / BlockSize);
+    FFetcher = Count > 0 ? std::move(Fetcher) : TRowFetcher();
+    FUnfetched = FFetcher ? int(FBlocks.size()) * 2 : 0;
 }
 
 void TSheetModel::SetRows(QStringList Originals, QStringList Translations)
 {
     // One reset for the whole sheet: a signal per row would make large sheets crawl.
     beginResetModel();
-    FOriginals = std::move(Originals);
-    FTranslations = std::move(Translations);
-    while (FTranslations.size() < FOriginals.size())
-        FTranslations.append(QString());
-    FTranslations.resize(FOriginals.size());
-    if (FOriginals.isEmpty()) {
-        FOriginals.append(QString());
-        FTranslations.append(QString());
+    ResetRows(int(Originals.size()), {});
+    for (int row = 0; row < Originals.size(); ++row) {
+        Text(row, 0) = std::move(Originals[row]);
+        if (row < Translations.size())
+            Text(row, 1) = std::move(Translations[row]);
     }
+    endResetModel();
+}
+
+void TSheetModel::SetRows(int Count, TRowFetcher Fetcher)
+{
+    beginResetModel();
+    ResetRows(Count, std::move(Fetcher));
     endResetModel();
 }
 
 void TSheetModel::Clear()
 {
-    SetRows({}, {});
+    SetRows(0, {});
+}
+
+void TSheetModel::FetchAll()
+{
+    for (int block = 0; FFetcher && block < int(FBlocks.size()); ++block) {
+        for (int column = 0; column < 2; ++column)
+            Text(block * BlockSize, column);
+    }
+    FFetcher = nullptr;
+}
+
+void TSheetModel::DropFetcher()
+{
+    FFetcher = nullptr;
+    FUnfetched = 0;
+}
+
+QString &TSheetModel::Text(int Row, int Column) const
+{
+    const int block = Row / BlockSize;
+    if (!FBlocks[block])
+        FBlocks[block] = std::make_unique<TBlock>();
+    if (!FBlocks[block]->Fetched[Column])
+        FetchColumn(block, Column);
+    return FBlocks[block]->Texts[Column][Row % BlockSize];
+}
+
+void TSheetModel::FetchColumn(int Block, int Column) const
+{
+    TBlock &block = *FBlocks[Block];
+    if (FFetcher) {
+        const int first = Block * BlockSize;
+        const int count = qMin(BlockSize, FRowCount - first);
+        QString *texts = block.Texts[Column];
+        FFetcher(first, count, Column == 0 ? texts : nullptr, Column == 1 ? texts : nullptr);
+        if (--FUnfetched == 0)
+            FFetcher = nullptr;
+    }
+    block.Fetched[Column] = true;
 }
 
 QStringList TSheetModel::Translations() const
 {
-    return FTranslations;
+    QStringList texts;
+    texts.reserve(FRowCount);
+    for (int row = 0; row < FRowCount; ++row)
+        texts.append(Text(row, 1));
+    return texts;
 }
 
 QString TSheetModel::Original(int Row) const
 {
-    return FOriginals.value(Row);
+    return Row >= 0 && Row < FRowCount ? Text(Row, 0) : QString();
 }
 
 QString TSheetModel::Translation(int Row) const
 {
-    return FTranslations.value(Row);
+    return Row >= 0 && Row < FRowCount ? Text(Row, 1) : QString();
 }
 
 int TSheetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(FOriginals.size());
+    return parent.isValid() ? 0 : FRowCount;
 }
 
 int TSheetModel::columnCount(const QModelIndex &parent) const
@@ -56,7 +114,7 @@ QVariant TSheetModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
-    return index.column() == 0 ? FOriginals.at(index.row()) : FTranslations.at(index.row());
+    return Text(index.row(), index.column());
 }
 
 bool TSheetModel::setData(const QModelIndex &index, const QVariant &value, int role)
@@ -64,9 +122,10 @@ bool TSheetModel::setData(const QModelIndex &index, const QVariant &value, int r
     if (!index.isValid() || index.column() != 1 || role != Qt::EditRole)
         return false;
     const QString text = value.toString();
-    if (FTranslations.at(index.row()) == text)
+    QString &cell = Text(index.row(), 1);
+    if (cell == text)
         return true;
-    FTranslations[index.row()] = text;
+    cell = text;
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
     return true;
 }

@@ -87,6 +87,8 @@ TLngTranslate::~TLngTranslate()
 {
     // The grid's editor may hand its text back while the children go; no handler runs then.
     disconnect(grid, nullptr, this, nullptr);
+    // The grid outlives the project by a moment: it must not read from it any more.
+    FSheetModel->DropFetcher();
 }
 
 void TLngTranslate::SetOpenDialogRunner(TOpenDialogRunner Runner)
@@ -308,6 +310,9 @@ void TLngTranslate::CloseProject()
     if (!FProject)
         return;
     SaveCurrentSheet();
+    // The grid goes on showing the closed project's rows, and a later save gathers them as they
+    // were loaded: read what the grid has not read yet while the project is still there.
+    FSheetModel->FetchAll();
     FProject.reset();
 }
 
@@ -401,14 +406,30 @@ void TLngTranslate::XiButton1Click(QObject *)
 
 void TLngTranslate::TAuteurChange(QObject *)
 {
-    if (FProject)
-        FProject->FTranslation.WriteAuthor(TAuteur->text());
+    if (!FProject)
+        return;
+    KeepSheetAsLoaded();
+    FProject->FTranslation.WriteAuthor(TAuteur->text());
 }
 
 void TLngTranslate::TLangageChange(QObject *)
 {
-    if (FProject)
-        FProject->FTranslation.WriteLanguage(TLangage->text());
+    if (!FProject)
+        return;
+    KeepSheetAsLoaded();
+    FProject->FTranslation.WriteLanguage(TLangage->text());
+}
+
+void TLngTranslate::KeepSheetAsLoaded()
+{
+    // Author and language go into the project info section. A sheet that names that section
+    // (names match whatever their case) reads its translations from there, so the rows the
+    // grid has not read yet are read before the write, as the load would have shown them.
+    // Upper-casing the whole text matches every name the document can match, and more.
+    static const QString info =
+        TLngIniFile::MakeSectionName(QStringLiteral("Projet Info")).toUpper();
+    if (FProject && FProject->FSheet.toUpper() == info)
+        FSheetModel->FetchAll();
 }
 
 void TLngTranslate::FormClose(QObject *)
@@ -435,20 +456,33 @@ void TLngTranslate::FichesChange(QObject *)
 {
     // The project's current sheet is still the one being left.
     SaveCurrentSheet();
-    QStringList originals;
-    QStringList translations;
     if (FProject) {
         FProject->SelectSheet(Fiches->currentText());
-        const int count = FProject->EntryCount();
-        originals.reserve(count);
-        translations.reserve(count);
-        for (int i = 0; i < count; ++i) {
-            originals.append(FProject->GetOriginal(i));
-            translations.append(FProject->GetTranslation(i));
-        }
+        // The grid reads the entries it shows as it first needs them: a sheet of any size
+        // shows at once. Nothing writes into the sheet's texts before the grid has read them
+        // all (SaveCurrentSheet, CloseProject and KeepSheetAsLoaded see to that).
+        FSheetModel->SetRows(FProject->EntryCount(),
+                             [this](int First, int Count, QString *Originals,
+                                    QString *Translations) {
+                                 FetchRows(First, Count, Originals, Translations);
+                             });
+    } else {
+        FSheetModel->Clear();
     }
-    FSheetModel->SetRows(std::move(originals), std::move(translations));
     save->setEnabled(false);
+}
+
+void TLngTranslate::FetchRows(int First, int Count, QString *Originals, QString *Translations)
+{
+    // The model lets go of its fetcher before the project is released; this is a safeguard.
+    if (!FProject)
+        return;
+    for (int i = 0; i < Count; ++i) {
+        if (Originals)
+            Originals[i] = FProject->GetOriginal(First + i);
+        if (Translations)
+            Translations[i] = FProject->GetTranslation(First + i);
+    }
 }
 
 void TLngTranslate::gridSetEditText(QObject *, int, int, const QString &)

@@ -112,6 +112,9 @@ private:
     void ConnectHandlers();
     void SetFieldText(QLineEdit *Field, const QString &Text);
     QFileDialog *OpenDialog();
+    // Fills rows First to First + Count - 1 of the grid from the open project.
+    void FetchRows(int First, int Count, QString *Originals, QString *Translations);
+    void KeepSheetAsLoaded();
 
     QString FProgramFolder;
     QString FSettingsFile;

@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
+#include "UProject.h"
 #include "WindowFixture.h"
 
 #include <QComboBox>
@@ -44,6 +45,90 @@ const QString Translation = QStringLiteral(
     "Save=Save\n");
 
 enum Sheet { Main, Options, Dup, Empty, Holes };
+
+// A sheet far larger than the rows on screen, which the grid reads as it needs them. Rows 10
+// and 1500 share a key (in another case), so they show one translation and save under one key.
+constexpr int BigRows = 2000;
+constexpr int DupRows[] = {10, 1500};
+
+QString BigKey(int Row)
+{
+    if (Row == DupRows[0])
+        return QStringLiteral("Dup");
+    if (Row == DupRows[1])
+        return QStringLiteral("dup");
+    return QStringLiteral("K%1").arg(Row);
+}
+
+struct TBigSheet
+{
+    TWindowFixture fx;
+    std::unique_ptr<TLngTranslate> w;
+    QString path = fx.Path(QStringLiteral("Anglais/Big.lng"));
+
+    TBigSheet()
+    {
+        QString reference = QStringLiteral("[Big]\n");
+        QString translation = QStringLiteral("; kept until the first rewrite\n[Big]\n");
+        for (int row = 0; row < BigRows; ++row) {
+            reference += QStringLiteral("%1=Texte %2\n").arg(BigKey(row)).arg(row);
+            if ((row % 3 == 0 && row != DupRows[1]) || row == DupRows[0])
+                translation += QStringLiteral("%1=Text %2\n").arg(BigKey(row)).arg(row);
+        }
+        reference += QStringLiteral("[Small]\nOne=Un\n");
+        fx.WriteLng(QStringLiteral("Translate/Big.lng"), reference);
+        fx.WriteLng(QStringLiteral("Anglais/Big.lng"), translation);
+        // The same translation file twice, for the projects that stand for the grid filled at
+        // once: one to read the texts as loaded, one to save.
+        fx.WriteLng(QStringLiteral("Loaded/Big.lng"), translation);
+        fx.WriteLng(QStringLiteral("Eager/Big.lng"), translation);
+        w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, path);
+    }
+
+    TSheetModel *model() const { return w->SheetModel(); }
+
+    // What the grid held when every row was read at the load: Column of every entry of "Big".
+    QStringList loaded(int Column) const
+    {
+        TLngProject project(fx.Path(QStringLiteral("Loaded/Big.lng")), fx.Folder);
+        project.SelectSheet(QStringLiteral("Big"));
+        QStringList texts;
+        for (int i = 0; i < project.EntryCount(); ++i)
+            texts << (Column == 0 ? project.GetOriginal(i) : project.GetTranslation(i));
+        return texts;
+    }
+
+    // The bytes that saving the sheet loaded at once, with Edits made to it, would write.
+    QByteArray savedAtOnce(const QList<QPair<int, QString>> &Edits) const
+    {
+        TLngProject project(fx.Path(QStringLiteral("Eager/Big.lng")), fx.Folder);
+        project.SelectSheet(QStringLiteral("Big"));
+        QStringList texts;
+        for (int i = 0; i < project.EntryCount(); ++i)
+            texts << project.GetTranslation(i);
+        for (const auto &edit : Edits)
+            texts[edit.first] = edit.second;
+        project.SaveSheet(texts);
+        return fx.ReadRaw(QStringLiteral("Eager/Big.lng"));
+    }
+
+    QStringList column(int Column) const
+    {
+        QStringList texts;
+        for (int r = 0; r < model()->rowCount(); ++r)
+            texts << (Column == 0 ? model()->Original(r) : model()->Translation(r));
+        return texts;
+    }
+
+    void edit(int Row, const QString &Text) const
+    {
+        TWindowFixture::ClickCell(*w, Row, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TWindowFixture::Type(Text);
+        QCOMPARE(model()->Translation(Row), Text);
+    }
+};
 
 struct TEditor
 {
@@ -405,6 +490,108 @@ private slots:
         QCOMPARE(e.model()->rowCount(), 1);
         QCOMPARE(e.model()->Original(0), QString());
         QVERIFY(!e.w->save->isEnabled());
+    }
+
+    // The rows of a large sheet that were never on screen are saved as the load found them,
+    // whether "Sauvegarder" or a sheet change saves, and edits far down are kept; the duplicate
+    // key across the sheet then takes the text of its last row, as with every row read at once.
+    void rowsNotShownAreSavedAsLoaded_data()
+    {
+        QTest::addColumn<int>("editedRow");
+        QTest::addColumn<bool>("bySheetChange");
+        QTest::newRow("first row, Sauvegarder") << 0 << false;
+        QTest::newRow("first duplicate, Sauvegarder") << DupRows[0] << false;
+        QTest::newRow("first duplicate, sheet change") << DupRows[0] << true;
+        QTest::newRow("far down, sheet change") << 1800 << true;
+        QTest::newRow("last duplicate, sheet change") << DupRows[1] << true;
+    }
+    void rowsNotShownAreSavedAsLoaded()
+    {
+        QFETCH(int, editedRow);
+        QFETCH(bool, bySheetChange);
+        TBigSheet b;
+        QCOMPARE(b.model()->rowCount(), BigRows);
+        QVERIFY(b.model()->Pending());
+        b.edit(editedRow, QStringLiteral("Edited"));
+        QVERIFY(b.model()->Pending());
+        if (bySheetChange)
+            TWindowFixture::ChooseSheet(*b.w, 1);
+        else
+            QTest::mouseClick(b.w->save, Qt::LeftButton);
+        QVERIFY(b.fx.Errors.isEmpty());
+        const QByteArray saved = b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng"));
+        QVERIFY(!saved.startsWith(';'));
+        QCOMPARE(saved, b.savedAtOnce({{editedRow, QStringLiteral("Edited")}}));
+        if (!bySheetChange) {
+            QCOMPARE(b.column(0), b.loaded(0));
+            QStringList translations = b.loaded(1);
+            translations[editedRow] = QStringLiteral("Edited");
+            QCOMPARE(b.column(1), translations);
+        }
+    }
+
+    // The project closed before an open or a "Nouveau" that fails leaves the grid showing all
+    // its rows as loaded, those never on screen included; a sheet change then empties the grid.
+    void closedLargeSheetStaysShown_data()
+    {
+        QTest::addColumn<bool>("byNewProject");
+        QTest::newRow("open fails") << false;
+        QTest::newRow("Nouveau fails") << true;
+    }
+    void closedLargeSheetStaysShown()
+    {
+        QFETCH(bool, byNewProject);
+        TBigSheet b;
+        QVERIFY(b.model()->Pending());
+        if (byNewProject) {
+            b.fx.WriteRaw(QStringLiteral("Blocked"), QByteArray("file"));
+            TWindowFixture::NewProject(*b.w, QStringLiteral("Big"), QStringLiteral("Moi"),
+                                       QStringLiteral("Blocked"));
+        } else {
+            b.fx.WriteRaw(QStringLiteral("Anglais/Broken.lng"), QByteArray("[A]\0", 4));
+            TWindowFixture::ChooseFile(*b.w, b.fx.Path(QStringLiteral("Anglais/Broken.lng")));
+        }
+        QCOMPARE(b.fx.Errors.size(), 1);
+        QVERIFY(!b.w->FProject);
+        QVERIFY(!b.model()->Pending());
+        QCOMPARE(b.column(0), b.loaded(0));
+        QCOMPARE(b.column(1), b.loaded(1));
+        // Nothing was modified: the close wrote nothing.
+        QVERIFY(b.fx.ReadLng(QStringLiteral("Anglais/Big.lng")).startsWith(QLatin1Char(';')));
+
+        // Typing far down with no project open marks the sheet, and saving writes nothing.
+        b.edit(1800, QStringLiteral("Stray"));
+        QVERIFY(b.w->save->isEnabled());
+        QTest::mouseClick(b.w->save, Qt::LeftButton);
+        TWindowFixture::ChooseSheet(*b.w, 1);
+        QCOMPARE(b.fx.Errors.size(), 1);
+        QVERIFY(b.fx.ReadLng(QStringLiteral("Anglais/Big.lng")).startsWith(QLatin1Char(';')));
+        QCOMPARE(b.model()->rowCount(), 1);
+        QCOMPARE(b.model()->Original(0), QString());
+        QCOMPARE(b.model()->Translation(0), QString());
+        QVERIFY(!b.w->save->isEnabled());
+    }
+
+    // A sheet named like the project info section (in another case) reads its translations
+    // from there: typing the translation's author changes none of its rows, shown or not.
+    void authorChangeLeavesInfoSheetRows()
+    {
+        TWindowFixture fx;
+        QString reference = QStringLiteral("[::PROJET INFO::]\n");
+        for (int row = 0; row < BigRows; ++row)
+            reference += QStringLiteral("K%1=Texte %1\n").arg(row);
+        reference += QStringLiteral("Author=Auteur\n");
+        fx.WriteLng(QStringLiteral("Translate/Info.lng"), reference);
+        fx.WriteLng(QStringLiteral("Anglais/Info.lng"),
+                    QStringLiteral("[::Projet Info::]\nAuthor=Moi\n"));
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Info.lng")));
+        QCOMPARE(w->Fiches->currentText(), QStringLiteral("::PROJET INFO::"));
+        QCOMPARE(w->SheetModel()->rowCount(), BigRows + 1);
+        w->TAuteur->setText(QStringLiteral("Toi"));
+        QCOMPARE(w->FProject->FTranslation.ReadAuthor(), QStringLiteral("Toi"));
+        QCOMPARE(w->SheetModel()->Translation(BigRows), QStringLiteral("Moi"));
+        QVERIFY(fx.Errors.isEmpty());
     }
 
     // A large sheet loads in one piece and keeps every row apart.
