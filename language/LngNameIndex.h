@@ -49,21 +49,15 @@ public:
     template<class Same>
     void Put(quint32 hash, qint32 item, Same same)
     {
-        if ((FUsed + 1) * 4 > qsizetype(FSlots.size()) * 3)
-            rehash(FSlots.empty() ? 16 : qsizetype(FSlots.size()) * 2);
-        const size_t mask = FSlots.size() - 1;
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            TSlot &s = FSlots[i];
-            if (s.item < 0) {
-                s = TSlot{hash, item};
-                ++FUsed;
-                return;
-            }
-            if (s.hash == hash && same(s.item)) {
-                s.item = item;
-                return;
-            }
-        }
+        put(hash, item, same, true);
+    }
+
+    // Stores item under its name unless an item is already stored for a matching name, so that
+    // the earlier one is found; returns the item found under the name from now on.
+    template<class Same>
+    qint32 PutFirst(quint32 hash, qint32 item, Same same)
+    {
+        return put(hash, item, same, false);
     }
 
 private:
@@ -72,6 +66,27 @@ private:
         quint32 hash = 0;
         qint32 item = -1;
     };
+
+    template<class Same>
+    qint32 put(quint32 hash, qint32 item, Same same, bool replace)
+    {
+        if ((FUsed + 1) * 4 > qsizetype(FSlots.size()) * 3)
+            rehash(FSlots.empty() ? 16 : qsizetype(FSlots.size()) * 2);
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            TSlot &s = FSlots[i];
+            if (s.item < 0) {
+                s = TSlot{hash, item};
+                ++FUsed;
+                return item;
+            }
+            if (s.hash == hash && same(s.item)) {
+                if (replace)
+                    s.item = item;
+                return s.item;
+            }
+        }
+    }
 
     void rehash(qsizetype capacity)
     {
