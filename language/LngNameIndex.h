@@ -45,19 +45,27 @@ public:
     }
 
     // Stores item under its name; an item already stored for a matching name is replaced,
-    // so that the later one is found.
+    // so that the later one is found. Returns the item replaced, or -1.
     template<class Same>
-    void Put(quint32 hash, qint32 item, Same same)
+    qint32 Put(quint32 hash, qint32 item, Same same)
     {
-        put(hash, item, same, true);
+        return put(hash, item, same, true);
     }
 
     // Stores item under its name unless an item is already stored for a matching name, so that
-    // the earlier one is found; returns the item found under the name from now on.
+    // the earlier one is found. Returns that earlier item, or -1.
     template<class Same>
     qint32 PutFirst(quint32 hash, qint32 item, Same same)
     {
         return put(hash, item, same, false);
+    }
+
+    // Asks the processor for the slot of a hash ahead of its use: a large index lies mostly
+    // outside the caches, and fetching a few slots at once overlaps their waits.
+    void Prefetch(quint32 hash) const
+    {
+        if (!FSlots.empty())
+            __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
     }
 
 private:
@@ -78,12 +86,13 @@ private:
             if (s.item < 0) {
                 s = TSlot{hash, item};
                 ++FUsed;
-                return item;
+                return -1;
             }
             if (s.hash == hash && same(s.item)) {
+                const qint32 old = s.item;
                 if (replace)
                     s.item = item;
-                return s.item;
+                return old;
             }
         }
     }

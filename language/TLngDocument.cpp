@@ -34,6 +34,10 @@ struct TSectionExtra
 {
     std::vector<TLine> added;   // lines appended by WriteValue, after those read from the file
     TLngNameIndex keys;         // folded key -> last line with it, built at the first look-up
+    // Lines that a later line of the same key hides (set with the index: lines written later
+    // never hide one, as a key already present is replaced in place).
+    std::vector<bool> hidden;
+    qint64 next = 0;            // the line after the last one found: tried first
 };
 
 struct TSection
@@ -274,30 +278,59 @@ struct TLngDocument::TData
         return utf8Decoder().appendToBuffer(out, b);
     }
 
-    void putKey(TSection &s, qint64 i)
+    void putKey(TSection &s, qint64 i, quint32 hash)
     {
-        const TLine &l = line(s, i);
-        if (l.eq == NoEq)
-            return;   // a bare line has no key
-        const TName key = keyOf(l);
-        s.extra->keys.Put(LngFold::Hash(rule(), key), qint32(i), [&](qint32 j) {
+        const TName key = keyOf(line(s, i));
+        const qint32 hidden = s.extra->keys.Put(hash, qint32(i), [&](qint32 j) {
             return LngFold::Same(rule(), keyOf(line(s, j)), key);
         });
+        if (hidden >= 0)
+            s.extra->hidden[size_t(hidden)] = true;
+    }
+
+    void buildKeys(TSection &s)
+    {
+        TSectionExtra &x = *s.extra;
+        const qint64 n = lineCount(s);
+        x.keys.Reserve(n);
+        x.hidden.assign(size_t(n), false);
+        // The hashes first, in one pass over the bytes; then the insertions, each slot fetched
+        // a few lines ahead. A bare line has no key.
+        constexpr qint64 Ahead = 16;
+        std::vector<quint32> hashes(static_cast<size_t>(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const TLine &l = line(s, i);
+            hashes[size_t(i)] = l.eq == NoEq ? 0 : LngFold::Hash(rule(), keyOf(l));
+        }
+        for (qint64 i = 0; i < n; ++i) {
+            if (i + Ahead < n)
+                x.keys.Prefetch(hashes[size_t(i + Ahead)]);
+            if (line(s, i).eq != NoEq)
+                putKey(s, i, hashes[size_t(i)]);
+        }
+        x.keys.SetBuilt();
     }
 
     qint64 findKey(TSection &s, const TName &wanted)
     {
         TSectionExtra &x = extraOf(s);
-        if (!x.keys.Built()) {
-            const qint64 n = lineCount(s);
-            x.keys.Reserve(n);
-            for (qint64 i = 0; i < n; ++i)
-                putKey(s, i);
-            x.keys.SetBuilt();
+        if (!x.keys.Built())
+            buildKeys(s);
+        // Keys mostly come in the order of the file (a sheet read or saved entry by entry), so
+        // the line after the last one found is tried before a look-up in a large index. It is
+        // the right one only when no later line hides it.
+        if (x.next < lineCount(s)) {
+            const TLine &l = line(s, x.next);
+            const bool hidden = size_t(x.next) < x.hidden.size() && x.hidden[size_t(x.next)];
+            if (l.eq != NoEq && !hidden && LngFold::Same(rule(), keyOf(l), wanted))
+                return x.next++;
         }
-        return x.keys.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
+        const qint64 found = x.keys.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
             return LngFold::Same(rule(), keyOf(line(s, j)), wanted);
         });
+        if (found >= 0)
+            x.next = found + 1;
+        return found;
     }
 
     // A key as this document matches it: bytes under another rule are decoded into holder.
@@ -374,8 +407,10 @@ struct TLngDocument::TData
         l.eq = eq;
         TSectionExtra &x = extraOf(s);
         x.added.push_back(l);
-        if (x.keys.Built())
-            putKey(s, lineCount(s) - 1);
+        if (x.keys.Built()) {
+            const qint64 i = lineCount(s) - 1;
+            putKey(s, i, LngFold::Hash(rule(), keyOf(line(s, i))));
+        }
     }
 
     QString readValue(const QString &section, const LngFold::TKey &key, const QString &def)

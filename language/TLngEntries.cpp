@@ -222,14 +222,23 @@ void TLngEntries::Assign(TLngSheetLines lines)
     const auto n = qint32(F.lines.size());
     FIndex.Reserve(n);
     FFirst.assign(size_t(n), -1);
+    // The hashes first, in one pass over the bytes; then the insertions, each slot fetched a
+    // few lines ahead.
+    constexpr qint32 Ahead = 16;
+    std::vector<quint32> hashes(static_cast<size_t>(n));
+    for (qint32 i = 0; i < n; ++i)
+        hashes[size_t(i)] = hashName(keyName(F.lines[size_t(i)]));
     for (qint32 i = 0; i < n; ++i) {
+        if (i + Ahead < n)
+            FIndex.Prefetch(hashes[size_t(i + Ahead)]);
         const TLngLine &l = F.lines[size_t(i)];
         if (l.eq == NoEq)
             continue;   // a line without "=" never matches
         const TName key = keyName(l);
-        FFirst[size_t(i)] = FIndex.PutFirst(hashName(key), i, [&](qint32 j) {
+        const qint32 earlier = FIndex.PutFirst(hashes[size_t(i)], i, [&](qint32 j) {
             return sameName(keyName(F.lines[size_t(j)]), key);
         });
+        FFirst[size_t(i)] = earlier < 0 ? i : earlier;
     }
     FIndex.SetBuilt();
 }
