@@ -3,6 +3,7 @@
 #include "LngCodec.h"
 
 #include <QChar>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -140,6 +141,18 @@ bool sameAs(A a, B b)
 }
 
 } // namespace
+
+QString TKey::Text() const
+{
+    if (name.isText)
+        return name.text.toString();
+    if (rule == TRule::Ansi)
+        return LngCodec::DecodeAnsi(name.bytes.data(), name.bytes.size());
+    // As the document decodes its own bytes: a U+FEFF at the start is kept.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(name.bytes);
+}
 
 char32_t Upper(TRule rule, char32_t c)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QString>
 #include <QStringView>
 
 // How the document matches section names and keys: two names match when their upper-case
@@ -21,6 +22,15 @@ struct TName
     QByteArrayView bytes;   // Windows-1252 under TRule::Ansi, UTF-8 under TRule::Unicode
     QStringView text;
     bool isText;
+};
+
+// A key handed from one file's lines to a document: bytes of that file under its rule, or text.
+struct TKey
+{
+    TRule rule;
+    TName name;
+
+    QString Text() const;   // decoded
 };
 
 // The upper-case form of one character under a rule.

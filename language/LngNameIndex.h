@@ -45,9 +45,38 @@ public:
     }
 
     // Stores item under its name; an item already stored for a matching name is replaced,
-    // so that the later one is found.
+    // so that the later one is found. Returns the item replaced, or -1.
     template<class Same>
-    void Put(quint32 hash, qint32 item, Same same)
+    qint32 Put(quint32 hash, qint32 item, Same same)
+    {
+        return put(hash, item, same, true);
+    }
+
+    // Stores item under its name unless an item is already stored for a matching name, so that
+    // the earlier one is found. Returns that earlier item, or -1.
+    template<class Same>
+    qint32 PutFirst(quint32 hash, qint32 item, Same same)
+    {
+        return put(hash, item, same, false);
+    }
+
+    // Asks the processor for the slot of a hash ahead of its use: a large index lies mostly
+    // outside the caches, and fetching a few slots at once overlaps their waits.
+    void Prefetch(quint32 hash) const
+    {
+        if (!FSlots.empty())
+            __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
+    }
+
+private:
+    struct TSlot
+    {
+        quint32 hash = 0;
+        qint32 item = -1;
+    };
+
+    template<class Same>
+    qint32 put(quint32 hash, qint32 item, Same same, bool replace)
     {
         if ((FUsed + 1) * 4 > qsizetype(FSlots.size()) * 3)
             rehash(FSlots.empty() ? 16 : qsizetype(FSlots.size()) * 2);
@@ -57,21 +86,16 @@ public:
             if (s.item < 0) {
                 s = TSlot{hash, item};
                 ++FUsed;
-                return;
+                return -1;
             }
             if (s.hash == hash && same(s.item)) {
-                s.item = item;
-                return;
+                const qint32 old = s.item;
+                if (replace)
+                    s.item = item;
+                return old;
             }
         }
     }
-
-private:
-    struct TSlot
-    {
-        quint32 hash = 0;
-        qint32 item = -1;
-    };
 
     void rehash(qsizetype capacity)
     {

@@ -6,6 +6,7 @@
 #include "LngFold.h"
 #include "LngLines.h"
 #include "LngNameIndex.h"
+#include "LngSheetLines.h"
 #include "LngWriter.h"
 
 #include <QFile>
@@ -26,22 +27,17 @@ using LngLines::TLineKind;
 
 namespace {
 
-constexpr quint32 NoEq = std::numeric_limits<quint32>::max();
-
-// One stored line. A line read from the file is a span of the buffer (the trimmed line and the
-// offset of its first "="), decoded when asked for; a line written later owns its text.
-// Left uninitialised by default, so that the blocks of a large file are not written twice.
-struct TLine
-{
-    qint64 start;   // offset in the buffer; below 0: -1 - the index of its owned text
-    quint32 len;
-    quint32 eq;     // offset of the first "=" in the line; NoEq for a bare line
-};
+using TLine = TLngLine;
+constexpr quint32 NoEq = TLngLine::NoEq;
 
 struct TSectionExtra
 {
     std::vector<TLine> added;   // lines appended by WriteValue, after those read from the file
     TLngNameIndex keys;         // folded key -> last line with it, built at the first look-up
+    // Lines that a later line of the same key hides (set with the index: lines written later
+    // never hide one, as a key already present is replaced in place).
+    std::vector<bool> hidden;
+    qint64 next = 0;            // the line after the last one found: tried first
 };
 
 struct TSection
@@ -123,7 +119,8 @@ struct TLngDocument::TData
     QString fileName;
     TLngEncoding encoding = TLngEncoding::Windows1252;
     bool fileRead = false;
-    TLngBuffer bytes;                       // the file as read (UTF-16 files: as UTF-8)
+    // the file as read (UTF-16 files: as UTF-8); shared with the loaded sheets that point into it
+    std::shared_ptr<TLngBuffer> bytes = std::make_shared<TLngBuffer>();
     TLngBlockList<TLine, 12> lines;         // every line read from the file, in file order
     TLngBlockList<TSection, 10> sections;
     qint64 sectionCount = 0;
@@ -140,7 +137,7 @@ struct TLngDocument::TData
 
     QByteArrayView span(qint64 start, qint64 len) const
     {
-        return QByteArrayView(bytes.Data() + start, len);
+        return QByteArrayView(bytes->Data() + start, len);
     }
 
     QString decode(QByteArrayView b) const
@@ -281,31 +278,152 @@ struct TLngDocument::TData
         return utf8Decoder().appendToBuffer(out, b);
     }
 
-    void putKey(TSection &s, qint64 i)
+    void putKey(TSection &s, qint64 i, quint32 hash)
     {
-        const TLine &l = line(s, i);
-        if (l.eq == NoEq)
-            return;   // a bare line has no key
-        const TName key = keyOf(l);
-        s.extra->keys.Put(LngFold::Hash(rule(), key), qint32(i), [&](qint32 j) {
+        const TName key = keyOf(line(s, i));
+        const qint32 hidden = s.extra->keys.Put(hash, qint32(i), [&](qint32 j) {
             return LngFold::Same(rule(), keyOf(line(s, j)), key);
         });
+        if (hidden >= 0)
+            s.extra->hidden[size_t(hidden)] = true;
     }
 
-    qint64 findKey(TSection &s, QStringView key)
+    void buildKeys(TSection &s)
+    {
+        TSectionExtra &x = *s.extra;
+        const qint64 n = lineCount(s);
+        x.keys.Reserve(n);
+        x.hidden.assign(size_t(n), false);
+        // The hashes first, in one pass over the bytes; then the insertions, each slot fetched
+        // a few lines ahead. A bare line has no key.
+        constexpr qint64 Ahead = 16;
+        std::vector<quint32> hashes(static_cast<size_t>(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const TLine &l = line(s, i);
+            hashes[size_t(i)] = l.eq == NoEq ? 0 : LngFold::Hash(rule(), keyOf(l));
+        }
+        for (qint64 i = 0; i < n; ++i) {
+            if (i + Ahead < n)
+                x.keys.Prefetch(hashes[size_t(i + Ahead)]);
+            if (line(s, i).eq != NoEq)
+                putKey(s, i, hashes[size_t(i)]);
+        }
+        x.keys.SetBuilt();
+    }
+
+    qint64 findKey(TSection &s, const TName &wanted)
     {
         TSectionExtra &x = extraOf(s);
-        if (!x.keys.Built()) {
-            const qint64 n = lineCount(s);
-            x.keys.Reserve(n);
-            for (qint64 i = 0; i < n; ++i)
-                putKey(s, i);
-            x.keys.SetBuilt();
+        if (!x.keys.Built())
+            buildKeys(s);
+        // Keys mostly come in the order of the file (a sheet read or saved entry by entry), so
+        // the line after the last one found is tried before a look-up in a large index. It is
+        // the right one only when no later line hides it.
+        if (x.next < lineCount(s)) {
+            const TLine &l = line(s, x.next);
+            const bool hidden = size_t(x.next) < x.hidden.size() && x.hidden[size_t(x.next)];
+            if (l.eq != NoEq && !hidden && LngFold::Same(rule(), keyOf(l), wanted))
+                return x.next++;
         }
-        const TName wanted(key);
-        return x.keys.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
+        const qint64 found = x.keys.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
             return LngFold::Same(rule(), keyOf(line(s, j)), wanted);
         });
+        if (found >= 0)
+            x.next = found + 1;
+        return found;
+    }
+
+    // A key as this document matches it: bytes under another rule are decoded into holder.
+    TName nameFor(const LngFold::TKey &key, QString &holder) const
+    {
+        if (key.name.isText || key.rule == rule())
+            return key.name;
+        holder = key.Text();
+        return TName(QStringView(holder));
+    }
+
+    // Whether line l already stands as key=value, in that very spelling, so that writing it again
+    // would change nothing, not even the bytes of a save. Only checked where that is cheap and
+    // sure: written lines, and lines of Windows-1252 files, whose bytes and characters map one to
+    // one (a UTF-8 line's bytes may hold what would not read back as they stand).
+    bool readsAs(const TLine &l, const TName &key, const QString &value) const
+    {
+        if (l.start < 0) {
+            if (!key.isText)
+                return false;
+            const QStringView text(owned[ownedIndex(l.start)]);
+            return text.size() == key.text.size() + 1 + value.size() && text.startsWith(key.text)
+                   && text[key.text.size()] == u'=' && text.endsWith(value);
+        }
+        if (rule() != TRule::Ansi)
+            return false;
+        const QByteArrayView k = LngLines::TrimRight(span(l.start, l.eq));
+        const QByteArrayView v = LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1));
+        if (key.isText ? !sameAnsi(k, key.text) : k != key.bytes)
+            return false;
+        return sameAnsi(v, value);
+    }
+
+    static bool sameAnsi(QByteArrayView b, QStringView text)
+    {
+        if (b.size() != text.size())
+            return false;
+        for (qsizetype i = 0; i < b.size(); ++i)
+            if (LngCodec::AnsiChar(static_cast<unsigned char>(b[i])) != text[i].unicode())
+                return false;
+        return true;
+    }
+
+    void writeValue(const QString &section, const LngFold::TKey &key, const QString &value)
+    {
+        qint32 si = findSection(section);
+        if (si < 0)
+            si = addSection(section);
+        TSection &s = sections[si];
+        QString holder;
+        const TName name = nameFor(key, holder);
+        const qint64 li = findKey(s, name);
+        if (li >= 0 && readsAs(line(s, li), name, value))
+            return;
+        QString text = (name.isText ? name.text.toString() : key.Text()) + u'=' + value;
+        const auto eq = quint32(text.indexOf(u'='));   // inside the key when the key holds one
+
+        if (li >= 0) {
+            // Replaced in place: its key matches, so the key index stays right.
+            TLine &l = line(s, li);
+            if (l.start < 0) {
+                owned[ownedIndex(l.start)] = std::move(text);
+            } else {
+                owned.push_back(std::move(text));
+                l.start = ownedRef(owned.size() - 1);
+            }
+            l.len = 0;
+            l.eq = eq;
+            return;
+        }
+        owned.push_back(std::move(text));
+        TLine l{};
+        l.start = ownedRef(owned.size() - 1);
+        l.eq = eq;
+        TSectionExtra &x = extraOf(s);
+        x.added.push_back(l);
+        if (x.keys.Built()) {
+            const qint64 i = lineCount(s) - 1;
+            putKey(s, i, LngFold::Hash(rule(), keyOf(line(s, i))));
+        }
+    }
+
+    QString readValue(const QString &section, const LngFold::TKey &key, const QString &def)
+    {
+        const qint32 si = findSection(section);
+        if (si < 0)
+            return def;
+        TSection &s = sections[si];
+        QString holder;
+        const qint64 li = findKey(s, nameFor(key, holder));
+        if (li < 0)
+            return def;
+        return valueText(line(s, li));
     }
 
     // ---- reading
@@ -333,18 +451,18 @@ struct TLngDocument::TData
             cannotOpen(file.errorString());
         // One read into one piece of memory.
         const qint64 size = file.size();
-        char *data = bytes.Allocate(size);
+        char *data = bytes->Allocate(size);
         if (!data)
             cannotOpen(qt_error_string(ENOMEM));
         const qint64 got = size ? file.read(data, size) : 0;
         if (got < 0)
             cannotOpen(file.errorString());
-        bytes.Truncate(got);
+        bytes->Truncate(got);
         file.close();
         fileRead = true;
 
         const auto *b = reinterpret_cast<const unsigned char *>(data);
-        const qsizetype n = bytes.Size();
+        const qsizetype n = bytes->Size();
         if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
             encoding = TLngEncoding::Utf8Bom;
             parse(3);
@@ -366,7 +484,7 @@ struct TLngDocument::TData
             QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(units), count).toUtf8();
             if (n % 2)
                 utf8.append("\xEF\xBF\xBD");   // a last odd byte is no character: U+FFFD
-            bytes.Assign(std::move(utf8));
+            bytes->Assign(std::move(utf8));
             parse(0);
         } else {
             // An 8-bit text holds no zero byte: such a file is in some other encoding, and
@@ -382,8 +500,8 @@ struct TLngDocument::TData
     // Splits and sorts the lines in one pass, storing spans of the buffer.
     void parse(qsizetype from)
     {
-        const char *base = bytes.Data();
-        LngLines::TLineSplitter split(bytes.View().sliced(from));
+        const char *base = bytes->Data();
+        LngLines::TLineSplitter split(bytes->View().sliced(from));
         QByteArrayView raw;
         TSection *current = nullptr;
         while (split.Next(raw)) {
@@ -451,7 +569,7 @@ struct TLngDocument::TData
             if (s.extra)
                 s.extra->keys.Clear();
         }
-        bytes.Clear();
+        bytes = std::make_shared<TLngBuffer>();   // loaded sheets keep the old one as long as they need it
         sectionIndex.Clear();
     }
 
@@ -577,11 +695,11 @@ struct TLngDocument::TData
     {
         if (l.start < 0)
             return -1;
-        const auto *b = reinterpret_cast<const unsigned char *>(bytes.Data() + l.start);
+        const auto *b = reinterpret_cast<const unsigned char *>(bytes->Data() + l.start);
         if (l.eq != NoEq && ((l.eq > 0 && b[l.eq - 1] <= ' ') || (l.eq + 1 < l.len && b[l.eq + 1] <= ' ')))
             return -1;
         const qint64 end = l.start + l.len + 2;
-        if (end > bytes.Size() || b[l.len] != '\r' || b[l.len + 1] != '\n')
+        if (end > bytes->Size() || b[l.len] != '\r' || b[l.len + 1] != '\n')
             return -1;
         return end;
     }
@@ -706,56 +824,37 @@ bool TLngDocument::FileRead() const
     return d->fileRead;
 }
 
+LngFold::TKey TLngDocument::TextKey(const QString &Key) const
+{
+    return LngFold::TKey{d->rule(), TName(QStringView(Key))};
+}
+
 QString TLngDocument::ReadValue(const QString &Section, const QString &Key,
                                 const QString &Default) const
 {
-    const qint32 si = d->findSection(Section);
-    if (si < 0)
-        return Default;
-    TSection &s = d->sections[si];
-    const qint64 li = d->findKey(s, Key);
-    if (li < 0)
-        return Default;
-    return d->valueText(d->line(s, li));
+    return d->readValue(Section, TextKey(Key), Default);
+}
+
+QString TLngDocument::ReadValue(const QString &Section, const LngFold::TKey &Key,
+                                const QString &Default) const
+{
+    return d->readValue(Section, Key, Default);
 }
 
 void TLngDocument::WriteValue(const QString &Section, const QString &Key, const QString &Value)
 {
-    qint32 si = d->findSection(Section);
-    if (si < 0)
-        si = d->addSection(Section);
-    TSection &s = d->sections[si];
-    QString text = Key + u'=' + Value;
-    const auto eq = quint32(text.indexOf(u'='));   // inside the key when the key holds one
+    d->writeValue(Section, TextKey(Key), Value);
+}
 
-    const qint64 li = d->findKey(s, Key);
-    if (li >= 0) {
-        // Replaced in place: its key matches, so the key index stays right.
-        TLine &l = d->line(s, li);
-        if (l.start < 0) {
-            d->owned[ownedIndex(l.start)] = std::move(text);
-        } else {
-            d->owned.push_back(std::move(text));
-            l.start = ownedRef(d->owned.size() - 1);
-        }
-        l.len = 0;
-        l.eq = eq;
-        return;
-    }
-    d->owned.push_back(std::move(text));
-    TLine l{};
-    l.start = ownedRef(d->owned.size() - 1);
-    l.eq = eq;
-    TSectionExtra &x = d->extraOf(s);
-    x.added.push_back(l);
-    if (x.keys.Built())
-        d->putKey(s, TData::lineCount(s) - 1);
+void TLngDocument::WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value)
+{
+    d->writeValue(Section, Key, Value);
 }
 
 bool TLngDocument::KeyExists(const QString &Section, const QString &Key) const
 {
     const qint32 si = d->findSection(Section);
-    return si >= 0 && d->findKey(d->sections[si], Key) >= 0;
+    return si >= 0 && d->findKey(d->sections[si], TName(QStringView(Key))) >= 0;
 }
 
 void TLngDocument::ReadSectionNames(QStringList &List) const
@@ -777,6 +876,28 @@ void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) c
     List.reserve(n);
     for (qint64 i = 0; i < n; ++i)
         List.append(d->lineText(d->line(s, i)));
+}
+
+TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
+{
+    TLngSheetLines out;
+    out.bytes = d->bytes;
+    out.rule = d->rule();
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return out;
+    TSection &s = d->sections[si];
+    const qint64 n = TData::lineCount(s);
+    out.lines.resize(size_t(n));
+    for (qint64 i = 0; i < n; ++i) {
+        TLine l = d->line(s, i);
+        if (l.start < 0) {
+            out.texts.push_back(d->owned[ownedIndex(l.start)]);
+            l.start = ownedRef(out.texts.size() - 1);
+        }
+        out.lines[size_t(i)] = l;
+    }
+    return out;
 }
 
 void TLngDocument::SaveFile()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LngCodec.h"
+#include "LngFold.h"
+#include "LngSheetLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,10 +34,18 @@ public:
 
     QString ReadValue(const QString &Section, const QString &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const QString &Key, const QString &Value);
+    // The same for a key as a loaded sheet gives it (TLngEntries::KeyOf): when both files share
+    // an encoding family, its bytes are matched as they are, without making a string of them.
+    // Writing a line that already stands as Key=Value, in that spelling, changes nothing.
+    QString ReadValue(const QString &Section, const LngFold::TKey &Key, const QString &Default) const;
+    void WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value);
     // True when the section exists and holds a line with that key (the same lookup as ReadValue).
     bool KeyExists(const QString &Section, const QString &Key) const;
     void ReadSectionNames(QStringList &List) const;
     void ReadSectionLines(const QString &Section, QStringList &List) const;
+    // The stored lines of a section as they stand now, sharing the file's bytes (none when there
+    // is no such section): what LoadSheet keeps.
+    TLngSheetLines SectionLines(const QString &Section) const;
 
     // Rewrites the file from the document, atomically: a failed save leaves the earlier file
     // whole and the document unchanged. Throws EFileError "Cannot create file "<path>". <reason>",
@@ -44,6 +54,8 @@ public:
     void SaveFile();
 
 private:
+    LngFold::TKey TextKey(const QString &Key) const;
+
     struct TData;
     TData *d;
 };

@@ -1,33 +1,53 @@
 #pragma once
 
+#include "LngFold.h"
 #include "LngNameIndex.h"
+#include "LngSheetLines.h"
 
 #include <QString>
-#include <QStringList>
+
+#include <vector>
 
 // The stored lines of the sheet loaded last (FEntries), read by position and by key.
 // The lookup by key finds the first line, counted from the top, whose key equals the given
-// key without regard to case (Unicode simple case folding); it is indexed, so reading every
-// entry of a sheet costs O(n) in all.
+// key without regard to case (Unicode simple case folding); it is indexed when the lines are
+// assigned, so reading every entry of a sheet costs O(n) in all.
+//
+// The lines are spans of the file's bytes, decoded only when asked for.
 class TLngEntries
 {
 public:
     int Count() const;
-    const QString &Line(int i) const;
+    QString Line(int i) const;
     // The text before the first "=" of line i; empty when the line holds none.
     QString Key(int i) const;
+    // The same key as a document takes it, without making a string of it.
+    LngFold::TKey KeyOf(int i) const;
     // The text after the first "=" of the first line with that key; empty when there is none.
     // A line without "=" never matches.
     QString Value(const QString &key) const;
+    // Value(Key(i)), without making a string of the key.
+    QString ValueOfKey(int i) const;
 
     void Clear();
-    void Assign(QStringList lines);   // replaces the content
+    void Assign(TLngSheetLines lines);   // replaces the content
 
     // Whether two keys are equal without regard to case, as Value compares them.
     static bool SameKey(QStringView a, QStringView b);
 
 private:
-    QStringList FLines;
-    // folded key -> first line with it; built at the first look-up by key
-    mutable TLngNameIndex FIndex;
+    LngFold::TName keyName(const TLngLine &l) const;
+    quint32 hashName(const LngFold::TName &name) const;
+    bool sameName(const LngFold::TName &a, const LngFold::TName &b) const;
+    qint32 find(const LngFold::TName &key) const;
+    QString decode(QByteArrayView b) const;
+    QString valueText(const TLngLine &l) const;
+    QByteArrayView span(qint64 start, qint64 len) const;
+
+    TLngSheetLines F;
+    // folded key -> first line with it
+    TLngNameIndex FIndex;
+    // for each line, the first line with its key (found while indexing, so that reading the
+    // entries in order waits on no look-up); -1 for a line without "="
+    std::vector<qint32> FFirst;
 };

@@ -47,7 +47,5 @@ void TLngIniFile::WriteLanguage(const QString &Value)
 
 void TLngIniFile::LoadSheet(const QString &Name)
 {
-    QStringList lines;
-    ReadSectionLines(Name, lines);
-    FEntries.Assign(std::move(lines));
+    FEntries.Assign(SectionLines(Name));
 }

@@ -26,13 +26,12 @@ int TLngProject::EntryCount() const
 
 QString TLngProject::GetOriginal(int Index) const
 {
-    const TLngEntries &entries = FOriginal.FEntries;
-    return entries.Value(entries.Key(Index));
+    return FOriginal.FEntries.ValueOfKey(Index);
 }
 
 QString TLngProject::GetTranslation(int Index) const
 {
-    return FTranslation.ReadValue(FSheet, FOriginal.FEntries.Key(Index), QString());
+    return FTranslation.ReadValue(FSheet, FOriginal.FEntries.KeyOf(Index), QString());
 }
 
 void TLngProject::SaveSheet(const QStringList &Texts)
@@ -43,7 +42,7 @@ void TLngProject::SaveSheet(const QStringList &Texts)
     for (int i = 0; i < count && i < Texts.size(); ++i) {
         const QString &text = Texts[i];
         if (!text.isEmpty())
-            FTranslation.WriteValue(FSheet, FOriginal.FEntries.Key(i), text);
+            FTranslation.WriteValue(FSheet, FOriginal.FEntries.KeyOf(i), text);
     }
     FTranslation.SaveFile();
 }

@@ -305,6 +305,22 @@ void TestLngDocument::writeValue_data()
         << QByteArray("[]\r\na=1\r\n") << W{{"", "a", "2"}} << QByteArray("[]\r\na=2\r\n\r\n");
     QTest::newRow("accented key in other case")
         << QByteArray("[s]\r\n\xe9t\xe9=1\r\n") << W{{"s", "ÉTÉ", "2"}} << QByteArray("[s]\r\n\xc9T\xc9=2\r\n\r\n");
+    // A line that already stands as written is left alone; any other spelling is written.
+    QTest::newRow("same text, key in other case: new spelling")
+        << QByteArray("[s]\r\nKey=v\r\n") << W{{"s", "key", "v"}} << QByteArray("[s]\r\nkey=v\r\n\r\n");
+    QTest::newRow("same accented text, other case: new spelling")
+        << QByteArray("[s]\r\n\xe9t\xe9=\xe9\r\n") << W{{"s", "ÉTÉ", "é"}, {"s", "été", "É"}}
+        << QByteArray("[s]\r\n\xe9t\xe9=\xc9\r\n\r\n");
+    QTest::newRow("same text with a blank more")
+        << QByteArray("[s]\r\nk=v\r\n") << W{{"s", "k", " v"}} << QByteArray("[s]\r\nk= v\r\n\r\n");
+    QTest::newRow("written back to the file's text")
+        << QByteArray("[s]\r\nk = 1\r\n") << W{{"s", "k", "2"}, {"s", "k", "1"}} << QByteArray("[s]\r\nk=1\r\n\r\n");
+    QTest::newRow("utf-8: same text, key in other case")
+        << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\x89t\xc3\xa9=\xc3\xa9\r\n") << W{{"s", "été", "é"}}
+        << QByteArray("\xef\xbb\xbf[s]\r\n\xc3\xa9t\xc3\xa9=\xc3\xa9\r\n\r\n");
+    QTest::newRow("utf-8: malformed byte written as the character read")
+        << QByteArray("\xef\xbb\xbf[s]\r\nk=\xff\r\n") << W{{"s", "k", "\ufffd"}}
+        << QByteArray("\xef\xbb\xbf[s]\r\nk=\xef\xbf\xbd\r\n\r\n");
 }
 
 void TestLngDocument::writeValue()

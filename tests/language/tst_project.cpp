@@ -20,6 +20,8 @@ private slots:
     void pairsWithReference();
     void entries_data();
     void entries();
+    void unicodeKeys_data();
+    void unicodeKeys();
     void missingFiles();
     void saveSheetWithoutSheet_data();
     void saveSheetWithoutSheet();
@@ -102,6 +104,76 @@ void TestProject::entries_data()
         << QStringList{"summer"} << QStringList{"Sommer"};
     QTest::newRow("empty translation value")
         << QByteArray("k=v\r\n") << QByteArray("k=\r\n") << QStringList{"v"} << QStringList{""};
+    QTest::newRow("accented keys in other case: the first text")
+        << QByteArray("\xc9t\xc9=summer\r\n\xe9T\xe9=\xe9t\xe9\r\n") << QByteArray("\xe9t\xe9=Sommer\r\n")
+        << QStringList{"summer", "summer"} << QStringList{"Sommer", "Sommer"};
+    QTest::newRow("s caron and its capital, bytes 8A and 9A")
+        << QByteArray("\x8a=one\r\n\x9a=two\r\n") << QByteArray("\x9a=eins\r\n")
+        << QStringList{"one", "one"} << QStringList{"eins", "eins"};
+    QTest::newRow("sharp s is not ss")
+        << QByteArray("\xdf=one\r\nSS=two\r\nss=three\r\n") << QByteArray("ss=zwei\r\n")
+        << QStringList{"one", "two", "two"} << QStringList{"", "zwei", "zwei"};
+    QTest::newRow("blanks around the key")
+        << QByteArray(" k = one \r\nK=two\r\n") << QByteArray("k  =  eins\r\n")
+        << QStringList{"one", "one"} << QStringList{"eins", "eins"};
+}
+
+// Keys of a UTF-8 reference file, matched by decoding them; against a translation in either
+// encoding family.
+void TestProject::unicodeKeys_data()
+{
+    QTest::addColumn<QByteArray>("original");      // the whole reference file
+    QTest::addColumn<QByteArray>("translation");   // the whole translation file
+    QTest::addColumn<QStringList>("originals");
+    QTest::addColumn<QStringList>("translations");
+
+    const QByteArray mark("\xef\xbb\xbf");
+    const QByteArray summer = mark + "[Main]\r\n\xc3\x89t\xc3\xa9=summer\r\n\xc3\xa9T\xc3\xa9=other\r\n";
+    QTest::newRow("utf-8 both") << summer << mark + "[main]\r\n\xc3\xa9t\xc3\xa9=Sommer\r\n"
+                                << QStringList{"summer", "summer"} << QStringList{"Sommer", "Sommer"};
+    QTest::newRow("utf-8 reference, windows-1252 translation")
+        << summer << QByteArray("[main]\r\n\xe9t\xe9=Sommer\r\n")
+        << QStringList{"summer", "summer"} << QStringList{"Sommer", "Sommer"};
+    QTest::newRow("windows-1252 reference, utf-8 translation")
+        << QByteArray("[Main]\r\n\xc9t\xc9=summer\r\n") << mark + "[main]\r\n\xc3\xa9t\xc3\xa9=Sommer\r\n"
+        << QStringList{"summer"} << QStringList{"Sommer"};
+    QTest::newRow("final sigma folds to sigma")
+        << mark + "[Main]\r\n\xce\xa3\xce\x91\xce\xa3=one\r\n\xcf\x83\xce\xb1\xcf\x82=two\r\n"
+        << QByteArray("<missing>") << QStringList{"one", "one"} << QStringList{"", ""};
+    QTest::newRow("malformed bytes decode alike")
+        << mark + "[Main]\r\n\xff=one\r\n\xfe=two\r\n" << mark + "[Main]\r\n\xfe=eins\r\n"
+        << QStringList{"one", "one"} << QStringList{"eins", "eins"};
+}
+
+void TestProject::unicodeKeys()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QByteArray, translation);
+    QFETCH(QStringList, originals);
+    QFETCH(QStringList, translations);
+
+    reference(original);
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    if (translation != "<missing>")
+        QVERIFY(writeBytes(path, translation));
+
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    QStringList gotOriginals, gotTranslations;
+    for (int i = 0; i < project.EntryCount(); ++i) {
+        gotOriginals << project.GetOriginal(i);
+        gotTranslations << project.GetTranslation(i);
+    }
+    QCOMPARE(gotOriginals, originals);
+    QCOMPARE(gotTranslations, translations);
+
+    // Saving writes every text under the reference's own spelling of its key.
+    project.SaveSheet(gotOriginals);
+    TLngIniFile saved(path);
+    QStringList lines;
+    saved.ReadSectionLines(QStringLiteral("Main"), lines);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first(), project.FOriginal.FEntries.Key(project.EntryCount() - 1) + u'=' + originals.last());
 }
 
 void TestProject::entries()
