@@ -2,7 +2,7 @@
 // writes, and that no failed save loses the file or the edits.
 
 #include "EFileError.h"
-#include "LngTestFiles.h"
+#include "TestFiles.h"
 #include "TLngDocument.h"
 
 #include <QFileInfo>
@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 #endif
 
-using namespace LngTestFiles;
+using namespace TestFiles;
 
 namespace {
 
@@ -90,8 +90,7 @@ void TestLngDocument::init()
 QString TestLngDocument::fixture(const QByteArray &bytes, const QString &name)
 {
     const QString path = FDir->filePath(name);
-    if (!writeBytes(path, bytes))
-        qFatal("cannot write fixture %s", qPrintable(path));
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -358,7 +357,7 @@ void TestLngDocument::saveKeepsDocument()
     doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("2"));
     doc.SaveFile();
     // Changes made by others after reading are not seen and get overwritten.
-    QVERIFY(writeBytes(path, "[other]\r\n"));
+    writeBytes(path, "[other]\r\n");
     doc.WriteValue(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("3"));
     doc.SaveFile();
     QCOMPARE(readBytes(path), QByteArray("[s]\r\na=2\r\nb=3\r\n\r\n"));

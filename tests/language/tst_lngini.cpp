@@ -1,13 +1,13 @@
 // The language file on top of its document: the sheet list, the project info section and the
 // lines of the sheet loaded last.
 
-#include "LngTestFiles.h"
+#include "TestFiles.h"
 #include "ULngIni.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace LngTestFiles;
+using namespace TestFiles;
 
 class TestLngIni : public QObject
 {
@@ -46,8 +46,7 @@ void TestLngIni::init()
 QString TestLngIni::fixture(const QByteArray &bytes)
 {
     const QString path = FDir->filePath(QStringLiteral("f.lng"));
-    if (!writeBytes(path, bytes))
-        qFatal("cannot write fixture");
+    writeBytes(path, bytes);
     return path;
 }
 

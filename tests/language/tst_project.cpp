@@ -1,13 +1,13 @@
 // A translation file paired with its reference file in the Translate folder.
 
 #include "EFileError.h"
-#include "LngTestFiles.h"
+#include "TestFiles.h"
 #include "UProject.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace LngTestFiles;
+using namespace TestFiles;
 
 class TestProject : public QObject
 {
@@ -53,8 +53,7 @@ void TestProject::init()
 QString TestProject::reference(const QByteArray &bytes, const QString &name)
 {
     const QString path = program() + QStringLiteral("Translate/") + name;
-    if (!writeBytes(path, bytes))
-        qFatal("cannot write reference");
+    writeBytes(path, bytes);
     return path;
 }
 
@@ -155,7 +154,7 @@ void TestProject::unicodeKeys()
     reference(original);
     const QString path = program() + QStringLiteral("Deutsch/app.lng");
     if (translation != "<missing>")
-        QVERIFY(writeBytes(path, translation));
+        writeBytes(path, translation);
 
     TLngProject project(path, program());
     project.SelectSheet(QStringLiteral("Main"));
@@ -185,7 +184,7 @@ void TestProject::entries()
 
     reference("[Main]\r\n" + original + "[Other]\r\nz=1\r\n");
     const QString path = program() + QStringLiteral("Deutsch/app.lng");
-    QVERIFY(writeBytes(path, "[main]\r\n" + translation));
+    writeBytes(path, "[main]\r\n" + translation);
 
     TLngProject project(path, program());
     project.SelectSheet(QStringLiteral("Main"));
@@ -281,7 +280,7 @@ void TestProject::saveSheet()
     reference(original.isEmpty() ? QByteArray("[Other]\r\n") : "[Main]\r\n" + original);
     const QString path = program() + QStringLiteral("Deutsch/app.lng");
     if (translation != "<missing>")
-        QVERIFY(writeBytes(path, translation));
+        writeBytes(path, translation);
 
     TLngProject project(path, program());
     project.SelectSheet(QStringLiteral("Main"));
@@ -346,7 +345,7 @@ void TestProject::existingFileKeepsItsEncoding()
 {
     reference("\xef\xbb\xbf[Main]\r\nk=v\r\n");
     const QString path = program() + QStringLiteral("Deutsch/app.lng");
-    QVERIFY(writeBytes(path, "[Main]\r\n"));
+    writeBytes(path, "[Main]\r\n");
     TLngProject project(path, program());
     project.SelectSheet(QStringLiteral("Main"));
     project.SaveSheet({QStringLiteral("é")});
@@ -357,7 +356,7 @@ void TestProject::unreadableTranslation()
 {
     reference("[Main]\r\nk=v\r\n");
     const QString path = program() + QStringLiteral("Deutsch/app.lng");
-    QVERIFY(writeBytes(path, QByteArray("[Main]\r\nk\0=v\r\n", 14)));
+    writeBytes(path, QByteArray("[Main]\r\nk\0=v\r\n", 14));
     try {
         TLngProject project(path, program());
         QFAIL("a project was made of an unreadable translation");
