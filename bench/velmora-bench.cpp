@@ -6,6 +6,7 @@
 // Prints its tables and the goals with PASS/FAIL. The exit status says only whether the run
 // itself worked: timings never fail it.
 
+#include "BenchSupport.h"
 #include "LngGen.h"
 #include "UProject.h"
 #include "ULngIni.h"
@@ -50,6 +51,9 @@
 
 namespace {
 
+using BenchSupport::Median;
+using BenchSupport::Ms;
+
 constexpr std::uint64_t kSeed = 20240611;
 
 struct Options
@@ -62,15 +66,6 @@ struct Options
 
 // ---------------------------------------------------------------------------------------------
 // Measuring
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 // False while measuring with the allocator's memory reused (see Bench::Reading).
 bool gFreshMemory = true;
@@ -276,11 +271,6 @@ QString Ratio(double value, double floor)
     if (floor <= 0 || value < 0)
         return QStringLiteral("-");
     return QString::number(value / floor, 'f', 2) + "x";
-}
-
-QString Ms(double ms)
-{
-    return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', ms < 10 ? 2 : 1);
 }
 
 void PrintRow(const QStringList &cells, const std::vector<int> &widths)
@@ -749,18 +739,9 @@ int main(int argc, char **argv)
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 
     QTemporaryDir temp;
-    QString dir = opt.dir;
-    if (dir.isEmpty()) {
-        if (!temp.isValid()) {
-            std::fprintf(stderr, "velmora-bench: cannot create a temporary folder\n");
-            return 1;
-        }
-        dir = temp.path();
-    } else if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "velmora-bench: cannot create %s\n", qPrintable(dir));
+    const QString dir = BenchSupport::WorkFolder(temp, opt.dir, "velmora-bench");
+    if (dir.isEmpty())
         return 1;
-    }
-    dir = QFileInfo(dir).absoluteFilePath();
     try {
         Bench bench(opt, dir);
         return bench.Run() ? 0 : 1;

@@ -7,6 +7,7 @@
 // the goals with PASS/FAIL; the exit status says only whether the run itself worked.
 
 #include "ErrorReport.h"
+#include "BenchSupport.h"
 #include "LngGen.h"
 #include "TApplication.h"
 #include "TSheetGrid.h"
@@ -36,6 +37,9 @@
 #include <vector>
 
 namespace {
+
+using BenchSupport::Median;
+using BenchSupport::Ms;
 
 constexpr std::uint64_t kSeed = 20240611;
 const QString kBigSheet = QStringLiteral("Messages");
@@ -71,15 +75,6 @@ Times Measure(const std::function<void()> &f)
     return {double(t.nsecsElapsed()) / 1e6, CpuNowMs() - cpu};
 }
 
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 struct Series
 {
     std::vector<double> wall, cpu;
@@ -91,11 +86,6 @@ struct Series
     double Wall() const { return Median(wall); }
     double Cpu() const { return Median(cpu); }
 };
-
-QString Ms(double ms)
-{
-    return QString::number(ms, 'f', ms < 10 ? 2 : 1);
-}
 
 // Counts the paint events of a widget: the grid has been drawn once a paint came after the load.
 class TPaintCounter : public QObject
@@ -382,18 +372,9 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QTemporaryDir temp;
-    QString dir = opt.dir;
-    if (dir.isEmpty()) {
-        if (!temp.isValid()) {
-            std::fprintf(stderr, "velmora-gui-bench: cannot create a temporary folder\n");
-            return 1;
-        }
-        dir = temp.path();
-    } else if (!QDir().mkpath(dir)) {
-        std::fprintf(stderr, "velmora-gui-bench: cannot create %s\n", qPrintable(dir));
+    const QString dir = BenchSupport::WorkFolder(temp, opt.dir, "velmora-gui-bench");
+    if (dir.isEmpty())
         return 1;
-    }
-    dir = QFileInfo(dir).absoluteFilePath();
 
     Bench bench(opt, dir);
     // Error boxes would block: the window's errors are collected and printed instead.
