@@ -284,8 +284,13 @@ struct TLngDocument::TData
         const qint32 hidden = s.extra->keys.Put(hash, qint32(i), [&](qint32 j) {
             return LngFold::Same(rule(), keyOf(line(s, j)), key);
         });
-        if (hidden >= 0)
+        if (hidden >= 0) {
+            // A line written after the index was built can hide one too: a key holding "=" is
+            // stored as a line whose own key is the text before that "=".
+            if (size_t(hidden) >= s.extra->hidden.size())
+                s.extra->hidden.resize(size_t(lineCount(s)), false);
             s.extra->hidden[size_t(hidden)] = true;
+        }
     }
 
     void buildKeys(TSection &s)

@@ -47,6 +47,8 @@ private slots:
     void writeValue_data();
     void writeValue();
     void writtenBlanksReadBackTrimmed();
+    void writtenKeyHoldingEqualsHidesEarlierLine_data();
+    void writtenKeyHoldingEqualsHidesEarlierLine();
     void saveKeepsDocument();
     void largeFileRoundTrips();
     void largeFileSavesInPieces_data();
@@ -334,6 +336,35 @@ void TestLngDocument::writeValue()
         doc.WriteValue(w.section, w.key, w.value);
     doc.SaveFile();
     QCOMPARE(readBytes(path), saved);
+}
+
+// A key holding "=" is stored as a line whose own key is the text before that "=": written
+// after a line of that shorter key, it hides it, also when both were written after the section's
+// index was built (sections small and large enough to fill the index's first block).
+void TestLngDocument::writtenKeyHoldingEqualsHidesEarlierLine_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::newRow("one line") << 1;
+    QTest::newRow("64 lines") << 64;
+}
+
+void TestLngDocument::writtenKeyHoldingEqualsHidesEarlierLine()
+{
+    QFETCH(int, lines);
+    QByteArray file = "[s]\r\n";
+    for (int i = 0; i < lines; ++i)
+        file += "x" + QByteArray::number(i) + "=1\r\n";
+    TLngDocument doc(fixture(file));
+    const QString s = QStringLiteral("s");
+    QCOMPARE(doc.ReadValue(s, QStringLiteral("x0"), QString()), QStringLiteral("1"));   // index built
+    doc.WriteValue(s, QStringLiteral("a"), QStringLiteral("1"));
+    doc.WriteValue(s, QStringLiteral("a=z"), QStringLiteral("2"));
+    QCOMPARE(doc.ReadValue(s, QStringLiteral("x0"), QString()), QStringLiteral("1"));
+    QCOMPARE(doc.ReadValue(s, QStringLiteral("a"), QStringLiteral("D")), QStringLiteral("z=2"));
+    doc.WriteValue(s, QStringLiteral("a"), QStringLiteral("3"));
+    QStringList stored;
+    doc.ReadSectionLines(s, stored);
+    QCOMPARE(stored.mid(lines), (QStringList{QStringLiteral("a=1"), QStringLiteral("a=3")}));
 }
 
 void TestLngDocument::writtenBlanksReadBackTrimmed()
