@@ -18,6 +18,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -130,7 +131,9 @@ void TLngTranslate::CreateControls()
     fichename->setObjectName(QStringLiteral("fichename"));
     save = new QPushButton(QStringLiteral("Sauvegarder"), Panel1);
     save->setObjectName(QStringLiteral("save"));
-    save->setAutoDefault(false);
+    // Enter presses the button while it has the focus (never as the window's default button:
+    // the window is no dialog, so an auto-default button is only pressed when focused).
+    save->setAutoDefault(true);
     save->setDefault(false);
     save->setEnabled(false);
     Image1 = new QLabel(Panel1);
@@ -349,8 +352,8 @@ void TLngTranslate::ouvrirClick(QObject *)
 {
     QFileDialog *dialog = OpenDialog();
     dialog->setDirectory(FProgramFolder);
-    if (!FLastChosenFile.isEmpty())
-        dialog->selectFile(FLastChosenFile);
+    // The file chosen last, or none: a name typed into a cancelled dialog is not proposed.
+    dialog->selectFile(FLastChosenFile);
     if (!FRunOpenDialog(*dialog))
         return;
     const QString chosen = dialog->selectedFiles().value(0);
@@ -362,17 +365,21 @@ void TLngTranslate::ouvrirClick(QObject *)
 
 QFileDialog *TLngTranslate::OpenDialog()
 {
-    if (!OD) {
-        OD = new QFileDialog(this, QStringLiteral("Ouvrir un fichier de traduction"));
-        OD->setObjectName(QStringLiteral("OD"));
-        OD->setOption(QFileDialog::DontUseNativeDialog, true);
-        OD->setAcceptMode(QFileDialog::AcceptOpen);
-        // A typed name of a missing file is taken as it stands, without an added extension.
-        OD->setFileMode(QFileDialog::AnyFile);
-        OD->setDefaultSuffix(QString());
-        OD->setNameFilter(QStringLiteral("*.lng"));
-        OD->setSizeGripEnabled(true);
-    }
+    // A fresh dialog for every showing: it proposes the file chosen last and nothing typed into
+    // an earlier, cancelled one.
+    delete OD;
+    OD = new QFileDialog(this, QStringLiteral("Ouvrir un fichier de traduction"));
+    OD->setObjectName(QStringLiteral("OD"));
+    OD->setOption(QFileDialog::DontUseNativeDialog, true);
+    OD->setAcceptMode(QFileDialog::AcceptOpen);
+    // A typed name of a missing file is taken as it stands, without an added extension.
+    OD->setFileMode(QFileDialog::AnyFile);
+    OD->setDefaultSuffix(QString());
+    OD->setNameFilter(QStringLiteral("*.lng"));
+    // Every matching file, those whose names begin with "." too (a project with an empty
+    // name is saved as ".lng").
+    OD->setFilter(OD->filter() | QDir::Hidden);
+    OD->setSizeGripEnabled(true);
     return OD;
 }
 

@@ -55,7 +55,7 @@ public:
     QLabel *fichename;
     QPushButton *save;
     QLabel *Image1;
-    QFileDialog *OD = nullptr;   // created when first shown
+    QFileDialog *OD = nullptr;   // made anew for every showing
     QWidget *Panel2;
     TXiButton *XiButton1;
     TXiButton *ouvrir;

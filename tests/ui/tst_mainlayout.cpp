@@ -291,13 +291,17 @@ private slots:
         auto w = fx.NewWindow();
         w->save->setEnabled(true);
         QVERIFY(!w->save->isDefault());
-        QVERIFY(!w->save->autoDefault());
         QSignalSpy clicks(w->save, &QPushButton::clicked);
         w->TAuteur->setFocus();
         QTest::keyClick(w->TAuteur, Qt::Key_Return);
         QTest::keyClick(w->TAuteur, Qt::Key_Escape);
         QCOMPARE(clicks.count(), 0);
         QVERIFY(w->isVisible());
+        // Enter presses the button that has the focus.
+        w->save->setFocus();
+        QTest::keyClick(w->save, Qt::Key_Return);
+        QTest::keyClick(w->save, Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(clicks.count(), 2);
     }
 
     void controlTexts()

@@ -223,6 +223,31 @@ private slots:
         QCOMPARE(w->FProject->FFileName, demo);
     }
 
+    // A name typed into a cancelled dialog is not proposed the next time; the file list shows
+    // files whose names begin with "." (".lng" is the file of a project with an empty name).
+    void dialogProposesNoCancelledName()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        fx.WriteRaw(QStringLiteral(".lng"), "");
+        auto w = fx.NewWindow();
+        QString proposed = QStringLiteral("<not run>");
+        bool hidden = false;
+        w->SetOpenDialogRunner([&](QFileDialog &d) {
+            d.selectFile(QStringLiteral("typed-but-cancelled"));
+            return false;
+        });
+        QTest::mouseClick(w->ouvrir, Qt::LeftButton);
+        w->SetOpenDialogRunner([&](QFileDialog &d) {
+            proposed = d.selectedFiles().value(0);
+            hidden = d.filter().testFlag(QDir::Hidden);
+            return false;
+        });
+        QTest::mouseClick(w->ouvrir, Qt::LeftButton);
+        QVERIFY2(!proposed.contains(QStringLiteral("typed-but-cancelled")), qPrintable(proposed));
+        QVERIFY(hidden);
+    }
+
     void openThroughTheDialog_data()
     {
         QTest::addColumn<QString>("chosen");
