@@ -27,6 +27,19 @@ using LngLines::TLineKind;
 
 namespace {
 
+// True when every surrogate of the text stands in a high-low pair.
+bool IsWellFormed(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 using TLine = TLngLine;
 constexpr quint32 NoEq = TLngLine::NoEq;
 
@@ -486,10 +499,13 @@ struct TLngDocument::TData
             if (swap)
                 for (qsizetype i = 0; i < count; ++i)
                     std::swap(units[2 * i], units[2 * i + 1]);
-            QByteArray utf8 = QStringView(reinterpret_cast<const char16_t *>(units), count).toUtf8();
-            if (n % 2)
-                utf8.append("\xEF\xBF\xBD");   // a last odd byte is no character: U+FFFD
-            bytes->Assign(std::move(utf8));
+            // Held as UTF-8, a lone surrogate or a last odd byte could not be written back as it
+            // stood: such a file is refused rather than changed behind the user's back.
+            const QStringView text(reinterpret_cast<const char16_t *>(units), count);
+            if (n % 2 || !IsWellFormed(text))
+                cannotOpen(QStringLiteral("It is marked as UTF-16 but holds a broken character "
+                                          "(an odd byte or a lone surrogate); it was not read"));
+            bytes->Assign(text.toUtf8());
             parse(0);
         } else {
             // An 8-bit text holds no zero byte: such a file is in some other encoding, and

@@ -56,8 +56,8 @@ private slots:
 
     void noFileGivesEmptyDocument_data();
     void noFileGivesEmptyDocument();
-    void zeroByteIsRefused_data();
-    void zeroByteIsRefused();
+    void brokenTextIsRefused_data();
+    void brokenTextIsRefused();
     void specialFileIsRefused();
     void messagesNameTheFullPath();
     void saveFailureKeepsFileAndEdits_data();
@@ -234,8 +234,6 @@ void TestLngDocument::readValue_data()
                                << "S" << "K" << "т";
     QTest::newRow("utf-16 be") << QByteArray("\xfe\xff\0[\0s\0]\0\n\0k\0=\x04\x42\0\n", 18)
                                << "S" << "K" << "т";
-    QTest::newRow("utf-16 odd last byte")
-        << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42", 15) << "s" << "k" << "\ufffd";
 }
 
 void TestLngDocument::readValue()
@@ -526,7 +524,7 @@ void TestLngDocument::noFileGivesEmptyDocument()
     QVERIFY(QFileInfo(FDir->filePath(QStringLiteral("folder"))).isDir());
 }
 
-void TestLngDocument::zeroByteIsRefused_data()
+void TestLngDocument::brokenTextIsRefused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("why");
@@ -534,16 +532,23 @@ void TestLngDocument::zeroByteIsRefused_data()
     QTest::newRow("zero byte, no mark") << QByteArray("[s]\r\na=1\0b=2\r\n", 14) << "zero byte";
     QTest::newRow("utf-16 without mark") << QByteArray("[\0s\0]\0", 6) << "zero byte";
     QTest::newRow("utf-32 mark") << QByteArray("\xff\xfe\0\0[\0\0\0", 8) << "UTF-32";
+    // Read on, these would be written back changed (U+FFFD, "?"): refused like the above.
+    QTest::newRow("utf-16 odd last byte")
+        << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x42", 15) << "broken character";
+    QTest::newRow("utf-16 lone surrogate")
+        << QByteArray("\xff\xfe[\0s\0]\0\n\0k\0=\0\x00\xd8\n\0", 18) << "broken character";
+    QTest::newRow("utf-16 be high surrogate at the end")
+        << QByteArray("\xfe\xff\0[\0s\0]\0\n\0k\0=\xd8\x3d", 16) << "broken character";
 }
 
-void TestLngDocument::zeroByteIsRefused()
+void TestLngDocument::brokenTextIsRefused()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, why);
     const QString path = fixture(bytes);
     try {
         TLngDocument doc(path);
-        QFAIL("a file with a zero byte was read");
+        QFAIL("a file that is no text of its encoding was read");
     } catch (const EFileError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(e.message()));
