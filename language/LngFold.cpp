@@ -123,23 +123,6 @@ quint32 hashOf(A a)
     return h;
 }
 
-template<class A, class B>
-bool sameAs(A a, B b)
-{
-    char32_t x = 0;
-    char32_t y = 0;
-    for (;;) {
-        const bool ha = a.next(x);
-        const bool hb = b.next(y);
-        if (ha != hb)
-            return false;
-        if (!ha)
-            return true;
-        if (x != y)
-            return false;
-    }
-}
-
 } // namespace
 
 QString TKey::Text() const
@@ -186,11 +169,11 @@ quint32 Hash(TRule rule, const TName &name)
 bool Same(TRule rule, const TName &a, const TName &b)
 {
     if (a.isText && b.isText)
-        return sameAs(textOf(rule, a.text), textOf(rule, b.text));
+        return SameSequence(textOf(rule, a.text), textOf(rule, b.text));
     if (a.isText)
-        return sameAs(textOf(rule, a.text), bytesOf(rule, b.bytes));
+        return SameSequence(textOf(rule, a.text), bytesOf(rule, b.bytes));
     if (b.isText)
-        return sameAs(bytesOf(rule, a.bytes), textOf(rule, b.text));
+        return SameSequence(bytesOf(rule, a.bytes), textOf(rule, b.text));
     if (rule == TRule::Ansi) {
         if (a.bytes.size() != b.bytes.size())
             return false;
@@ -201,7 +184,7 @@ bool Same(TRule rule, const TName &a, const TName &b)
                 return false;
         return true;
     }
-    return sameAs(bytesOf(rule, a.bytes), bytesOf(rule, b.bytes));
+    return SameSequence(bytesOf(rule, a.bytes), bytesOf(rule, b.bytes));
 }
 
 } // namespace LngFold

@@ -36,6 +36,24 @@ struct TKey
 // The upper-case form of one character under a rule.
 char32_t Upper(TRule rule, char32_t c);
 
+// True when two cursors (anything with bool next(char32_t &)) give the same characters.
+template<class A, class B>
+bool SameSequence(A a, B b)
+{
+    char32_t x = 0;
+    char32_t y = 0;
+    for (;;) {
+        const bool ha = a.next(x);
+        const bool hb = b.next(y);
+        if (ha != hb)
+            return false;
+        if (!ha)
+            return true;
+        if (x != y)
+            return false;
+    }
+}
+
 quint32 Hash(TRule rule, const TName &name);
 bool Same(TRule rule, const TName &a, const TName &b);
 

@@ -178,20 +178,7 @@ LngFold::TKey TLngEntries::KeyOf(int i) const
 
 bool TLngEntries::SameKey(QStringView a, QStringView b)
 {
-    TFoldCursor x(a);
-    TFoldCursor y(b);
-    char32_t cx = 0;
-    char32_t cy = 0;
-    for (;;) {
-        const bool hx = x.next(cx);
-        const bool hy = y.next(cy);
-        if (hx != hy)
-            return false;
-        if (!hx)
-            return true;
-        if (cx != cy)
-            return false;
-    }
+    return LngFold::SameSequence(TFoldCursor(a), TFoldCursor(b));
 }
 
 QString TLngEntries::Value(const QString &key) const
