@@ -1,6 +1,7 @@
 #include "TLngTool.h"
 
 #include "EFileError.h"
+#include "PathRules.h"
 #include "ULngIni.h"
 
 #include <QTextStream>
@@ -18,48 +19,52 @@ struct TCommand
     std::function<int(const QStringList &, QTextStream &, QTextStream &)> run;
 };
 
-void PrintAll(QTextStream &out, const QStringList &lines)
-{
-    for (const QString &line : lines)
-        out << line << '\n';
-}
-
 std::span<const TCommand> Commands()
 {
     static const TCommand commands[] = {
+        // The commands read the document alone, not a TLngIniFile (which lists every sheet
+        // at once), and print one line or piece at a time: a file of millions of sections or
+        // one huge value costs little more memory than its size.
         {"normalize", 1, "normalize FILE",
          [](const QStringList &a, QTextStream &, QTextStream &) {
-             TLngIniFile file(a[0]);
+             TLngDocument file(a[0]);
              file.SaveFile();
              return int(TLngTool::Success);
          }},
         {"sheets", 1, "sheets FILE",
          [](const QStringList &a, QTextStream &out, QTextStream &) {
-             PrintAll(out, TLngIniFile(a[0]).FSheets);
+             const TLngDocument file(a[0]);
+             for (qint64 i = 0; i < file.SectionCount(); ++i) {
+                 const QString name = file.SectionName(i);
+                 if (TLngIniFile::IsSheetName(name))
+                     out << name << '\n';
+             }
              return int(TLngTool::Success);
          }},
         {"lines", 2, "lines FILE SECTION",
          [](const QStringList &a, QTextStream &out, QTextStream &) {
-             QStringList lines;
-             TLngIniFile(a[0]).ReadSectionLines(a[1], lines);
-             PrintAll(out, lines);
+             TLngDocument(a[0]).ForEachSectionLine(a[1], [&](QStringView piece, bool lineEnds) {
+                 out << piece;
+                 if (lineEnds)
+                     out << '\n';
+             });
              return int(TLngTool::Success);
          }},
         {"get", 3, "get FILE SECTION KEY",
          [](const QStringList &a, QTextStream &out, QTextStream &err) {
-             const TLngIniFile file(a[0]);
+             const TLngDocument file(a[0]);
              // An empty value and a missing key read alike; a script needs to tell them apart.
-             if (!file.KeyExists(a[1], a[2])) {
+             if (!file.ReadValueInPieces(a[1], a[2], [&](QStringView piece) { out << piece; })) {
                  err << "velmora-lng: no key \"" << a[2] << "\" in section \"" << a[1]
                      << "\" of " << a[0] << '\n';
                  return int(TLngTool::NotFound);
              }
-             out << file.ReadValue(a[1], a[2], QString()) << '\n';
+             out << '\n';
              return int(TLngTool::Success);
          }},
         {"set", 4, "set FILE SECTION KEY VALUE",
          [](const QStringList &a, QTextStream &, QTextStream &) {
-             TLngIniFile file(a[0]);
+             TLngDocument file(a[0]);
              file.WriteValue(a[1], a[2], a[3]);
              file.SaveFile();
              return int(TLngTool::Success);
@@ -156,6 +161,13 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
         if (args.size() != c.argumentCount)
             return UsageError(QString("%1 expects %2 argument(s), %3 given")
                                   .arg(c.name).arg(c.argumentCount).arg(args.size()));
+        // A file name is any byte string the system allows; a text is stored, so it must be
+        // UTF-8 (else it would be stored as U+FFFD).
+        const QStringList words = QString(c.synopsis).split(u' ').mid(1);
+        for (qsizetype i = 0; i < args.size(); ++i) {
+            if (!words.value(i).contains(QLatin1String("FILE")) && PathRules::HoldsUndecodedByte(args[i]))
+                return UsageError(QString("%1 is not valid UTF-8 text").arg(words.value(i)));
+        }
         return c.run(args, FOut, FErr);
     }
     return UsageError("unknown command \"" + command + "\"");
