@@ -10,6 +10,7 @@ packages=(
   fonts-wine          # Tahoma, the font the windows are drawn with
   libinih-dev         # benchmarks only: the inih reader we measure against
   libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
+  clang               # fuzzing only: libFuzzer and the sanitizers (preset "fuzz")
   xvfb xauth xdotool imagemagick   # screenshots of the real window
 )
 
