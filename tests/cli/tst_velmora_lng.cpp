@@ -35,10 +35,10 @@ struct TRun
     QByteArray err;
 };
 
-TRun run(const QStringList &arguments)
+TRun runProcess(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(VELMORA_LNG), arguments);
+    process.start(program, arguments);
     TRun result;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -46,6 +46,11 @@ TRun run(const QStringList &arguments)
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
+}
+
+TRun run(const QStringList &arguments)
+{
+    return runProcess(QStringLiteral(VELMORA_LNG), arguments);
 }
 
 // Runs velmora-lng with arguments given as bytes (QProcess would encode them as UTF-8): a
@@ -61,15 +66,7 @@ TRun runBytes(const QList<QByteArray> &arguments)
         script += "')\"";
     }
     writeBytes(dir.filePath("run.sh"), script + '\n');
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), {dir.filePath("run.sh")});
-    TRun result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return runProcess(QStringLiteral("/bin/sh"), {dir.filePath("run.sh")});
 }
 
 // A file's bytes by a name that need not be UTF-8; "<missing>" when there is none.
