@@ -98,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         switch (in.Byte() % 6) {
         case 0:
         case 1: {
-            const QString section = in.Text();
+            // A name with blanks at its ends is saved with them and read back without them,
+            // as a value is; then two names may become one, so the names here have none.
+            const QString section = trimmed(in.Text());
             const QString key = in.Text();
             const QString value = in.Text();
             doc->WriteValue(section, key, value);
