@@ -233,7 +233,7 @@ int ChildMemory(const QString &engine, const QString &path)
 }
 
 // The peak resident size of velmora-lng running one command, its output thrown away; -1 when
-// it cannot run or fails.
+// it cannot run or fails (a key not found, exit status 1, is a result like any other).
 qint64 PeakOfTool(const QStringList &arguments)
 {
     QList<QByteArray> bytes{QByteArrayLiteral(VELMORA_LNG)};
@@ -246,6 +246,7 @@ qint64 PeakOfTool(const QStringList &arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -253,7 +254,7 @@ qint64 PeakOfTool(const QStringList &arguments)
         return -1;
     int status = 0;
     struct rusage usage {};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
     return qint64(usage.ru_maxrss) * 1024;
 }

@@ -218,6 +218,8 @@ void TestVelmoraLng::set_data()
         << QByteArray(Normalized).replace("Text=a=b", "Text=\xE9t\xE9");
     QTest::newRow("new file") << false << QStringList{"Main", "Caption", QString::fromUtf8("Fenêtre")}
                               << QByteArray("[Main]\r\nCaption=Fen\xEAtre\r\n\r\n");
+    QTest::newRow("empty section name") << false << QStringList{"", "k", "v"}
+                                        << QByteArray("[]\r\nk=v\r\n\r\n");
 }
 
 void TestVelmoraLng::set()
