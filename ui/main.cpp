@@ -132,6 +132,11 @@ void TLngTranslate::CreateControls()
     Fiches->setObjectName(QStringLiteral("Fiches"));
     Fiches->setEditable(false);
     Fiches->setInsertPolicy(QComboBox::NoInsert);
+    // A long sheet list drops down as a scrolled list of about 30 rows, not as a menu as tall
+    // as the screen (which the style would otherwise make of a choose-only list). Set before
+    // the list's popup is made, which takes its scroll bar from it.
+    Fiches->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    Fiches->setMaxVisibleItems(30);
     Fiches->setItemDelegate(new TListRowDelegate(14, Fiches));
     fichename = NewLabel(QStringLiteral("Fiche à traduire "), QSize(88, 14), Panel1, Fiches);
     fichename->setObjectName(QStringLiteral("fichename"));
@@ -256,6 +261,23 @@ void TLngTranslate::ArrangeControls()
 
     auto *gridPanel = new TAlignArranger(Panel6, QSize(862, 466), 4);
     gridPanel->Add(grid, TAlign::Client, QRect(4, 4, 854, 458));
+}
+
+void TLngTranslate::FitIntoScreen(const QRect &Available)
+{
+    // The designed place and outer size hold when they fit; scaled up on a small screen, the
+    // window is fitted into the screen's free area, so that "Sauvegarder" and the reminder
+    // stay in reach.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : DesignedFrame;
+    const QRect outer(pos(), size() + frame);
+    if (Available.contains(outer))
+        return;
+    const QSize client = size().boundedTo(Available.size() - frame);
+    resize(client);
+    const QSize fitted = client + frame;
+    const int left = qBound(Available.left(), outer.left(), Available.right() + 1 - fitted.width());
+    const int top = qBound(Available.top(), outer.top(), Available.bottom() + 1 - fitted.height());
+    move(left, top);
 }
 
 void TLngTranslate::ConnectHandlers()

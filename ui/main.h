@@ -102,6 +102,12 @@ public:
 
     TSheetModel *SheetModel() const { return FSheetModel; }
 
+    // Keeps the window's place and size when its outer frame fits into Available (a screen's
+    // free area), otherwise shrinks and moves it into that area.
+    void FitIntoScreen(const QRect &Available);
+    // The frame around the client area that the designed outer size counts (870 x 640).
+    static constexpr QSize DesignedFrame{8, 34};
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;

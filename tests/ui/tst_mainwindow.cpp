@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -286,6 +287,34 @@ private slots:
         QCOMPARE(fx.LastInSettings(), path);
         QCOMPARE(fx.Exists(chosen), existsAfter);
         QVERIFY(!w->save->isEnabled());
+    }
+
+    // Qt's own texts are French: the edit fields' context menu and the file-open dialog.
+    void standardTextsAreFrench()
+    {
+        auto *application = qobject_cast<TApplication *>(QCoreApplication::instance());
+        QVERIFY(application);
+        QVERIFY(application->SpeaksFrench());
+        TWindowFixture fx;
+        auto w = fx.NewWindow();
+        const std::unique_ptr<QMenu> menu(w->TAuteur->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction *action : menu->actions())
+            entries << action->text().section(u'\t', 0, 0);
+        QVERIFY2(entries.contains(QStringLiteral("Co&ller"))
+                     && entries.contains(QStringLiteral("Tout sélectionner")),
+                 qPrintable(entries.join(u'|')));
+
+        QStringList buttons;
+        w->SetOpenDialogRunner([&](QFileDialog &Dialog) {
+            for (const QPushButton *button : Dialog.findChildren<QPushButton *>())
+                if (button->isVisibleTo(&Dialog))
+                    buttons << button->text();
+            return false;
+        });
+        QTest::mouseClick(w->ouvrir, Qt::LeftButton);
+        QVERIFY2(buttons.contains(QStringLiteral("&Ouvrir")) && buttons.contains(QStringLiteral("Annuler")),
+                 qPrintable(buttons.join(u'|')));
     }
 
     // ---- the translation's author and language ----------------------------------------------
