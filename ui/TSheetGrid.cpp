@@ -297,7 +297,12 @@ bool TSheetGrid::eventFilter(QObject *object, QEvent *event)
                 RestoreEntryText();
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && !FMovingEditor) {
+        } else if (event->type() == QEvent::FocusIn) {
+            ShowEditorFocus(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            ShowEditorFocus(false);
+        }
+        if (event->type() == QEvent::FocusOut && !FMovingEditor) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             // Another window taking the input, or a context menu, is no leaving of the grid.
             const QWidget *focus = QApplication::focusWidget();
@@ -308,6 +313,16 @@ bool TSheetGrid::eventFilter(QObject *object, QEvent *event)
         }
     }
     return QTableView::eventFilter(object, event);
+}
+
+void TSheetGrid::ShowEditorFocus(bool Focused)
+{
+    // The cell that takes the keys stands out as an edit field (on the window's base colour);
+    // without the focus it looks like the other cells.
+    QPalette look = palette();
+    if (Focused)
+        look.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+    FEditor->setPalette(look);
 }
 
 void TSheetGrid::FocusOutOfGrid(bool Next)

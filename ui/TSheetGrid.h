@@ -55,6 +55,7 @@ private:
     void RestoreEntryText();
     // Moves the cell editor Step rows down (up when negative), staying inside the sheet.
     void StepRow(int Step);
+    void ShowEditorFocus(bool Focused);
 
     TSheetModel *FModel = nullptr;
     QPointer<QLineEdit> FEditor;

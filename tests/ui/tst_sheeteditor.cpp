@@ -438,6 +438,29 @@ private slots:
         QCOMPARE(e.model()->Translation(0), result);
     }
 
+    // The cell that takes the keys stands out while the grid has the focus, and looks like
+    // the other cells once the focus is elsewhere.
+    void focusedCellStandsOut()
+    {
+        TEditor e;
+        const auto blank = [&] {
+            QLineEdit *editor = e.w->grid->Editor();
+            return editor->grab().toImage().pixelColor(editor->width() - 3, editor->height() / 2);
+        };
+        const QColor cells = e.w->grid->palette().color(QPalette::Base);
+        TWindowFixture::ClickCell(*e.w, 1, 1);
+        QVERIFY(e.w->grid->Editor()->hasFocus());
+        const QColor focused = blank();
+        QVERIFY2(focused != cells, qPrintable(focused.name()));
+        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
+        QCOMPARE(blank(), cells);
+        // Back by the keyboard: TLangage, Fiches, Sauvegarder, the grid.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(e.w->grid->Editor()->hasFocus());
+        QCOMPARE(blank(), focused);
+    }
+
     // A reference text cut by its column shows whole in a tooltip; one that fits shows none.
     void wideReferenceTextHasATooltip_data()
     {
