@@ -16,6 +16,7 @@
 #include "XiPanel.h"
 #include "mbXPSizeGrip.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -407,7 +408,12 @@ void TLngTranslate::ouvrirClick(QObject *)
     dialog->setDirectory(FProgramFolder);
     // The file chosen last, or none: a name typed into a cancelled dialog is not proposed.
     dialog->selectFile(FLastChosenFile);
-    if (!FRunOpenDialog(*dialog))
+    const bool confirmed = FRunOpenDialog(*dialog);
+    // The file-name completion list can outlive the dialog, confirmed with Enter while it was
+    // open: it would stay over the window and eat the next click.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (!confirmed)
         return;
     const QString chosen = dialog->selectedFiles().value(0);
     if (chosen.isEmpty())

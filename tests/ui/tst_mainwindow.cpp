@@ -6,7 +6,9 @@
 #include "WindowFixture.h"
 #include "XiButton.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -315,6 +317,39 @@ private slots:
         QTest::mouseClick(w->ouvrir, Qt::LeftButton);
         QVERIFY2(buttons.contains(QStringLiteral("&Ouvrir")) && buttons.contains(QStringLiteral("Annuler")),
                  qPrintable(buttons.join(u'|')));
+    }
+
+    // A name typed into the file-open dialog opens the list of matching files; confirming
+    // with Enter leaves nothing of the dialog on screen.
+    void typedNameLeavesNoCompletionList()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        bool listShown = false;
+        w->SetOpenDialogRunner([&](QFileDialog &Dialog) {
+            Dialog.open();
+            QLineEdit *name = Dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name || !QTest::qWaitForWindowActive(&Dialog))
+                return false;
+            name->setFocus();
+            // The folder is read in the background: the list opens at the first key after.
+            QTest::keyClicks(name, QStringLiteral("Anglais/D"));
+            QTest::qWaitFor([&] { return name->completer()->completionCount() > 0; });
+            QTest::keyClicks(name, QStringLiteral("e"));
+            listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mo.lng"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::qWaitFor([&] { return !Dialog.isVisible(); });
+            return Dialog.result() == QDialog::Accepted;
+        });
+        QTest::mouseClick(w->ouvrir, Qt::LeftButton);
+        QVERIFY(listShown);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(top == w.get() || !top->isVisible(), qPrintable(top->metaObject()->className()));
+        QVERIFY(w->FProject);
+        QCOMPARE(w->FProject->FFileName, fx.Path(QStringLiteral("Anglais/Demo.lng")));
     }
 
     // ---- the translation's author and language ----------------------------------------------
