@@ -339,6 +339,7 @@ void TLngTranslate::OpenProject(const QString &FileName)
 
 void TLngTranslate::MakeProject(const QString &FileName)
 {
+    FProjectShown = false;
     try {
         FProject = std::make_unique<TLngProject>(FileName, FProgramFolder);
     } catch (...) {
@@ -386,6 +387,7 @@ void TLngTranslate::ShowProject()
     // The fields were set from the file just read: no edit of the translator's.
     FInfoEdited = false;
     FichesChange(this);
+    FProjectShown = true;
 }
 
 void TLngTranslate::SetFieldText(QLineEdit *Field, const QString &Text)
@@ -529,8 +531,9 @@ void TLngTranslate::SaveCurrentSheet()
         return;
     if (FProject->FSheet.isEmpty()) {
         // No sheet to write into (a reference file without sheets): an author or language
-        // typed here is written on its own.
-        if (FInfoEdited)
+        // typed here is written on its own. A project whose showing failed shows another
+        // one's fields: nothing typed there is its own.
+        if (FInfoEdited && FProjectShown)
             FProject->FTranslation.SaveFile();
         return;
     }

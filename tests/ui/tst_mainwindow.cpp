@@ -550,6 +550,26 @@ private slots:
         }
     }
 
+    // A project without sheets whose showing failed (the settings file cannot be written):
+    // the fields still show the earlier project, and nothing typed there is written into it.
+    void infoOfAProjectNotShownIsNotSaved()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        QFile::remove(fx.SettingsFile);
+        QVERIFY(QDir().mkdir(fx.SettingsFile));
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Lone.lng")));
+        QCOMPARE(fx.Errors.size(), 1);
+        QCOMPARE(w->TAuteur->text(), QStringLiteral("Jane"));
+        QTest::mouseClick(w->TAuteur, Qt::LeftButton);
+        TWindowFixture::Type(QStringLiteral("!"));
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QCOMPARE(fx.Errors.size(), 1);
+        QVERIFY(!fx.Exists(QStringLiteral("Anglais/Lone.lng")));
+    }
+
     // The open project's modified sheet cannot be saved: the project stays open and shown,
     // the other file is not opened, and the settings file keeps its value.
     void failedSaveStopsTheOpen()
