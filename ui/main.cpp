@@ -366,8 +366,9 @@ void TLngTranslate::CloseProject()
     if (!FProject)
         return;
     SaveBeforeLeaving();
-    // The grid goes on showing the closed project's rows, and a later save gathers them as they
-    // were loaded: read what the grid has not read yet while the project is still there.
+    // Until the next project is shown (or a failure shows none) the grid holds the closed
+    // project's rows, and a save gathers them as they were loaded: read what the grid has not
+    // read yet while the project is still there.
     FSheetModel->FetchAll();
     FProject.reset();
 }
