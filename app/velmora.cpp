@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "main.h"
 
+#include <QScreen>
 #include <QStyleFactory>
 
 int main(int argc, char *argv[])
@@ -14,6 +15,8 @@ int main(int argc, char *argv[])
     TLngTranslate LngTranslate;
     // FormCreate runs before the first show; an error there is reported and the start goes on.
     RunGuarded([&] { LngTranslate.FormCreate(&LngTranslate); });
+    if (QScreen *screen = LngTranslate.screen())
+        LngTranslate.FitIntoScreen(screen->availableGeometry());
     LngTranslate.show();
     return application.exec();
 }

@@ -50,11 +50,20 @@ private:
     void ModelAboutToBeReset();
     void ModelReset();
     void EditorTextChanged(const QString &Text);
+    // The editor's text as the model holds it (line breaks, not their symbols).
+    QString EditorValue() const;
+    void RestoreEntryText();
+    // Moves the cell editor Step rows down (up when negative), staying inside the sheet.
+    void StepRow(int Step);
+    void ShowEditorFocus(bool Focused);
 
     TSheetModel *FModel = nullptr;
     QPointer<QLineEdit> FEditor;
     QPersistentModelIndex FEditorIndex;
     bool FMovingEditor = false;
+    // The editor's text when it came into its cell, which Escape restores.
+    QString FEntryText;
+    bool FRestoring = false;
     bool FFocusBeforeReset = false;
     bool FFitting = false;
 };
