@@ -764,13 +764,14 @@ struct TLngDocument::TData
     // A written line must read back as it stands in the document.
     void checkLine(const TSection &s, const TLine &l) const
     {
-        checkLineText([&] { return nameText(s); }, owned[ownedIndex(l.start)], l.eq,
+        checkLineText([&] { return nameText(s); }, owned[ownedIndex(l.start)], l.eq, l.len,
                       [&] { return keyText(l); });
     }
 
-    // The same for the text of a line (its "=" at Eq, or NoEq) in the sheet that Sheet names.
+    // The same for the text of a line (its first "=" at Eq, or NoEq; written under a key of
+    // KeyLength characters) in the sheet that Sheet names.
     template <typename TSheet, typename TKeyText>
-    void checkLineText(const TSheet &sheet, const QString &text, quint32 Eq,
+    void checkLineText(const TSheet &sheet, const QString &text, quint32 Eq, quint32 KeyLength,
                        const TKeyText &keyText) const
     {
         const QStringView key = Eq == NoEq ? QStringView() : QStringView(text).first(Eq);
@@ -783,8 +784,8 @@ struct TLngDocument::TData
         if (text.contains(QChar(0)))
             refuseLine(sheet(), key.toString(), QStringLiteral("the text holds a zero character (U+0000), which a language file cannot carry"));
 
-        if (l.eq != NoEq && l.len != l.eq)
-            refuseLine(sheet(), text.first(l.len), QStringLiteral("the key holds \"=\", so the line would read back under the shorter key before it"));
+        if (Eq != NoEq && KeyLength != Eq)
+            refuseLine(sheet(), text.first(KeyLength), QStringLiteral("the key holds \"=\", so the line would read back under the shorter key before it"));
 
         const QStringView tkey = trimBlanks(key);
         const QStringView tvalue = trimBlanks(value);
@@ -991,7 +992,7 @@ void TLngDocument::CheckValue(const QString &Section, const LngFold::TKey &Key,
     if (d->findSection(Section) < 0)
         d->checkNameText(Section);
     d->checkLineText([&] { return Section; }, text, quint32(text.indexOf(u'=')),
-                     [&] { return key; });
+                     quint32(key.size()), [&] { return key; });
 }
 
 bool TLngDocument::KeyExists(const QString &Section, const QString &Key) const

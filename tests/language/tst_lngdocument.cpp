@@ -976,6 +976,7 @@ void TestLngDocument::refusedSheetName()
 void TestLngDocument::checkValueGivesTheRefusalAndWritesNothing_data()
 {
     refusedLineKeepsFileAndEdits_data();
+    QTest::newRow("key holding an equals sign") << "old=2" << "v" << "the key holds \"=\"";
     QTest::newRow("carried") << "k" << "Lodz € ÿ" << "";
 }
 
