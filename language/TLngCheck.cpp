@@ -2,6 +2,7 @@
 
 #include "LngLines.h"
 #include "LngNameIndex.h"
+#include "TLngSheetPair.h"
 #include "UProject.h"
 
 #include <algorithm>
@@ -29,15 +30,6 @@ TLngFinding finding(Kind kind, const QString &sheet)
     f.kind = kind;
     f.sheet = sheet;
     return f;
-}
-
-// A key of one file as a document under another rule matches it (see TLngDocument::nameFor).
-TName nameUnder(TRule rule, const TKey &key, QString &holder)
-{
-    if (key.name.isText || key.rule == rule)
-        return key.name;
-    holder = key.Text();
-    return TName(QStringView(holder));
 }
 
 // Names seen so far under one rule of matching, so that a name listed twice (two sections of
@@ -136,7 +128,7 @@ public:
         for (const QString &sheet : FProject.FOriginal.FSheets) {
             referenceSheetsInTranslation.Insert(sheet);
             if (referenceSheets.Insert(sheet))
-                CheckSheet(sheet, tRule);
+                CheckSheet(sheet);
         }
         TNameSet translationSheets(tRule);
         for (const QString &sheet : FProject.FTranslation.FSheets) {
@@ -182,69 +174,36 @@ private:
         FOffsets.push_back({offset, otherOffset});
     }
 
-    void CheckSheet(const QString &sheet, TRule tRule)
+    void CheckSheet(const QString &sheet)
     {
-        const TLngDocument &translation = FProject.FTranslation;
-        // The reference entries as SelectSheet loads them, their lines' places kept aside.
-        TLngSheetLines referenceLines = FProject.FOriginal.SectionLines(sheet);
-        std::vector<qint64> referenceStarts;
-        if (FListUntranslated) {
-            referenceStarts.reserve(referenceLines.lines.size());
-            for (const TLngLine &l : referenceLines.lines)
-                referenceStarts.push_back(l.start);
-        }
-        TLngEntries entries;
-        entries.Assign(std::move(referenceLines));
-
-        // The translation sheet's lines, indexed as the document finds them: of a key standing
-        // more than once, the last line counts and hides the earlier ones.
-        const TLngSheetLines lines = translation.SectionLines(sheet);
+        const TLngSheetPair pair(FProject, sheet);
+        const TLngSheetLines &lines = pair.TranslationLines();
+        const TLngSheetLines &reference = pair.Entries().Lines();
         const auto n = qint32(lines.lines.size());
-        TLngNameIndex index;
-        index.Reserve(n);
-        std::vector<qint32> hiddenBy(size_t(n), -1);
-        for (qint32 j = 0; j < n; ++j) {
-            if (lines.lines[size_t(j)].eq == NoEq)
-                continue;
-            const TName key = keyOf(lines, lines.lines[size_t(j)]);
-            const qint32 hidden = index.Put(LngFold::Hash(tRule, key), j, [&](qint32 k) {
-                return LngFold::Same(tRule, keyOf(lines, lines.lines[size_t(k)]), key);
-            });
-            if (hidden >= 0)
-                hiddenBy[size_t(hidden)] = j;
-        }
-        index.SetBuilt();
-
         std::vector<bool> used(size_t(n), false);
-        for (int i = 0; i < entries.Count(); ++i) {
-            const TKey key = entries.KeyOf(i);
-            QString holder;
-            const TName name = nameUnder(tRule, key, holder);
-            const qint32 j = index.Find(LngFold::Hash(tRule, name), [&](qint32 k) {
-                return LngFold::Same(tRule, keyOf(lines, lines.lines[size_t(k)]), name);
-            });
+        for (int i = 0; i < pair.Count(); ++i) {
+            const qint32 j = pair.TranslationLine(i);
             // A key standing twice in the reference reads the same translation line: checked once.
             const bool seen = j >= 0 && used[size_t(j)];
             if (j >= 0)
                 used[size_t(j)] = true;
-            const QString text = translation.ReadValue(sheet, key, QString());
-            if (IsUntranslated(text)) {
+            if (pair.Untranslated(i)) {
                 if (FListUntranslated) {
                     TLngFinding f = finding(Kind::Untranslated, sheet);
-                            f.key = key.Text();
-                    f.reference = entries.ValueOfKey(i);
-                    Add(std::move(f), true, referenceStarts[size_t(i)]);
+                    f.key = pair.Entries().Key(i);
+                    f.reference = pair.Original(i);
+                    Add(std::move(f), true, reference.lines[size_t(i)].start);
                 }
                 continue;
             }
-            if (seen)
+            if (seen || !pair.MayHaveMarkers(i))
                 continue;
-            const QList<TMarkerProblem> problems = CheckMarkers(entries.ValueOfKey(i), text);
+            const QList<TMarkerProblem> problems = CheckMarkers(pair.Original(i), pair.Translation(i));
             for (const TMarkerProblem &p : problems) {
                 TLngFinding f = finding(Kind::Marker, sheet);
-                    f.key = key.Text();
+                f.key = pair.Entries().Key(i);
                 f.marker = p;
-                Add(std::move(f), false, j >= 0 ? lines.lines[size_t(j)].start : lines.nameStart);
+                Add(std::move(f), false, lines.lines[size_t(j)].start);
             }
         }
 
@@ -252,10 +211,10 @@ private:
             const TLngLine &l = lines.lines[size_t(j)];
             if (l.eq == NoEq || used[size_t(j)])
                 continue;
-            TLngFinding f = finding(hiddenBy[size_t(j)] >= 0 ? Kind::DuplicateKey : Kind::ObsoleteKey, sheet);
+            const qint32 hider = pair.HiddenBy()[size_t(j)];
+            TLngFinding f = finding(hider >= 0 ? Kind::DuplicateKey : Kind::ObsoleteKey, sheet);
             f.key = TKey{lines.rule, keyOf(lines, l)}.Text();
-            Add(std::move(f), false, l.start,
-                hiddenBy[size_t(j)] >= 0 ? lines.lines[size_t(hiddenBy[size_t(j)])].start : -1);
+            Add(std::move(f), false, l.start, hider >= 0 ? lines.lines[size_t(hider)].start : -1);
         }
     }
 

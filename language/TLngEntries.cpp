@@ -189,10 +189,14 @@ QString TLngEntries::Value(const QString &key) const
 
 QString TLngEntries::ValueOfKey(int i) const
 {
-    qint32 j = FFirst.at(size_t(i));
-    if (j < 0)
-        j = find(TName(QStringView()));   // a line without "=" has the empty key
+    const qint32 j = ValueLineOfKey(i);
     return j < 0 ? QString() : valueText(F.lines[size_t(j)]);
+}
+
+qint32 TLngEntries::ValueLineOfKey(int i) const
+{
+    const qint32 j = FFirst.at(size_t(i));
+    return j >= 0 ? j : find(TName(QStringView()));   // a line without "=" has the empty key
 }
 
 void TLngEntries::Clear()

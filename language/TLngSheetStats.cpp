@@ -1,6 +1,7 @@
 #include "TLngSheetStats.h"
 
 #include "LngMarkers.h"
+#include "TLngSheetPair.h"
 #include "UProject.h"
 
 TLngSheetStats &TLngSheetStats::operator+=(const TLngSheetStats &other)
@@ -14,19 +15,17 @@ TLngSheetStats &TLngSheetStats::operator+=(const TLngSheetStats &other)
 
 TLngSheetStats TLngSheetStats::Count(const TLngProject &Project, const QString &Sheet)
 {
-    // The sheet's own copy of what SelectSheet loads into FEntries.
-    TLngEntries entries;
-    entries.Assign(Project.FOriginal.SectionLines(Sheet));
+    const TLngSheetPair pair(Project, Sheet);
     TLngSheetStats stats;
-    stats.entries = entries.Count();
-    for (int i = 0; i < entries.Count(); ++i) {
-        const QString translation = Project.FTranslation.ReadValue(Sheet, entries.KeyOf(i), QString());
-        if (IsUntranslated(translation)) {
+    stats.entries = pair.Count();
+    for (int i = 0; i < pair.Count(); ++i) {
+        if (pair.Untranslated(i)) {
             ++stats.untranslated;
             continue;
         }
         ++stats.translated;
-        if (!CheckMarkers(entries.ValueOfKey(i), translation).isEmpty())
+        // Most texts hold no marker character: those are neither decoded nor checked.
+        if (pair.MayHaveMarkers(i) && !CheckMarkers(pair.Original(i), pair.Translation(i)).isEmpty())
             ++stats.problems;
     }
     return stats;
