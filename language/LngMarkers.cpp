@@ -27,39 +27,52 @@ inline bool isConversion(char16_t c)
     }
 }
 
+// The scanning works on text and on bytes alike: every marker is ASCII, and in Windows-1252 and
+// UTF-8 an ASCII byte is always that character (no byte of a longer character is below 0x80).
+inline char16_t unit(QStringView t, qsizetype i)
+{
+    return t[i].unicode();
+}
+
+inline char16_t unit(QByteArrayView t, qsizetype i)
+{
+    return static_cast<unsigned char>(t[i]);
+}
+
 // The length of the specifier that begins with the "%" at `at`; 0 when none begins there.
 // No blank is taken as a flag: "100 % de" is French for a percentage, not "% d".
-qsizetype specifierLength(QStringView t, qsizetype at)
+template<class View>
+qsizetype specifierLength(View t, qsizetype at)
 {
     const qsizetype n = t.size();
     qsizetype i = at + 1;
     auto digits = [&] {
-        while (i < n && isDigit(t[i].unicode()))
+        while (i < n && isDigit(unit(t, i)))
             ++i;
     };
     // index "0:" (Delphi) or "1$" (POSIX); without its sign the digits are a width
     const qsizetype afterPercent = i;
     digits();
-    if (i > afterPercent && i < n && (t[i] == u':' || t[i] == u'$'))
+    if (i > afterPercent && i < n && (unit(t, i) == u':' || unit(t, i) == u'$'))
         ++i;
     else
         i = afterPercent;
-    while (i < n && (t[i] == u'-' || t[i] == u'+' || t[i] == u'#' || t[i] == u'0'))
+    while (i < n && (unit(t, i) == u'-' || unit(t, i) == u'+' || unit(t, i) == u'#' || unit(t, i) == u'0'))
         ++i;
-    if (i < n && t[i] == u'*')
+    if (i < n && unit(t, i) == u'*')
         ++i;
     else
         digits();
-    if (i < n && t[i] == u'.') {
+    if (i < n && unit(t, i) == u'.') {
         ++i;
-        if (i < n && t[i] == u'*')
+        if (i < n && unit(t, i) == u'*')
             ++i;
         else
             digits();
     }
-    while (i < n && (t[i] == u'h' || t[i] == u'l' || t[i] == u'L'))
+    while (i < n && (unit(t, i) == u'h' || unit(t, i) == u'l' || unit(t, i) == u'L'))
         ++i;
-    if (i < n && isConversion(t[i].unicode()))
+    if (i < n && isConversion(unit(t, i)))
         return i + 1 - at;
     return 0;
 }
@@ -69,61 +82,89 @@ inline bool isMarkerChar(char16_t c)
     return c == u'%' || c == u'|' || c == u'&';
 }
 
-bool hasMarkerChar(QStringView t)
+template<class View>
+bool hasMarkerChar(View t)
 {
-    for (const QChar c : t)
-        if (isMarkerChar(c.unicode()))
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (isMarkerChar(unit(t, i)))
             return true;
     return false;
 }
 
+template<class View>
 struct TSpec
 {
-    QStringView text;
+    View text;
     qsizetype pos;
 };
 
+template<class View>
 struct TScan
 {
-    QVarLengthArray<TSpec, 16> specs;
+    QVarLengthArray<TSpec<View>, 16> specs;
     int separators = 0;
     bool accelerator = false;
 };
 
-void scan(QStringView t, TScan &out)
+template<class View>
+void scan(View t, TScan<View> &out)
 {
     const qsizetype n = t.size();
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = t[i].unicode();
+        const char16_t c = unit(t, i);
         if (c == u'|') {
             ++out.separators;
         } else if (c == u'&') {
-            if (i + 1 < n && t[i + 1] == u'&')
+            if (i + 1 < n && unit(t, i + 1) == u'&')
                 ++i;   // "&&" is an ampersand
-            else if (i + 1 < n && t[i + 1].unicode() > 0x20)
+            else if (i + 1 < n && unit(t, i + 1) > 0x20)
                 out.accelerator = true;
         } else if (c == u'%') {
-            if (i + 1 < n && t[i + 1] == u'%') {
+            if (i + 1 < n && unit(t, i + 1) == u'%') {
                 ++i;   // "%%" is a percent sign
                 continue;
             }
             const qsizetype len = specifierLength(t, i);
             if (len > 0) {
-                out.specs.append(TSpec{t.sliced(i, len), i});
+                out.specs.append(TSpec<View>{t.sliced(i, len), i});
                 i += len - 1;
             }
         }
     }
 }
 
+inline int compareViews(QStringView a, QStringView b)
+{
+    return a.compare(b);
+}
+
+inline int compareViews(QByteArrayView a, QByteArrayView b)
+{
+    return a.compare(b);
+}
+
+inline QString toText(QStringView v)
+{
+    return v.toString();
+}
+
+inline QString toText(QByteArrayView v)
+{
+    return QString::fromLatin1(v);   // a specifier is ASCII
+}
+
 // Each kind of specifier counted in both texts; a different count is one problem. Sorted by
 // text so that many specifiers cost n log n, then put back in the order they first appear.
-void compareSpecifiers(TScan &r, TScan &t, QList<TMarkerProblem> &out)
+// Without out, says only whether there is a difference.
+template<class View>
+bool compareSpecifiers(TScan<View> &r, TScan<View> &t, QList<TMarkerProblem> *out)
 {
     if (r.specs.isEmpty() && t.specs.isEmpty())
-        return;
-    auto byText = [](const TSpec &a, const TSpec &b) {
-        const int c = a.text.compare(b.text);
+        return false;
+    if (!out && r.specs.size() != t.specs.size())
+        return true;
+    auto byText = [](const TSpec<View> &a, const TSpec<View> &b) {
+        const int c = compareViews(a.text, b.text);
         return c < 0 || (c == 0 && a.pos < b.pos);
     };
     std::sort(r.specs.begin(), r.specs.end(), byText);
@@ -136,63 +177,101 @@ void compareSpecifiers(TScan &r, TScan &t, QList<TMarkerProblem> &out)
     qsizetype i = 0;
     qsizetype j = 0;
     while (i < r.specs.size() || j < t.specs.size()) {
-        QStringView text;
+        View text;
         if (j >= t.specs.size())
             text = r.specs[i].text;
         else if (i >= r.specs.size())
             text = t.specs[j].text;
         else
-            text = r.specs[i].text.compare(t.specs[j].text) <= 0 ? r.specs[i].text : t.specs[j].text;
+            text = compareViews(r.specs[i].text, t.specs[j].text) <= 0 ? r.specs[i].text : t.specs[j].text;
         const qsizetype i0 = i;
         const qsizetype j0 = j;
-        while (i < r.specs.size() && r.specs[i].text == text)
+        while (i < r.specs.size() && compareViews(r.specs[i].text, text) == 0)
             ++i;
-        while (j < t.specs.size() && t.specs[j].text == text)
+        while (j < t.specs.size() && compareViews(t.specs[j].text, text) == 0)
             ++j;
         const int a = int(i - i0);
         const int b = int(j - j0);
         if (a == b)
             continue;
+        if (!out)
+            return true;
         const qsizetype order = a > 0 ? r.specs[i0].pos : translationFirst + t.specs[j0].pos;
         found.append({order, {a > b ? Kind::SpecifierMissing : Kind::SpecifierExtra,
-                              text.toString(), a, b}});
+                              toText(text), a, b}});
     }
     std::sort(found.begin(), found.end(),
               [](const TFound &x, const TFound &y) { return x.order < y.order; });
-    for (const TFound &f : found)
-        out.append(f.problem);
+    if (out)
+        for (const TFound &f : found)
+            out->append(f.problem);
+    return !found.isEmpty();
+}
+
+template<class View>
+bool IsUntranslatedT(View t)
+{
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (unit(t, i) > 0x20)
+            return false;
+    return true;
+}
+
+// The check of both kinds of text; without out, stops at the first difference.
+template<class View>
+bool check(View reference, View translation, QList<TMarkerProblem> *out)
+{
+    if (IsUntranslatedT(translation))
+        return false;
+    // The common case, kept free of work and allocation: plain texts on both sides.
+    if (!hasMarkerChar(reference) && !hasMarkerChar(translation))
+        return false;
+
+    TScan<View> r;
+    TScan<View> t;
+    scan(reference, r);
+    scan(translation, t);
+    bool differ = compareSpecifiers(r, t, out);
+    if (differ && !out)
+        return true;
+    if (r.separators != t.separators) {
+        if (!out)
+            return true;
+        out->append({Kind::SeparatorCount, QStringLiteral("|"), r.separators, t.separators});
+        differ = true;
+    }
+    if (r.accelerator != t.accelerator) {
+        if (!out)
+            return true;
+        out->append({r.accelerator ? Kind::AcceleratorMissing : Kind::AcceleratorExtra,
+                     QStringLiteral("&"), int(r.accelerator), int(t.accelerator)});
+        differ = true;
+    }
+    return differ;
 }
 
 } // namespace
 
 bool IsUntranslated(QStringView translation)
 {
-    for (const QChar c : translation)
-        if (c.unicode() > 0x20)
-            return false;
-    return true;
+    return IsUntranslatedT(translation);
 }
 
 QList<TMarkerProblem> CheckMarkers(QStringView reference, QStringView translation)
 {
-    if (IsUntranslated(translation))
-        return {};
-    // The common case, kept free of work and allocation: plain texts on both sides.
-    if (!hasMarkerChar(reference) && !hasMarkerChar(translation))
-        return {};
-
-    TScan r;
-    TScan t;
-    scan(reference, r);
-    scan(translation, t);
     QList<TMarkerProblem> out;
-    compareSpecifiers(r, t, out);
-    if (r.separators != t.separators)
-        out.append({Kind::SeparatorCount, QStringLiteral("|"), r.separators, t.separators});
-    if (r.accelerator != t.accelerator)
-        out.append({r.accelerator ? Kind::AcceleratorMissing : Kind::AcceleratorExtra,
-                    QStringLiteral("&"), int(r.accelerator), int(t.accelerator)});
+    check(reference, translation, &out);
     return out;
+}
+
+bool HasMarkerProblem(QStringView reference, QStringView translation)
+{
+    return check(reference, translation, nullptr);
+}
+
+bool HasMarkerProblem(QByteArrayView reference, QByteArrayView translation)
+{
+    return check(reference, translation, nullptr);
 }
 
 QString MarkerProblemTextFr(const TMarkerProblem &p)

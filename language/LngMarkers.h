@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -38,6 +39,13 @@ struct TMarkerProblem
 // percent sign. An accelerator is a "&" that is not doubled and is followed by a visible
 // character ("&&" is an ampersand, so is "Tom & Jerry").
 QList<TMarkerProblem> CheckMarkers(QStringView reference, QStringView translation);
+
+// Whether CheckMarkers would find anything, without allocating: for counting, and for a cell
+// drawn at every keystroke.
+bool HasMarkerProblem(QStringView reference, QStringView translation);
+// The same on the bytes of Windows-1252 or UTF-8 texts (the two may differ), which need no
+// decoding: every marker is ASCII.
+bool HasMarkerProblem(QByteArrayView reference, QByteArrayView translation);
 
 // What the problem means, in French for the window: "« %d » manque dans la traduction".
 QString MarkerProblemTextFr(const TMarkerProblem &problem);

@@ -196,7 +196,7 @@ private:
                 }
                 continue;
             }
-            if (seen || !pair.MayHaveMarkers(i))
+            if (seen || !pair.HasMarkerProblem(i))
                 continue;
             const QList<TMarkerProblem> problems = CheckMarkers(pair.Original(i), pair.Translation(i));
             for (const TMarkerProblem &p : problems) {

@@ -37,23 +37,6 @@ TName nameUnder(TRule rule, const TKey &key, QString &holder)
     return TName(QStringView(holder));
 }
 
-bool hasMarkerByte(QByteArrayView b)
-{
-    // ASCII in Windows-1252 and UTF-8 alike (a UTF-16 file is held as UTF-8).
-    for (const char c : b)
-        if (c == '%' || c == '|' || c == '&')
-            return true;
-    return false;
-}
-
-bool hasMarkerChar(QStringView t)
-{
-    for (const QChar c : t)
-        if (c == u'%' || c == u'|' || c == u'&')
-            return true;
-    return false;
-}
-
 } // namespace
 
 TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
@@ -152,12 +135,13 @@ bool TLngSheetPair::Untranslated(int i) const
     return true;
 }
 
-bool TLngSheetPair::MayHaveMarkers(int i) const
+bool TLngSheetPair::HasMarkerProblem(int i) const
 {
     const TValue t = ValueOf(FLines, TranslationLine(i));
-    if (t.isText ? hasMarkerChar(t.text) : hasMarkerByte(t.bytes))
-        return true;
     const TLngSheetLines &ref = FEntries.Lines();
     const TValue r = ValueOf(ref, FEntries.ValueLineOfKey(i));
-    return r.isText ? hasMarkerChar(r.text) : hasMarkerByte(r.bytes);
+    // Both buffers are Windows-1252 or UTF-8 (a UTF-16 file is held as UTF-8).
+    if (!t.isText && !r.isText)
+        return ::HasMarkerProblem(r.bytes, t.bytes);
+    return ::HasMarkerProblem(Decode(ref, r), Decode(FLines, t));
 }

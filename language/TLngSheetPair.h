@@ -34,8 +34,8 @@ public:
     QString Original(int i) const;
     // IsUntranslated(Translation(i)), without decoding it.
     bool Untranslated(int i) const;
-    // Whether either text of entry i holds "%", "|" or "&": only then can its markers differ.
-    bool MayHaveMarkers(int i) const;
+    // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.
+    bool HasMarkerProblem(int i) const;
 
 private:
     struct TValue

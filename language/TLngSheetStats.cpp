@@ -1,6 +1,5 @@
 #include "TLngSheetStats.h"
 
-#include "LngMarkers.h"
 #include "TLngSheetPair.h"
 #include "UProject.h"
 
@@ -24,8 +23,7 @@ TLngSheetStats TLngSheetStats::Count(const TLngProject &Project, const QString &
             continue;
         }
         ++stats.translated;
-        // Most texts hold no marker character: those are neither decoded nor checked.
-        if (pair.MayHaveMarkers(i) && !CheckMarkers(pair.Original(i), pair.Translation(i)).isEmpty())
+        if (pair.HasMarkerProblem(i))
             ++stats.problems;
     }
     return stats;

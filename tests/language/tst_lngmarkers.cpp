@@ -126,6 +126,12 @@ void TestLngMarkers::check()
     QFETCH(QString, translation);
     QFETCH(Problems, problems);
     QCOMPARE(CheckMarkers(reference, translation), problems);
+    // The quick answer, on text and on the bytes of both encoding families.
+    QCOMPARE(HasMarkerProblem(reference, translation), !problems.isEmpty());
+    QCOMPARE(HasMarkerProblem(QByteArrayView(reference.toUtf8()), QByteArrayView(translation.toUtf8())),
+             !problems.isEmpty());
+    QCOMPARE(HasMarkerProblem(QByteArrayView(reference.toLatin1()), QByteArrayView(translation.toLatin1())),
+             !problems.isEmpty());
 }
 
 void TestLngMarkers::texts_data()
