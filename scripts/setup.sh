@@ -4,12 +4,14 @@
 set -euo pipefail
 
 packages=(
+  cmake g++           # the build system and the compiler
   qt6-base-dev        # Qt 6 Core, Widgets and Test
   libxkbcommon-dev    # keeps Qt's CMake configuration quiet
   ninja-build         # the build tool
   fonts-wine          # Tahoma, the font the windows are drawn with
   libinih-dev         # benchmarks only: the inih reader we measure against
   libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
+  desktop-file-utils  # tests: desktop-file-validate checks the installed desktop entry
   xvfb xauth xdotool imagemagick   # screenshots of the real window
 )
 

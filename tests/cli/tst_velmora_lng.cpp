@@ -63,6 +63,7 @@ private slots:
     void help();
     void helpFromTable();
     void readmeTableMatchesHelp();
+    void manPageMatchesHelp();
     void stats_data();
     void stats();
     void statsTable();
@@ -355,6 +356,25 @@ void TestVelmoraLng::readmeTableMatchesHelp()
         const QString row = QStringLiteral("| `%1` | %2 | `%3` |")
                                 .arg(b.synopsis, b.lines.first(), b.lines.last().mid(9));
         QVERIFY2(text.contains(row), qPrintable("README lacks: " + row));
+    }
+}
+
+// The manual page lists every command as the help does, with the same description and options.
+void TestVelmoraLng::manPageMatchesHelp()
+{
+    QFile page(QStringLiteral(VELMORA_SOURCE_DIR "/cli/velmora-lng.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll()).replace("\\-", "-");
+    const QList<THelpBlock> blocks = helpBlocks();
+    QCOMPARE(int(text.count(".TP\n.B velmora-lng ")), int(blocks.size()));
+    for (const THelpBlock &b : blocks) {
+        const QString item = ".TP\n.B velmora-lng " + b.synopsis + "\n" + b.lines.first() + "\n";
+        QVERIFY2(text.contains(item), qPrintable("manual page lacks: " + item));
+        for (const QString &line : b.lines.mid(1, b.lines.size() - 2)) {
+            const QString option = line.section(": ", 0, 0);
+            const QString what = line.section(": ", 1);
+            QVERIFY2(text.contains(".TP\n.B " + option + "\n" + what + "\n"), qPrintable(line));
+        }
     }
 }
 
