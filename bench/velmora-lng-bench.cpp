@@ -91,8 +91,7 @@ QList<QPair<QString, int>> SheetList(int sheets)
 
 // A translation under way made from the reference file: the same sheets and keys in the same
 // order, every third entry left empty, one in fifty with a specifier too many (a marker problem),
-// the other texts kept with their markers. About the reference's size, as a finished
-// translation would be.
+// the others a little longer, their markers kept: about the reference's size.
 bool WriteTranslation(const QString &reference, const QString &path, qint64 *bytes, qint64 *entries)
 {
     QFile in(reference);
@@ -118,7 +117,9 @@ bool WriteTranslation(const QString &reference, const QString &path, qint64 *byt
                 result += line.chopped(2);
                 result += " %d\r\n";
             } else {
-                result += line;
+                // Translations run a little longer than their reference texts.
+                result += line.chopped(2);
+                result += " (traduit)\r\n";
             }
         } else {
             result += line;
