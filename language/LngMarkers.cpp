@@ -77,20 +77,6 @@ qsizetype specifierLength(View t, qsizetype at)
     return 0;
 }
 
-inline bool isMarkerChar(char16_t c)
-{
-    return c == u'%' || c == u'|' || c == u'&';
-}
-
-template<class View>
-bool hasMarkerChar(View t)
-{
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (isMarkerChar(unit(t, i)))
-            return true;
-    return false;
-}
-
 template<class View>
 struct TSpec
 {
@@ -223,10 +209,7 @@ bool check(View reference, View translation, QList<TMarkerProblem> *out)
 {
     if (IsUntranslatedT(translation))
         return false;
-    // The common case, kept free of work and allocation: plain texts on both sides.
-    if (!hasMarkerChar(reference) && !hasMarkerChar(translation))
-        return false;
-
+    // One pass over each text; plain texts (the common case) allocate nothing.
     TScan<View> r;
     TScan<View> t;
     scan(reference, r);
