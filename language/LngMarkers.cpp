@@ -257,54 +257,69 @@ bool HasMarkerProblem(QByteArrayView reference, QByteArrayView translation)
     return check(reference, translation, nullptr);
 }
 
-QString MarkerProblemTextFr(const TMarkerProblem &p)
+namespace {
+
+// The texts of each kind of problem in one language: %1 the marker (or the reference's count of
+// "|"), then the counts.
+struct TProblemTexts
 {
-    const QString counts = QStringLiteral("%1 dans l'original, %2 dans la traduction")
-                               .arg(p.inReference)
-                               .arg(p.inTranslation);
+    const char *missing;
+    const char *extra;
+    const char *counts;
+    const char *separators;
+    const char *acceleratorMissing;
+    const char *acceleratorExtra;
+};
+
+const TProblemTexts French{
+    "« %1 » manque dans la traduction",
+    "« %1 » en trop dans la traduction",
+    "« %1 » : %2 dans l'original, %3 dans la traduction",
+    "%1 « | » dans l'original, %2 dans la traduction",
+    "« & » (raccourci) manque dans la traduction",
+    "« & » (raccourci) en trop dans la traduction",
+};
+
+const TProblemTexts English{
+    "\"%1\" is missing from the translation",
+    "\"%1\" is not in the reference",
+    "\"%1\": %2 in the reference, %3 in the translation",
+    "%1 \"|\" in the reference, %2 in the translation",
+    "accelerator \"&\" is missing from the translation",
+    "accelerator \"&\" is not in the reference",
+};
+
+QString problemText(const TMarkerProblem &p, const TProblemTexts &texts)
+{
+    const QString inReference = QString::number(p.inReference);
+    const QString inTranslation = QString::number(p.inTranslation);
+    auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
     switch (p.kind) {
     case Kind::SpecifierMissing:
-        if (p.inTranslation == 0)
-            return QStringLiteral("« %1 » manque dans la traduction").arg(p.marker);
-        return QStringLiteral("« %1 » : %2").arg(p.marker, counts);
-    case Kind::SpecifierExtra:
-        if (p.inReference == 0)
-            return QStringLiteral("« %1 » en trop dans la traduction").arg(p.marker);
-        return QStringLiteral("« %1 » : %2").arg(p.marker, counts);
+    case Kind::SpecifierExtra: {
+        const bool alone = p.kind == Kind::SpecifierMissing ? p.inTranslation == 0 : p.inReference == 0;
+        if (alone)
+            return text(p.kind == Kind::SpecifierMissing ? texts.missing : texts.extra).arg(p.marker);
+        return text(texts.counts).arg(p.marker, inReference, inTranslation);
+    }
     case Kind::SeparatorCount:
-        return QStringLiteral("%1 « | » dans l'original, %2 dans la traduction")
-            .arg(p.inReference)
-            .arg(p.inTranslation);
+        return text(texts.separators).arg(inReference, inTranslation);
     case Kind::AcceleratorMissing:
-        return QStringLiteral("« & » (raccourci) manque dans la traduction");
+        return text(texts.acceleratorMissing);
     case Kind::AcceleratorExtra:
-        return QStringLiteral("« & » (raccourci) en trop dans la traduction");
+        return text(texts.acceleratorExtra);
     }
     return {};
 }
 
-QString MarkerProblemTextEn(const TMarkerProblem &p)
+} // namespace
+
+QString MarkerProblemTextFr(const TMarkerProblem &problem)
 {
-    const QString counts = QStringLiteral("%1 in the reference, %2 in the translation")
-                               .arg(p.inReference)
-                               .arg(p.inTranslation);
-    switch (p.kind) {
-    case Kind::SpecifierMissing:
-        if (p.inTranslation == 0)
-            return QStringLiteral("\"%1\" is missing from the translation").arg(p.marker);
-        return QStringLiteral("\"%1\": %2").arg(p.marker, counts);
-    case Kind::SpecifierExtra:
-        if (p.inReference == 0)
-            return QStringLiteral("\"%1\" is not in the reference").arg(p.marker);
-        return QStringLiteral("\"%1\": %2").arg(p.marker, counts);
-    case Kind::SeparatorCount:
-        return QStringLiteral("%1 \"|\" in the reference, %2 in the translation")
-            .arg(p.inReference)
-            .arg(p.inTranslation);
-    case Kind::AcceleratorMissing:
-        return QStringLiteral("accelerator \"&\" is missing from the translation");
-    case Kind::AcceleratorExtra:
-        return QStringLiteral("accelerator \"&\" is not in the reference");
-    }
-    return {};
+    return problemText(problem, French);
+}
+
+QString MarkerProblemTextEn(const TMarkerProblem &problem)
+{
+    return problemText(problem, English);
 }

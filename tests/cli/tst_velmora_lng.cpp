@@ -1,4 +1,5 @@
 #include "TestFiles.h"
+#include "TestProcess.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -7,6 +8,7 @@
 using TestFiles::entriesOf;
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
+using TestProcess::TRun;
 
 namespace {
 
@@ -21,24 +23,9 @@ const QByteArray Normalized("[::Projet Info::]\r\nAuthor=Jeanne\r\nLanguage=Fran
                             "[Main]\r\nCaption=Fen\xEAtre\r\nWidth=10\r\nEmpty=\r\nbare line\r\n\r\n"
                             "[About]\r\nText=a=b\r\n\r\n");
 
-struct TRun
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
 TRun run(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VELMORA_LNG), arguments);
-    TRun result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return TestProcess::Run(QStringLiteral(VELMORA_LNG), arguments);
 }
 
 } // namespace

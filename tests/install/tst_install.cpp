@@ -2,6 +2,7 @@
 // icons and the manual page, and programs that run from there.
 
 #include "TestFiles.h"
+#include "TestProcess.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -13,32 +14,13 @@
 
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
+using TestProcess::TRun;
 
 namespace {
 
-struct TRun
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-TRun run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    TRun result;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 TRun install(const QString &prefix)
 {
-    return run(QStringLiteral(VELMORA_CMAKE),
+    return TestProcess::Run(QStringLiteral(VELMORA_CMAKE),
                {"--install", QStringLiteral(VELMORA_BUILD_DIR), "--prefix", prefix});
 }
 
@@ -124,7 +106,7 @@ void TestInstall::desktopEntry()
     const QString program = QFileInfo(FPrefix).absoluteFilePath() + "/lib/velmora/velmora";
     QVERIFY2(text.contains("\nExec=\"" + QString(program).replace("%", "%%") + "\" %f\n"), qPrintable(text));
 
-    const TRun result = run("desktop-file-validate", {entry});
+    const TRun result = TestProcess::Run("desktop-file-validate", {entry});
     QVERIFY2(result.code == 0, (result.out + result.err).constData());
     QCOMPARE(result.out + result.err, QByteArray());
 }
@@ -149,7 +131,7 @@ void TestInstall::reinstallKeepsTheUsersFiles()
 void TestInstall::installedProgramsRun()
 {
     const QString folder = FPrefix + "/lib/velmora/";
-    TRun result = run(FPrefix + "/bin/velmora-lng", {"sheets", folder + "Translate/Outils.lng"});
+    TRun result = TestProcess::Run(FPrefix + "/bin/velmora-lng", {"sheets", folder + "Translate/Outils.lng"});
     QCOMPARE(result.code, 0);
     QVERIFY(!result.out.isEmpty());
 
