@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -92,11 +93,44 @@ struct TScan
     bool accelerator = false;
 };
 
+// The position of the next "%", "|" or "&" from `from` on; the size when there is none.
+qsizetype nextMarker(QStringView t, qsizetype from)
+{
+    for (qsizetype i = from; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'%' || c == u'|' || c == u'&')
+            return i;
+    }
+    return t.size();
+}
+
+// The same on bytes, eight at a time: counting a large project scans millions of texts, most
+// with no marker at all.
+qsizetype nextMarker(QByteArrayView t, qsizetype from)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    auto zeroBytes = [](quint64 v) { return (v - ones) & ~v & highs; };   // lowest one exact
+    qsizetype i = from;
+    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 8 <= t.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, t.data() + i, 8);
+        const quint64 hits = zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|'))
+                             | zeroBytes(w ^ (ones * '&'));
+        if (hits)
+            return i + qsizetype(__builtin_ctzll(hits) / 8);
+    }
+    for (; i < t.size(); ++i)
+        if (t[i] == '%' || t[i] == '|' || t[i] == '&')
+            return i;
+    return t.size();
+}
+
 template<class View>
 void scan(View t, TScan<View> &out)
 {
     const qsizetype n = t.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    for (qsizetype i = nextMarker(t, 0); i < n; i = nextMarker(t, i + 1)) {
         const char16_t c = unit(t, i);
         if (c == u'|') {
             ++out.separators;

@@ -115,6 +115,12 @@ void TestLngMarkers::check_data()
         << "&Found %d|Hint" << "Trouvé|Aide|x %s"
         << Problems{missing("%d", 1, 0), extra("%s", 0, 1), {Kind::SeparatorCount, "|", 1, 2},
                     {Kind::AcceleratorMissing, "&", 1, 0}};
+    // Wherever a marker stands in a block of eight characters, and after a non-ASCII one.
+    for (int at = 0; at < 18; ++at) {
+        const QString before = QString::fromUtf8("é").repeated(at % 3) + QString("x").repeated(at);
+        QTest::addRow("specifier after %d characters", at)
+            << before + "%d|&a" << before + "|a" << Problems{missing("%d", 1, 0), {Kind::AcceleratorMissing, "&", 1, 0}};
+    }
     QTest::newRow("many specifiers")
         << QString("%d ").repeated(300) + "%s" << QString("%d ").repeated(299) + "%s %s"
         << Problems{missing("%d", 300, 299), {Kind::SpecifierExtra, "%s", 1, 2}};
