@@ -79,7 +79,7 @@ qsizetype specifierLength(View t, qsizetype at)
 }
 
 template<class View>
-struct TSpec
+struct TSpecifier
 {
     View text;
     qsizetype pos;
@@ -88,7 +88,7 @@ struct TSpec
 template<class View>
 struct TScan
 {
-    QVarLengthArray<TSpec<View>, 16> specs;
+    QVarLengthArray<TSpecifier<View>, 16> specifiers;
     int separators = 0;
     bool accelerator = false;
 };
@@ -146,7 +146,7 @@ void scan(View t, TScan<View> &out)
             }
             const qsizetype len = specifierLength(t, i);
             if (len > 0) {
-                out.specs.append(TSpec<View>{t.sliced(i, len), i});
+                out.specifiers.append(TSpecifier<View>{t.sliced(i, len), i});
                 i += len - 1;
             }
         }
@@ -179,16 +179,16 @@ inline QString toText(QByteArrayView v)
 template<class View>
 bool compareSpecifiers(TScan<View> &r, TScan<View> &t, QList<TMarkerProblem> *out)
 {
-    if (r.specs.isEmpty() && t.specs.isEmpty())
+    if (r.specifiers.isEmpty() && t.specifiers.isEmpty())
         return false;
-    if (!out && r.specs.size() != t.specs.size())
+    if (!out && r.specifiers.size() != t.specifiers.size())
         return true;
-    auto byText = [](const TSpec<View> &a, const TSpec<View> &b) {
+    auto byText = [](const TSpecifier<View> &a, const TSpecifier<View> &b) {
         const int c = compareViews(a.text, b.text);
         return c < 0 || (c == 0 && a.pos < b.pos);
     };
-    std::sort(r.specs.begin(), r.specs.end(), byText);
-    std::sort(t.specs.begin(), t.specs.end(), byText);
+    std::sort(r.specifiers.begin(), r.specifiers.end(), byText);
+    std::sort(t.specifiers.begin(), t.specifiers.end(), byText);
 
     struct TFound { qsizetype order; TMarkerProblem problem; };
     QVarLengthArray<TFound, 8> found;
@@ -196,19 +196,19 @@ bool compareSpecifiers(TScan<View> &r, TScan<View> &t, QList<TMarkerProblem> *ou
     const qsizetype translationFirst = qsizetype(1) << 40;
     qsizetype i = 0;
     qsizetype j = 0;
-    while (i < r.specs.size() || j < t.specs.size()) {
+    while (i < r.specifiers.size() || j < t.specifiers.size()) {
         View text;
-        if (j >= t.specs.size())
-            text = r.specs[i].text;
-        else if (i >= r.specs.size())
-            text = t.specs[j].text;
+        if (j >= t.specifiers.size())
+            text = r.specifiers[i].text;
+        else if (i >= r.specifiers.size())
+            text = t.specifiers[j].text;
         else
-            text = compareViews(r.specs[i].text, t.specs[j].text) <= 0 ? r.specs[i].text : t.specs[j].text;
+            text = compareViews(r.specifiers[i].text, t.specifiers[j].text) <= 0 ? r.specifiers[i].text : t.specifiers[j].text;
         const qsizetype i0 = i;
         const qsizetype j0 = j;
-        while (i < r.specs.size() && compareViews(r.specs[i].text, text) == 0)
+        while (i < r.specifiers.size() && compareViews(r.specifiers[i].text, text) == 0)
             ++i;
-        while (j < t.specs.size() && compareViews(t.specs[j].text, text) == 0)
+        while (j < t.specifiers.size() && compareViews(t.specifiers[j].text, text) == 0)
             ++j;
         const int a = int(i - i0);
         const int b = int(j - j0);
@@ -216,7 +216,7 @@ bool compareSpecifiers(TScan<View> &r, TScan<View> &t, QList<TMarkerProblem> *ou
             continue;
         if (!out)
             return true;
-        const qsizetype order = a > 0 ? r.specs[i0].pos : translationFirst + t.specs[j0].pos;
+        const qsizetype order = a > 0 ? r.specifiers[i0].pos : translationFirst + t.specifiers[j0].pos;
         found.append({order, {a > b ? Kind::SpecifierMissing : Kind::SpecifierExtra,
                               toText(text), a, b}});
     }
