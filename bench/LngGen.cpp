@@ -334,4 +334,70 @@ bool WriteSheets(const QString &path, const QList<QPair<QString, int>> &sheets,
     return w.finish(error);
 }
 
+const QList<ShapeInfo> &Shapes()
+{
+    static const QList<ShapeInfo> shapes{
+        {TShape::TinySections, "sections", "S0000001", "k"},
+        {TShape::SameSection, "same", "Same", "k"},
+        {TShape::CaseNames, "casenames", "ABCDEFGHIJKLMNOPQRST", "k"},
+        {TShape::CaseKeys, "casekeys", "Main", "abcdefghijklmnopqrst"},
+        {TShape::TinyEntries, "tinyentries", "Main", "k1"},
+        {TShape::HugeValue, "hugevalue", "Main", "k"},
+    };
+    return shapes;
+}
+
+bool WriteShape(const QString &path, TShape shape, qint64 targetBytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    // "abcdefghijklmnopqrst" with the letters of the set bits of i in capitals.
+    const auto caseVariant = [](qint64 i) {
+        QByteArray name("abcdefghijklmnopqrst");
+        for (int k = 0; k < name.size(); ++k)
+            if ((i >> k) & 1)
+                name[k] = char(name[k] - 'a' + 'A');
+        return name;
+    };
+    QByteArray chunk;
+    qint64 written = 0;
+    const auto put = [&](const QByteArray &bytes) {
+        chunk += bytes;
+        if (chunk.size() >= (1 << 20)) {
+            written += file.write(chunk);
+            chunk.clear();
+        }
+    };
+    if (shape == TShape::CaseKeys || shape == TShape::TinyEntries || shape == TShape::HugeValue)
+        put("[Main]\r\n");
+    if (shape == TShape::HugeValue) {
+        put("k=");
+        const QByteArray block(1 << 20, 'x');
+        while (written + chunk.size() < targetBytes)
+            put(block);
+        put("\r\n");
+    }
+    for (qint64 i = 0; written + chunk.size() < targetBytes; ++i) {
+        switch (shape) {
+        case TShape::TinySections: put("[S" + QByteArray::number(i).rightJustified(7, '0') + "]\r\n"); break;
+        case TShape::SameSection: put("[Same]\r\n"); break;
+        case TShape::CaseNames: put("[" + caseVariant(i) + "]\r\n"); break;
+        case TShape::CaseKeys: put(caseVariant(i) + "=v\r\n"); break;
+        case TShape::TinyEntries: put("k" + QByteArray::number(i) + "=v\r\n"); break;
+        case TShape::HugeValue: break;
+        }
+    }
+    written += file.write(chunk);
+    if (!file.flush() || written < targetBytes) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 } // namespace LngGen

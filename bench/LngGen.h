@@ -36,4 +36,23 @@ bool WriteSingleSheet(const QString &path, const QString &sheetName, int entries
 bool WriteSheets(const QString &path, const QList<QPair<QString, int>> &sheets,
                  std::uint64_t seed, bool translationOf, Stats *stats, QString *error = nullptr);
 
+// Files of unusual shapes, for the memory of velmora-lng: each about targetBytes.
+enum class TShape {
+    TinySections,    // "[S0000001]" headers and nothing else
+    SameSection,     // "[Same]" again and again
+    CaseNames,       // sections whose 20-letter names differ only in letter case
+    CaseKeys,        // one section of keys that differ only in letter case
+    TinyEntries,     // one section of "k1=v" lines
+    HugeValue,       // one section holding one key whose value is the whole file
+};
+struct ShapeInfo
+{
+    TShape shape;
+    const char *label;
+    const char *section;   // a section and key that velmora-lng lines/get/set use
+    const char *key;
+};
+const QList<ShapeInfo> &Shapes();
+bool WriteShape(const QString &path, TShape shape, qint64 targetBytes, QString *error = nullptr);
+
 } // namespace LngGen

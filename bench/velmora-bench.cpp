@@ -33,6 +33,9 @@
 #endif
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/mman.h>
 #include <time.h>
 #include <malloc.h>
@@ -227,6 +230,33 @@ int ChildMemory(const QString &engine, const QString &path)
     std::printf("peak %lld count %lld\n", static_cast<long long>(PeakRss()),
                 static_cast<long long>(count));
     return 0;
+}
+
+// The peak resident size of velmora-lng running one command, its output thrown away; -1 when
+// it cannot run or fails (a key not found, exit status 1, is a result like any other).
+qint64 PeakOfTool(const QStringList &arguments)
+{
+    QList<QByteArray> bytes{QByteArrayLiteral(VELMORA_LNG)};
+    for (const QString &a : arguments)
+        bytes << QFile::encodeName(a);
+    std::vector<char *> argv;
+    for (QByteArray &b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return -1;
+    int status = 0;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
+        return -1;
+    return qint64(usage.ru_maxrss) * 1024;
 }
 
 struct ChildResult
@@ -583,6 +613,56 @@ private:
         }
         std::printf("+LoadSheet: after also loading the first sheet (for sheet* files, the whole "
                     "file) into FEntries\n");
+        ToolShapes();
+    }
+
+    // (c2) velmora-lng on files of unusual shapes: peak of each command less that of an idle
+    // run, over the file size.
+    void ToolShapes()
+    {
+        PrintTitle("Peak memory of velmora-lng per file shape (peak RSS less that of --help; ratio to the file)");
+        const qint64 idle = PeakOfTool({"--help"});
+        if (idle < 0) {
+            std::printf("cannot run %s\n", VELMORA_LNG);
+            return;
+        }
+        std::printf("idle velmora-lng: %s\n", qPrintable(Mb(idle)));
+        const QStringList commands{"normalize", "sheets", "lines", "get", "set"};
+        const std::vector<int> widths{12, 9, 15, 15, 15, 15, 15};
+        PrintRow(QStringList{"shape", "size"} + commands, widths);
+        const qint64 target = FOpt.quick ? (qint64(4) << 20) : (qint64(64) << 20);
+        for (const LngGen::ShapeInfo &shape : LngGen::Shapes()) {
+            const QString path = FDir + "/shape-" + shape.label + ".lng";
+            const QString work = FDir + "/shape-work.lng";
+            QString error;
+            if (!LngGen::WriteShape(path, shape.shape, target, &error)) {
+                std::fprintf(stderr, "velmora-bench: %s\n", qPrintable(error));
+                return;
+            }
+            const double size = double(QFileInfo(path).size());
+            QStringList row{shape.label, Mb(qint64(size))};
+            double worst = 0;
+            for (const QString &command : commands) {
+                QFile::remove(work);
+                QFile::copy(path, work);
+                QStringList args{command, work};
+                if (command != "normalize" && command != "sheets")
+                    args << shape.section;
+                if (command == "get" || command == "set")
+                    args << shape.key;
+                if (command == "set")
+                    args << "value";
+                const qint64 peak = PeakOfTool(args);
+                const double delta = peak < 0 ? -1.0 : double(std::max<qint64>(0, peak - idle));
+                worst = std::max(worst, delta < 0 ? 1e18 : delta / size);
+                row << Mb(qint64(delta)) + " " + Ratio(delta, size);
+            }
+            QFile::remove(work);
+            QFile::remove(path);
+            PrintRow(row, widths);
+            FGoals.push_back({QStringLiteral("memory of velmora-lng on %1: at most 3x the file").arg(shape.label),
+                              QString::number(worst, 'f', 2) + "x", worst <= 3.0});
+        }
     }
 
     // (d) Filling the grid: construct a project, select the sheet, read every entry's original

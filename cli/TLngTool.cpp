@@ -1,6 +1,7 @@
 #include "TLngTool.h"
 
 #include "EFileError.h"
+#include "PathRules.h"
 #include "TLngCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
@@ -60,10 +61,11 @@ struct TCommand
     }
 };
 
-void PrintAll(QTextStream &out, const QStringList &lines)
+// The arguments of the table that name files.
+bool IsFileWord(const QString &word)
 {
-    for (const QString &line : lines)
-        out << line << '\n';
+    return word == QLatin1String("FILE") || word == QLatin1String("REFERENCE")
+           || word == QLatin1String("TRANSLATION");
 }
 
 // stats and check compare two given files: a path that names no file is far more likely a typo
@@ -167,45 +169,55 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
 std::span<const TCommand> Commands()
 {
     static const TCommand commands[] = {
+        // The commands on one file read the document alone, not a TLngIniFile (which lists every
+        // sheet at once), and print one line or piece at a time: a file of millions of sections
+        // or one huge value costs little more memory than its size.
         {"normalize", "FILE", {},
          "rewrites FILE as a save in Velmora writes it (no comments or blank lines, CR LF)",
          "normalize Anglais/Demo.lng",
          [](const TCall &c, QTextStream &, QTextStream &) {
-             TLngIniFile file(c.a[0]);
+             TLngDocument file(c.a[0]);
              file.SaveFile();
              return int(TLngTool::Success);
          }},
         {"sheets", "FILE", {}, "prints the sheet names, one per line", "sheets Translate/Demo.lng",
          [](const TCall &c, QTextStream &out, QTextStream &) {
-             PrintAll(out, TLngIniFile(c.a[0]).FSheets);
+             const TLngDocument file(c.a[0]);
+             for (qint64 i = 0; i < file.SectionCount(); ++i) {
+                 const QString name = file.SectionName(i);
+                 if (TLngIniFile::IsSheetName(name))
+                     out << name << '\n';
+             }
              return int(TLngTool::Success);
          }},
         {"lines", "FILE SECTION", {}, "prints the stored lines of a section",
          "lines Translate/Demo.lng Main",
          [](const TCall &c, QTextStream &out, QTextStream &) {
-             QStringList lines;
-             TLngIniFile(c.a[0]).ReadSectionLines(c.a[1], lines);
-             PrintAll(out, lines);
+             TLngDocument(c.a[0]).ForEachSectionLine(c.a[1], [&](QStringView piece, bool lineEnds) {
+                 out << piece;
+                 if (lineEnds)
+                     out << '\n';
+             });
              return int(TLngTool::Success);
          }},
         {"get", "FILE SECTION KEY", {},
          "prints a value; exit status 1 when the section or key is missing",
          "get Anglais/Demo.lng Main Caption",
          [](const TCall &c, QTextStream &out, QTextStream &err) {
-             const TLngIniFile file(c.a[0]);
+             const TLngDocument file(c.a[0]);
              // An empty value and a missing key read alike; a script needs to tell them apart.
-             if (!file.KeyExists(c.a[1], c.a[2])) {
+             if (!file.ReadValueInPieces(c.a[1], c.a[2], [&](QStringView piece) { out << piece; })) {
                  err << "velmora-lng: no key \"" << c.a[2] << "\" in section \"" << c.a[1]
                      << "\" of " << c.a[0] << '\n';
                  return int(TLngTool::NotFound);
              }
-             out << file.ReadValue(c.a[1], c.a[2], QString()) << '\n';
+             out << '\n';
              return int(TLngTool::Success);
          }},
         {"set", "FILE SECTION KEY VALUE", {}, "sets a value and saves the file (made when missing)",
          "set Anglais/Demo.lng Main Width -1",
          [](const TCall &c, QTextStream &, QTextStream &) {
-             TLngIniFile file(c.a[0]);
+             TLngDocument file(c.a[0]);
              file.WriteValue(c.a[1], c.a[2], c.a[3]);
              file.SaveFile();
              return int(TLngTool::Success);
@@ -316,6 +328,13 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
         if (call.a.size() != c.ArgumentCount())
             return UsageError(QString("%1 expects %2 argument(s), %3 given")
                                   .arg(c.name).arg(c.ArgumentCount()).arg(call.a.size()));
+        // A file name is any byte string the system allows; a text is stored, so it must be
+        // UTF-8 (else it would be stored as U+FFFD).
+        const QStringList words = QString::fromLatin1(c.arguments).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < call.a.size(); ++i) {
+            if (!IsFileWord(words.value(i)) && PathRules::HoldsUndecodedByte(call.a[i]))
+                return UsageError(QString("%1 is not valid UTF-8 text").arg(words.value(i)));
+        }
         return c.run(call, FOut, FErr);
     }
     return UsageError("unknown command \"" + command + "\"");

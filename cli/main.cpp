@@ -1,3 +1,4 @@
+#include "PathRules.h"
 #include "TLngTool.h"
 
 #include <QCoreApplication>
@@ -10,5 +11,10 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return TLngTool(out, err).Run(app.arguments().mid(1));
+    // Taken from argv as bytes, not from arguments(): file names need not be UTF-8, and each
+    // keeps its own bytes (the tool refuses such bytes in a text argument).
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << PathRules::DecodeName(argv[i]);
+    return TLngTool(out, err).Run(arguments);
 }

@@ -1,5 +1,7 @@
 #include "PathRules.h"
 
+#include <QStringDecoder>
+
 namespace PathRules {
 
 bool IsDelimiter(QChar c)
@@ -28,6 +30,89 @@ QString ExtractFileName(const QString &path)
 QString ProgramFolder(const QString &programFilePath)
 {
     return ExtractFilePath(programFilePath);
+}
+
+namespace {
+
+constexpr char16_t EscapeBase = 0xDC00;
+
+bool isEscape(char16_t c)
+{
+    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
+}
+
+// The length of the valid UTF-8 sequence at the start of b, or 0 when b starts with none.
+qsizetype validSequence(QByteArrayView b)
+{
+    const auto c = static_cast<unsigned char>(b[0]);
+    if (c < 0x80)
+        return 1;
+    qsizetype n = 0;
+    char32_t min = 0;
+    char32_t cp = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2; min = 0x80; cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3; min = 0x800; cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4; min = 0x10000; cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (b.size() < n)
+        return 0;
+    for (qsizetype i = 1; i < n; ++i) {
+        const auto t = static_cast<unsigned char>(b[i]);
+        if ((t & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (t & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+} // namespace
+
+QString DecodeName(QByteArrayView bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    while (!bytes.isEmpty()) {
+        const qsizetype n = validSequence(bytes);
+        if (n == 0) {
+            text += QChar(char16_t(EscapeBase + static_cast<unsigned char>(bytes[0])));
+            bytes = bytes.sliced(1);
+        } else {
+            text += QString::fromUtf8(bytes.first(n));
+            bytes = bytes.sliced(n);
+        }
+    }
+    return text;
+}
+
+QByteArray EncodeName(QStringView name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size() && !isEscape(name[i].unicode()))
+            continue;
+        bytes += name.sliced(from, i - from).toUtf8();
+        if (i < name.size())
+            bytes += char(name[i].unicode() - EscapeBase);
+        from = i + 1;
+    }
+    return bytes;
+}
+
+bool HoldsUndecodedByte(QStringView text)
+{
+    for (QChar c : text)
+        if (isEscape(c.unicode()))
+            return true;
+    return false;
 }
 
 } // namespace PathRules

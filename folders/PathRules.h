@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // The separator rules of this platform, kept in one place: a Windows build changes only this.
@@ -19,5 +21,14 @@ QString ExtractFileName(const QString &path);
 
 // The folder of a program file, with its final separator: "/opt/v/velmora" gives "/opt/v/".
 QString ProgramFolder(const QString &programFilePath);
+
+// A file name's bytes as text and back, without loss: UTF-8 where the bytes are valid UTF-8,
+// and each other byte b as the lone surrogate U+DC00 + b, which no decoded text can hold. So a
+// name the system allows but that is no UTF-8 ("caf\xE9.lng") is read and written under its
+// own bytes instead of becoming another name.
+QString DecodeName(QByteArrayView bytes);
+QByteArray EncodeName(QStringView name);
+// True when text holds a byte that DecodeName could not decode (it was no UTF-8).
+bool HoldsUndecodedByte(QStringView text);
 
 } // namespace PathRules

@@ -2,12 +2,12 @@
 
 #include "EFileError.h"
 #include "PathRules.h"
+#include "TAtomicFile.h"
 
 #include <QByteArrayView>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QSaveFile>
 
 #include <optional>
 
@@ -213,9 +213,15 @@ void TProfileFile::WriteString(const QString &Section, const QString &Key, const
         bytes += '[' + Section.toUtf8() + ']' + eol + entry + eol;
     }
 
-    QSaveFile file(FFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Replaced in one step; a full disk or any other failure leaves the earlier file whole.
+    try {
+        TAtomicFile file(FFileName);
+        file.Begin();
+        file.write(bytes);
+        file.Commit();
+    } catch (const EFileError &) {
         throw EFileError("Unable to write to " + path);
+    }
 }
 
 QString SettingsFileFor(const QString &programFilePath)

@@ -25,6 +25,8 @@ public:
 
     void Append(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return;   // an empty name may have no data at all, and memcpy must not see a null
         if (bytes.size() > Capacity - FUsed) {
             appendLong(bytes);
             return;

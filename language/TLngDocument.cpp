@@ -8,10 +8,10 @@
 #include "LngNameIndex.h"
 #include "LngSheetLines.h"
 #include "LngWriter.h"
+#include "PathRules.h"
+#include "TAtomicFile.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QSysInfo>
 
@@ -20,6 +20,10 @@
 #include <limits>
 #include <memory>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using LngFold::TName;
 using LngFold::TRule;
@@ -43,6 +47,10 @@ bool IsWellFormed(QStringView text)
 using TLine = TLngLine;
 constexpr quint32 NoEq = TLngLine::NoEq;
 
+// Look-ups of a section, or of a key in one section, answered by a pass over the names before
+// an index is built: a few look-ups cost a pass each, and an index only pays from the next one.
+constexpr int ScansBeforeIndex = 2;
+
 struct TSectionExtra
 {
     std::vector<TLine> added;   // lines appended by WriteValue, after those read from the file
@@ -51,16 +59,24 @@ struct TSectionExtra
     // never hide one, as a key already present is replaced in place).
     std::vector<bool> hidden;
     qint64 next = 0;            // the line after the last one found: tried first
+    int scans = 0;              // look-ups served without the index so far
 };
 
+// Twenty bytes a section, as a file may hold millions of tiny ones: the name is found again
+// from its header line, and what only a section in use needs lies apart in TSectionExtra.
+#pragma pack(push, 4)
 struct TSection
 {
-    qint64 nameStart = 0;  // offset in the buffer; below 0: -1 - the index of its owned name
-    quint32 nameLen = 0;
-    qint64 first = 0;      // the lines read from the file: first .. first + count - 1 of the store
-    qint64 count = 0;
-    std::unique_ptr<TSectionExtra> extra;
+    qint64 nameStart = 0;  // offset of the trimmed header line; below 0: -1 - the index of its owned name
+    quint32 first = 0;     // the lines read from the file: first .. first + count - 1 of the store
+    quint32 count = 0;
+    quint32 extra = 0;     // 1 + its index in extras; 0 while it has none
 };
+#pragma pack(pop)
+static_assert(sizeof(TSection) == 20);
+
+// The most lines a file may hold (the sections count them in 32 bits).
+constexpr qint64 MaxLines = qint64(std::numeric_limits<quint32>::max());
 
 inline qint64 ownedRef(size_t index)
 {
@@ -136,9 +152,11 @@ struct TLngDocument::TData
     std::shared_ptr<TLngBuffer> bytes = std::make_shared<TLngBuffer>();
     TLngBlockList<TLine, 12> lines;         // every line read from the file, in file order
     TLngBlockList<TSection, 10> sections;
+    std::vector<std::unique_ptr<TSectionExtra>> extras;   // of the sections that have one
     qint64 sectionCount = 0;
     std::vector<QString> owned;             // names and lines written since the file was read
     TLngNameIndex sectionIndex;             // folded name -> last section with it
+    int sectionScans = 0;                   // look-ups served without the index so far
     mutable QByteArray encoded;             // while saving: the last owned text encoded
 
     TRule rule() const
@@ -169,18 +187,27 @@ struct TLngDocument::TData
 
     // ---- sections
 
+    // The name of a section read from the file: its header line found again in the buffer.
+    QByteArrayView headerName(qint64 start) const
+    {
+        LngLines::TLineSplitter split(bytes->View().sliced(start));
+        QByteArrayView header;
+        split.Next(header);
+        return LngLines::HeaderName(LngLines::Trim(header));
+    }
+
     TName nameOf(const TSection &s) const
     {
         if (s.nameStart < 0)
             return TName(QStringView(owned[ownedIndex(s.nameStart)]));
-        return TName(span(s.nameStart, s.nameLen));
+        return TName(headerName(s.nameStart));
     }
 
     QString nameText(const TSection &s) const
     {
         if (s.nameStart < 0)
             return owned[ownedIndex(s.nameStart)];
-        return decode(span(s.nameStart, s.nameLen));
+        return decode(headerName(s.nameStart));
     }
 
     void putSection(qint32 i)
@@ -193,13 +220,22 @@ struct TLngDocument::TData
 
     qint32 findSection(QStringView name)
     {
+        const TName wanted(name);
+        if (!sectionIndex.Built() && sectionScans < ScansBeforeIndex) {
+            // A tool that looks up a name or two is served by a pass over the names: the index
+            // of a file of millions of tiny sections would cost more memory than the file.
+            ++sectionScans;
+            for (qint32 i = qint32(sectionCount) - 1; i >= 0; --i)
+                if (LngFold::Same(rule(), nameOf(sections[i]), wanted))
+                    return i;
+            return -1;
+        }
         if (!sectionIndex.Built()) {
             sectionIndex.Reserve(sectionCount);
             for (qint32 i = 0; i < sectionCount; ++i)
                 putSection(i);
             sectionIndex.SetBuilt();
         }
-        const TName wanted(name);
         return sectionIndex.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
             return LngFold::Same(rule(), nameOf(sections[j]), wanted);
         });
@@ -210,7 +246,7 @@ struct TLngDocument::TData
         owned.push_back(name);
         TSection s;
         s.nameStart = ownedRef(owned.size() - 1);
-        s.first = lines.Size();
+        s.first = quint32(lines.Size());
         sections.Push(std::move(s));
         const auto i = qint32(sectionCount++);
         if (sectionIndex.Built())
@@ -220,21 +256,23 @@ struct TLngDocument::TData
 
     // ---- lines
 
-    static qint64 lineCount(const TSection &s)
+    qint64 lineCount(const TSection &s) const
     {
-        return s.count + (s.extra ? qint64(s.extra->added.size()) : 0);
+        return qint64(s.count) + (s.extra ? qint64(extras[s.extra - 1]->added.size()) : 0);
     }
 
     TLine &line(TSection &s, qint64 i)
     {
-        return i < s.count ? lines[s.first + i] : s.extra->added[size_t(i - s.count)];
+        return i < s.count ? lines[s.first + i] : extras[s.extra - 1]->added[size_t(i - s.count)];
     }
 
     TSectionExtra &extraOf(TSection &s)
     {
-        if (!s.extra)
-            s.extra = std::make_unique<TSectionExtra>();
-        return *s.extra;
+        if (!s.extra) {
+            extras.push_back(std::make_unique<TSectionExtra>());
+            s.extra = quint32(extras.size());
+        }
+        return *extras[s.extra - 1];
     }
 
     // The key of an entry: its text before the first "=" (a span is trimmed on its right; its
@@ -294,21 +332,22 @@ struct TLngDocument::TData
     void putKey(TSection &s, qint64 i, quint32 hash)
     {
         const TName key = keyOf(line(s, i));
-        const qint32 hidden = s.extra->keys.Put(hash, qint32(i), [&](qint32 j) {
+        TSectionExtra &x = *extras[s.extra - 1];
+        const qint32 hidden = x.keys.Put(hash, qint32(i), [&](qint32 j) {
             return LngFold::Same(rule(), keyOf(line(s, j)), key);
         });
         if (hidden >= 0) {
             // A line written after the index was built can hide one too: a key holding "=" is
             // stored as a line whose own key is the text before that "=".
-            if (size_t(hidden) >= s.extra->hidden.size())
-                s.extra->hidden.resize(size_t(lineCount(s)), false);
-            s.extra->hidden[size_t(hidden)] = true;
+            if (size_t(hidden) >= x.hidden.size())
+                x.hidden.resize(size_t(lineCount(s)), false);
+            x.hidden[size_t(hidden)] = true;
         }
     }
 
     void buildKeys(TSection &s)
     {
-        TSectionExtra &x = *s.extra;
+        TSectionExtra &x = *extras[s.extra - 1];
         const qint64 n = lineCount(s);
         x.keys.Reserve(n);
         x.hidden.assign(size_t(n), false);
@@ -332,6 +371,15 @@ struct TLngDocument::TData
     qint64 findKey(TSection &s, const TName &wanted)
     {
         TSectionExtra &x = extraOf(s);
+        if (!x.keys.Built() && x.scans < ScansBeforeIndex) {
+            ++x.scans;
+            for (qint64 i = lineCount(s) - 1; i >= 0; --i) {
+                const TLine &l = line(s, i);
+                if (l.eq != NoEq && LngFold::Same(rule(), keyOf(l), wanted))
+                    return i;
+            }
+            return -1;
+        }
         if (!x.keys.Built())
             buildKeys(s);
         // Keys mostly come in the order of the file (a sheet read or saved entry by entry), so
@@ -403,7 +451,11 @@ struct TLngDocument::TData
         const qint64 li = findKey(s, name);
         if (li >= 0 && readsAs(line(s, li), name, value))
             return;
-        QString text = (name.isText ? name.text.toString() : key.Text()) + u'=' + value;
+        QString keyText = name.isText ? name.text.toString() : key.Text();
+        // An owned line's len is the length of the key it was written under: the save check
+        // refuses a key holding "=", which would read back as a shorter key.
+        const auto keyLength = quint32(keyText.size());
+        QString text = std::move(keyText) + u'=' + value;
         const auto eq = quint32(text.indexOf(u'='));   // inside the key when the key holds one
 
         if (li >= 0) {
@@ -415,13 +467,14 @@ struct TLngDocument::TData
                 owned.push_back(std::move(text));
                 l.start = ownedRef(owned.size() - 1);
             }
-            l.len = 0;
+            l.len = keyLength;
             l.eq = eq;
             return;
         }
         owned.push_back(std::move(text));
         TLine l{};
         l.start = ownedRef(owned.size() - 1);
+        l.len = keyLength;
         l.eq = eq;
         TSectionExtra &x = extraOf(s);
         x.added.push_back(l);
@@ -444,6 +497,34 @@ struct TLngDocument::TData
         return valueText(line(s, li));
     }
 
+    // ---- text handed out in pieces, so that a huge line is never held whole twice
+
+    static constexpr qsizetype PieceSize = qsizetype(1) << 20;
+
+    void inPieces(QStringView text, const std::function<void(QStringView)> &piece) const
+    {
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype n = qMin(PieceSize, text.size() - at);
+            if (at + n < text.size() && text[at + n - 1].isHighSurrogate())
+                --n;   // a pair stays whole
+            piece(text.sliced(at, n));
+            at += n;
+        }
+    }
+
+    void inPieces(QByteArrayView bytes, const std::function<void(QStringView)> &piece) const
+    {
+        while (bytes.size() > PieceSize) {
+            // Cut before a byte that starts a character, so that no UTF-8 sequence is split.
+            qsizetype n = PieceSize;
+            for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80; ++back)
+                --n;
+            piece(decode(bytes.first(n)));
+            bytes = bytes.sliced(n);
+        }
+        piece(decode(bytes));
+    }
+
     // ---- reading
 
     [[noreturn]] void cannotOpen(const QString &reason) const
@@ -456,34 +537,54 @@ struct TLngDocument::TData
     {
         if (fileName.isEmpty())
             return;
-        const QFileInfo info(fileName);
-        if (!info.exists() || info.isDir())
+        // The name's own bytes, so that a name that is no UTF-8 is read as it stands.
+        const QByteArray path = PathRules::EncodeName(fileName);
+        struct stat st;
+        if (::stat(path.constData(), &st) != 0) {
+            // A missing file (or a missing folder on the way) is an empty document; a link loop
+            // or a name too long is an error, or a save would replace what stands there.
+            if (errno == ENOENT || errno == ENOTDIR)
+                return;
+            cannotOpen(qt_error_string(errno));
+        }
+        if (S_ISDIR(st.st_mode))
             return;
-        if (!info.isFile()) {
+        if (!S_ISREG(st.st_mode)) {
             // A pipe or a device: opening it could wait for ever, and a save would replace it.
             cannotOpen(QStringLiteral("It is not a regular file"));
         }
 
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            cannotOpen(file.errorString());
-        // One read into one piece of memory.
-        const qint64 size = file.size();
-        char *data = bytes->Allocate(size);
-        if (!data)
-            cannotOpen(qt_error_string(ENOMEM));
-        const qint64 got = size ? file.read(data, size) : 0;
-        if (got < 0)
-            cannotOpen(file.errorString());
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            cannotOpen(qt_error_string(errno));
+        // One read into one piece of memory (the system may hand it over in parts).
+        struct stat now;
+        const qint64 size = ::fstat(fd, &now) == 0 ? qint64(now.st_size) : -1;
+        char *data = size < 0 ? nullptr : bytes->Allocate(size);
+        int error = size < 0 ? errno : data ? 0 : ENOMEM;
+        qint64 got = 0;
+        while (!error && got < size) {
+            const ssize_t n = ::read(fd, data + got, size_t(size - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                error = errno;
+            else if (n == 0)
+                break;   // the file shrank meanwhile: what was there is read
+            else
+                got += n;
+        }
+        ::close(fd);
+        if (error)
+            cannotOpen(qt_error_string(error));
         bytes->Truncate(got);
-        file.close();
         fileRead = true;
 
         const auto *b = reinterpret_cast<const unsigned char *>(data);
         const qsizetype n = bytes->Size();
         if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
             encoding = TLngEncoding::Utf8Bom;
-            parse(3);
+            parse(markLength(0));
         } else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
             // Read as UTF-16, its zero units would be trimmed away and lost at the next save.
             cannotOpen(QStringLiteral("It is marked as UTF-32, which language files cannot be in; "
@@ -506,7 +607,7 @@ struct TLngDocument::TData
                 cannotOpen(QStringLiteral("It is marked as UTF-16 but holds a broken character "
                                           "(an odd byte or a lone surrogate); it was not read"));
             bytes->Assign(text.toUtf8());
-            parse(0);
+            parse(markLength(0));
         } else {
             // An 8-bit text holds no zero byte: such a file is in some other encoding, and
             // reading it as Windows-1252 would give a document that a save would then write back.
@@ -516,6 +617,17 @@ struct TLngDocument::TData
                     "text file; it was not read"));
             parse(0);
         }
+    }
+
+    // The length of the U+FEFF marks at from in the (UTF-8) buffer: tools that join files leave
+    // a mark repeated, and read as text it would hide the first header.
+    qsizetype markLength(qsizetype from) const
+    {
+        const QByteArrayView mark("\xEF\xBB\xBF");
+        qsizetype at = from;
+        while (bytes->View().sliced(at).startsWith(mark))
+            at += mark.size();
+        return at;
     }
 
     // Splits and sorts the lines in one pass, storing spans of the buffer.
@@ -534,10 +646,10 @@ struct TLngDocument::TData
                 break;
             case TLineKind::Header: {
                 const QByteArrayView name = LngLines::HeaderName(t);
+                checkedLength(name.size());
                 TSection s;
-                s.nameStart = name.data() - base;
-                s.nameLen = quint32(checkedLength(name.size()));
-                s.first = lines.Size();
+                s.nameStart = t.data() - base;
+                s.first = quint32(lines.Size());
                 current = &sections.Push(std::move(s));
                 ++sectionCount;
                 break;
@@ -550,6 +662,8 @@ struct TLngDocument::TData
                 l.start = t.data() - base;
                 l.len = quint32(checkedLength(t.size()));
                 l.eq = eq < 0 ? NoEq : quint32(eq);
+                if (lines.Size() == MaxLines)
+                    cannotOpen(QStringLiteral("It holds more than 4 billion lines"));
                 lines.Push(std::move(l));
                 ++current->count;
                 break;
@@ -574,7 +688,6 @@ struct TLngDocument::TData
             if (s.nameStart >= 0) {
                 owned.push_back(nameText(s));
                 s.nameStart = ownedRef(owned.size() - 1);
-                s.nameLen = 0;
             }
             const qint64 n = lineCount(s);
             for (qint64 j = 0; j < n; ++j) {
@@ -584,11 +697,11 @@ struct TLngDocument::TData
                 owned.push_back(lineText(l));
                 const qsizetype eq = owned.back().indexOf(u'=');
                 l.start = ownedRef(owned.size() - 1);
-                l.len = 0;
                 l.eq = eq < 0 ? NoEq : quint32(eq);
+                l.len = eq < 0 ? 0 : l.eq;   // the key it was read under
             }
             if (s.extra)
-                s.extra->keys.Clear();
+                extras[s.extra - 1]->keys.Clear();
         }
         bytes = std::make_shared<TLngBuffer>();   // loaded sheets keep the old one as long as they need it
         sectionIndex.Clear();
@@ -658,6 +771,9 @@ struct TLngDocument::TData
             refuseLine(sheet(), key.toString(), QStringLiteral("the value holds a line break, which a language file cannot carry"));
         if (text.contains(QChar(0)))
             refuseLine(sheet(), key.toString(), QStringLiteral("the text holds a zero character (U+0000), which a language file cannot carry"));
+
+        if (l.eq != NoEq && l.len != l.eq)
+            refuseLine(sheet(), text.first(l.len), QStringLiteral("the key holds \"=\", so the line would read back under the shorter key before it"));
 
         const QStringView tkey = trimBlanks(key);
         const QStringView tvalue = trimBlanks(value);
@@ -749,12 +865,10 @@ struct TLngDocument::TData
         }
     }
 
-    // The whole text of the file, in its encoding, with its mark; an empty document is an empty
-    // file, whatever its encoding.
+    // The whole text of the file, in its encoding, with its mark. An empty document keeps its
+    // mark too: saved as zero bytes, it would be read back as Windows-1252.
     void writeText(TLngWriter &out)
     {
-        if (sectionCount == 0)
-            return;
         if (encoding != TLngEncoding::Windows1252)
             out.Append("\xEF\xBB\xBF");   // U+FEFF, the mark (the writer gives UTF-16 its own)
         for (qint64 i = 0; i < sectionCount && !out.Failed(); ++i) {
@@ -763,45 +877,24 @@ struct TLngDocument::TData
             if (s.nameStart < 0)
                 writeOwned(out, owned[ownedIndex(s.nameStart)]);
             else
-                out.Append(span(s.nameStart, s.nameLen));
+                out.Append(headerName(s.nameStart));
             out.Append("]\r\n");
             writeLines(out, s);
             out.Append("\r\n");
         }
     }
 
-    [[noreturn]] void cannotCreate(const QString &reason) const
-    {
-        throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
-                             .arg(absolutePath(), trimReason(reason)));
-    }
-
     void save()
     {
         check();
-        // QSaveFile would refuse a folder with a text of its own; give the system's reason.
-        const QFileInfo info(fileName);
-        if (info.isDir())
-            cannotCreate(qt_error_string(EISDIR));
-        // Replacing a file needs only the folder's rights: honour a file kept read-only.
-        if (info.exists() && !info.isWritable())
-            cannotCreate(qt_error_string(EACCES));
         // The text goes to a new file beside the old one, which replaces it only once the text
-        // is whole on disk (following a link to its target and keeping the target's rights).
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            cannotCreate(file.errorString());
+        // is whole on disk.
+        TAtomicFile file(fileName);
+        file.Begin();
         TLngWriter out(file, encoding);
         writeText(out);
-        if (!out.Finish()) {
-            file.cancelWriting();
-            throw EFileError(QStringLiteral("Stream write error"));
-        }
-        if (!file.commit()) {
-            if (file.error() == QFileDevice::RenameError)
-                cannotCreate(file.errorString());
-            throw EFileError(QStringLiteral("Stream write error"));
-        }
+        out.Finish();
+        file.Commit();   // throws the error of a failed write, if any
     }
 };
 
@@ -893,10 +986,62 @@ void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) c
     if (si < 0)
         return;
     TSection &s = d->sections[si];
-    const qint64 n = TData::lineCount(s);
+    const qint64 n = d->lineCount(s);
     List.reserve(n);
     for (qint64 i = 0; i < n; ++i)
         List.append(d->lineText(d->line(s, i)));
+}
+
+qint64 TLngDocument::SectionCount() const
+{
+    return d->sectionCount;
+}
+
+QString TLngDocument::SectionName(qint64 Index) const
+{
+    return d->nameText(d->sections[Index]);
+}
+
+void TLngDocument::ForEachSectionLine(const QString &Section,
+                                      const std::function<void(QStringView, bool)> &Piece) const
+{
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return;
+    TSection &s = d->sections[si];
+    const qint64 n = d->lineCount(s);
+    for (qint64 i = 0; i < n; ++i) {
+        const TLine &l = d->line(s, i);
+        if (l.start < 0 || l.len <= TData::PieceSize) {
+            Piece(d->lineText(l), true);
+        } else if (l.eq == NoEq) {
+            d->inPieces(d->span(l.start, l.len), [&](QStringView p) { Piece(p, false); });
+            Piece(QStringView(), true);
+        } else {
+            Piece(d->keyText(l) + u'=', false);
+            d->inPieces(LngLines::TrimLeft(d->span(l.start + l.eq + 1, l.len - l.eq - 1)),
+                        [&](QStringView p) { Piece(p, false); });
+            Piece(QStringView(), true);
+        }
+    }
+}
+
+bool TLngDocument::ReadValueInPieces(const QString &Section, const QString &Key,
+                                     const std::function<void(QStringView)> &Piece) const
+{
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return false;
+    TSection &s = d->sections[si];
+    const qint64 li = d->findKey(s, TName(QStringView(Key)));
+    if (li < 0)
+        return false;
+    const TLine &l = d->line(s, li);
+    if (l.start < 0)
+        d->inPieces(QStringView(d->owned[ownedIndex(l.start)]).sliced(qsizetype(l.eq) + 1), Piece);
+    else
+        d->inPieces(LngLines::TrimLeft(d->span(l.start + l.eq + 1, l.len - l.eq - 1)), Piece);
+    return true;
 }
 
 TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
@@ -909,7 +1054,7 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
         return out;
     TSection &s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
-    const qint64 n = TData::lineCount(s);
+    const qint64 n = d->lineCount(s);
     out.lines.resize(size_t(n));
     for (qint64 i = 0; i < n; ++i) {
         TLine l = d->line(s, i);

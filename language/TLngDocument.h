@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The in-memory document of one language file: an ordered list of sections, each an ordered
 // list of stored lines (an entry as key=value without blanks around "=", a bare line as its
 // trimmed text). Names match without regard to letter case; of several matches the last one
@@ -43,6 +45,18 @@ public:
     bool KeyExists(const QString &Section, const QString &Key) const;
     void ReadSectionNames(QStringList &List) const;
     void ReadSectionLines(const QString &Section, QStringList &List) const;
+    // The same one at a time, for a reader that need not hold them all (a file may have
+    // millions): the sections in document order, and the stored lines of a section.
+    qint64 SectionCount() const;
+    QString SectionName(qint64 Index) const;
+    // Each line comes in one or more pieces (a huge line in pieces of about a megabyte);
+    // LineEnds is true with the last piece of a line.
+    void ForEachSectionLine(const QString &Section,
+                            const std::function<void(QStringView Piece, bool LineEnds)> &Piece) const;
+    // ReadValue handing the value over in pieces of about a megabyte, so that a huge value is
+    // never held twice; false (and no piece) when the section or the key is missing.
+    bool ReadValueInPieces(const QString &Section, const QString &Key,
+                           const std::function<void(QStringView)> &Piece) const;
     // The stored lines of a section as they stand now, sharing the file's bytes (none when there
     // is no such section): what LoadSheet keeps.
     TLngSheetLines SectionLines(const QString &Section) const;

@@ -12,10 +12,14 @@ TLngIniFile::TLngIniFile(const QString &FileName)
     : TLngDocument(FileName)
 {
     ReadSectionNames(FSheets);
+    FSheets.removeIf([](const QString &name) { return !IsSheetName(name); });
+}
+
+bool TLngIniFile::IsSheetName(const QString &Name)
+{
     // Any name holding the info section's exact name is left out, in its exact letter case;
     // this is not the matching of the document.
-    const QString info = MakeSectionName(InfoName);
-    FSheets.removeIf([&](const QString &name) { return name.contains(info, Qt::CaseSensitive); });
+    return !Name.contains(MakeSectionName(InfoName), Qt::CaseSensitive);
 }
 
 TLngIniFile::~TLngIniFile() = default;

@@ -15,6 +15,8 @@ public:
 
     // "::" + Name + "::"
     static QString MakeSectionName(const QString &Name);
+    // False for a name holding "::Projet Info::" (exact, case counts): such sections are no sheets.
+    static bool IsSheetName(const QString &Name);
 
     QString ReadAuthor() const;
     void WriteAuthor(const QString &Value);

@@ -12,6 +12,7 @@ packages=(
   libinih-dev         # benchmarks only: the inih reader we measure against
   libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
   desktop-file-utils  # tests: desktop-file-validate checks the installed desktop entry
+  clang               # fuzzing only: libFuzzer and the sanitizers (preset "fuzz")
   xvfb xauth xdotool imagemagick   # screenshots of the real window
 )
 

@@ -1,9 +1,15 @@
 #include "TestFiles.h"
 #include "TestProcess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using TestFiles::entriesOf;
 using TestFiles::readBytes;
@@ -28,6 +34,57 @@ TRun run(const QStringList &arguments)
     return TestProcess::Run(QStringLiteral(VELMORA_LNG), arguments);
 }
 
+// Runs velmora-lng with arguments given as bytes (QProcess would encode them as UTF-8): a
+// shell script rebuilds each from octal escapes.
+TRun runBytes(const QList<QByteArray> &arguments)
+{
+    QTemporaryDir dir;
+    QByteArray script = "exec '" + QByteArray(VELMORA_LNG) + "'";
+    for (const QByteArray &a : arguments) {
+        script += " \"$(printf '";
+        for (const char c : a)
+            script += '\\' + QByteArray::number(static_cast<unsigned char>(c), 8).rightJustified(3, '0');
+        script += "')\"";
+    }
+    writeBytes(dir.filePath("run.sh"), script + '\n');
+    return TestProcess::Run(QStringLiteral("/bin/sh"), {dir.filePath("run.sh")});
+}
+
+// A file's bytes by a name that need not be UTF-8; "<missing>" when there is none.
+QByteArray readRaw(const QByteArray &path)
+{
+    FILE *f = std::fopen(path.constData(), "rb");
+    if (!f)
+        return "<missing>";
+    QByteArray bytes;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(f);
+    return bytes;
+}
+
+// The entries of a folder, counted by the system (Qt leaves out names that are no UTF-8).
+int countEntries(const QByteArray &folder)
+{
+    DIR *d = ::opendir(folder.constData());
+    int n = 0;
+    while (const dirent *e = d ? ::readdir(d) : nullptr)
+        n += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    if (d)
+        ::closedir(d);
+    return n;
+}
+
+bool writeRaw(const QByteArray &path, const QByteArray &bytes)
+{
+    FILE *f = std::fopen(path.constData(), "wb");
+    if (!f)
+        return false;
+    const bool ok = std::fwrite(bytes.constData(), 1, size_t(bytes.size()), f) == size_t(bytes.size());
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace
 
 class TestVelmoraLng : public QObject
@@ -44,6 +101,9 @@ private slots:
     void normalize();
     void errors_data();
     void errors();
+    void oddNames_data();
+    void oddNames();
+    void fullDisk();
     void wrongUsage_data();
     void wrongUsage();
     void help_data();
@@ -149,6 +209,8 @@ void TestVelmoraLng::set_data()
         << QByteArray(Normalized).replace("Text=a=b", "Text=\xE9t\xE9");
     QTest::newRow("new file") << false << QStringList{"Main", "Caption", QString::fromUtf8("Fenêtre")}
                               << QByteArray("[Main]\r\nCaption=Fen\xEAtre\r\n\r\n");
+    QTest::newRow("empty section name") << false << QStringList{"", "k", "v"}
+                                        << QByteArray("[]\r\nk=v\r\n\r\n");
 }
 
 void TestVelmoraLng::set()
@@ -209,6 +271,9 @@ void TestVelmoraLng::errors_data()
         << "Width";
     QTest::newRow("value with a line break")
         << QStringList{"set", "Demo.lng", "Main", "Width", "1\n[Evil]"} << "line break";
+    QTest::newRow("key holding =")
+        << QStringList{"set", "Demo.lng", "Main", "Caption=Width", "5"}
+        << "in sheet \"Main\", key \"Caption=Width\", the key holds \"=\"";
 }
 
 void TestVelmoraLng::errors()
@@ -228,6 +293,125 @@ void TestVelmoraLng::errors()
     QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
     QCOMPARE(readBytes(dir.filePath("Demo.lng")), Sample);   // the earlier file stays whole
     QCOMPARE(entriesOf(dir.path()), QStringList{"Demo.lng"});   // no folder made, no leftovers
+}
+
+void TestVelmoraLng::oddNames_data()
+{
+    QTest::addColumn<QByteArray>("name");       // in a temporary folder
+    QTest::addColumn<QString>("before");        // "file" (holds Sample), "none" or "loop" (a link to itself)
+    QTest::addColumn<QList<QByteArray>>("arguments");   // section, key, value of set
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");       // a part of stderr
+    QTest::addColumn<QByteArray>("after");      // the file's bytes; empty: as before
+
+    const QList<QByteArray> width{"Main", "Width", "5"};
+    const QByteArray widthSet = QByteArray(Normalized).replace("Width=10", "Width=5");
+    QTest::newRow("name not UTF-8") << QByteArray("caf\xe9.lng") << "file" << width << 0 << "" << widthSet;
+    QTest::newRow("new file, name not UTF-8") << QByteArray("\xff.lng") << "none" << width << 0 << ""
+                                              << QByteArray("[Main]\r\nWidth=5\r\n\r\n");
+    QTest::newRow("name of 255 bytes") << QByteArray(251, 'n') + ".lng" << "file" << width << 0 << "" << widthSet;
+    QTest::newRow("link loop") << QByteArray("loop.lng") << "loop" << width << 2
+                               << "Too many levels of symbolic links" << QByteArray();
+    QTest::newRow("value not UTF-8") << QByteArray("Demo.lng") << "file"
+                                     << QList<QByteArray>{"Main", "Width", "\xff"} << 2
+                                     << "VALUE is not valid UTF-8 text" << QByteArray();
+    QTest::newRow("section not UTF-8") << QByteArray("Demo.lng") << "file"
+                                       << QList<QByteArray>{"M\xe9", "Width", "5"} << 2
+                                       << "SECTION is not valid UTF-8 text" << QByteArray();
+}
+
+// Any name the system allows is read and written under its own bytes; texts must be UTF-8.
+void TestVelmoraLng::oddNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, before);
+    QFETCH(QList<QByteArray>, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray path = QFile::encodeName(dir.path()) + '/' + name;
+    if (before == "file")
+        QVERIFY(writeRaw(path, Sample));
+    if (before == "loop")
+        QCOMPARE(::symlink(name.constData(), path.constData()), 0);
+
+    const TRun result = runBytes(QList<QByteArray>{"set", path} + arguments);
+    QCOMPARE(result.code, code);
+    QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
+    QCOMPARE(result.err.isEmpty(), code == 0);
+    if (before == "loop") {
+        struct stat st;
+        QCOMPARE(::lstat(path.constData(), &st), 0);
+        QVERIFY(S_ISLNK(st.st_mode));   // left as it was
+    } else {
+        QCOMPARE(readRaw(path), after.isEmpty() ? Sample : after);
+    }
+    QCOMPARE(countEntries(QFile::encodeName(dir.path())), 1);   // no temporary file left
+    ::unlink(path.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
+}
+
+// A small file system that fills during the save, for real: the save fails with the system's
+// reason and the file stays byte for byte. Needs root (to mount a tmpfs); skipped otherwise.
+void TestVelmoraLng::fullDisk()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=2m") != 0)
+        QSKIP("cannot mount a small file system here (needs root)");
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+
+    const QString small = dir.filePath("small.lng");
+    const QString large = dir.filePath("large.lng");
+    const QByteArray smallBytes = "[Main]\r\nCaption=Hello\r\n";
+    QByteArray largeBytes;
+    for (int i = 0; largeBytes.size() < 1100000; ++i)
+        largeBytes += "[Sheet" + QByteArray::number(i) + "]\r\nKey=" + QByteArray(40, 'v') + "\r\n";
+    writeBytes(small, smallBytes);
+    writeBytes(large, largeBytes);
+    // The rest of the space taken, less than a copy of the large file.
+    writeBytes(dir.filePath("filler"), QByteArray(2 * 1024 * 1024 - 1100000 - 300 * 1024, 'f'));
+    QFile more(dir.filePath("filler2"));
+    QVERIFY(more.open(QIODevice::WriteOnly));
+    while (more.write(QByteArray(4096, 'f')) == 4096 && more.flush()) {}
+    more.close();
+
+    const QString full = QStringLiteral("Stream write error: \"%1\". No space left on device\n");
+    TRun result = run({"normalize", large});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(QString::fromUtf8(result.err), "velmora-lng: " + full.arg(large));
+    QCOMPARE(readBytes(large), largeBytes);
+
+    QFile::remove(dir.filePath("filler"));   // room for the small file's copy, not the large one's
+    result = run({"normalize", large});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(readBytes(large), largeBytes);
+    result = run({"set", small, "Main", "Caption", "x"});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(readBytes(small), QByteArray("[Main]\r\nCaption=x\r\n\r\n"));
+
+    QVERIFY(more.open(QIODevice::Append));   // full again
+    while (more.write(QByteArray(512, 'f')) == 512 && more.flush()) {}
+    more.close();
+    result = run({"set", small, "Main", "Caption", QString(8192, u'y')});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(QString::fromUtf8(result.err), "velmora-lng: " + full.arg(small));
+    QCOMPARE(readBytes(small), QByteArray("[Main]\r\nCaption=x\r\n\r\n"));
+    const QString fresh = dir.filePath("new.lng");
+    result = run({"set", fresh, "Main", "Caption", QString(8192, u'y')});
+    QCOMPARE(result.code, 2);
+    QVERIFY(!QFileInfo::exists(fresh));
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"filler2", "large.lng", "small.lng"}));
+
+    // Read-only: the system's own reason.
+    QCOMPARE(::mount("tmpfs", mountPoint.constData(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    result = run({"set", small, "Main", "Caption", "z"});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("velmora-lng: Cannot create file \"%1\". Read-only file system\n").arg(small));
 }
 
 void TestVelmoraLng::wrongUsage_data()

@@ -2,6 +2,7 @@
 // writes, and that no failed save loses the file or the edits.
 
 #include "EFileError.h"
+#include "TAtomicFile.h"
 #include "TestFiles.h"
 #include "TLngDocument.h"
 
@@ -12,7 +13,10 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
+
+#include <cerrno>
 
 using namespace TestFiles;
 
@@ -25,9 +29,59 @@ struct TWrite
     QString value;
 };
 
+// The system as a save sees it, with one step made to fail: the n-th write (counted from 1),
+// a write that stores only part of its bytes before the disk is full, the sync, the close or
+// the rename.
+enum class TFault { Write, ShortWrite, Sync, Close, Rename };
+
+struct TFaultySystem
+{
+    static inline TFault fault;
+    static inline int failAt = 0;
+    static inline int writes = 0;
+
+    static ssize_t write(int fd, const void *data, size_t size)
+    {
+        ++writes;
+        if (writes == failAt && fault == TFault::ShortWrite && size > 1)
+            return ::write(fd, data, size / 2);
+        if (writes >= failAt && (fault == TFault::Write || fault == TFault::ShortWrite)) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return ::write(fd, data, size);
+    }
+    static int fsync(int fd)
+    {
+        if (fault == TFault::Sync) {
+            errno = EIO;
+            return -1;
+        }
+        return ::fsync(fd);
+    }
+    static int close(int fd)
+    {
+        const int result = ::close(fd);
+        if (fault == TFault::Close) {
+            errno = EDQUOT;
+            return -1;
+        }
+        return result;
+    }
+    static int rename(const char *from, const char *to)
+    {
+        if (fault == TFault::Rename) {
+            errno = EXDEV;
+            return -1;
+        }
+        return ::rename(from, to);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TWrite)
+Q_DECLARE_METATYPE(TFault)
 Q_DECLARE_METATYPE(TLngEncoding)
 
 class TestLngDocument : public QObject
@@ -44,6 +98,8 @@ private slots:
     void readValue_data();
     void readValue();
     void sectionLines();
+    void valueInPieces_data();
+    void valueInPieces();
     void writeValue_data();
     void writeValue();
     void writtenBlanksReadBackTrimmed();
@@ -62,6 +118,12 @@ private slots:
     void messagesNameTheFullPath();
     void saveFailureKeepsFileAndEdits_data();
     void saveFailureKeepsFileAndEdits();
+    void systemFailureKeepsFileAndEdits_data();
+    void systemFailureKeepsFileAndEdits();
+    void saveRefusesLinkLoop();
+    void saveKeepsOwnerAndMode();
+    void longNameSaves();
+    void keyHoldingEqualsIsRefused();
     void refusedLineKeepsFileAndEdits_data();
     void refusedLineKeepsFileAndEdits();
     void refusedSheetName();
@@ -71,6 +133,8 @@ private slots:
     void everyByteRoundTrips();
     void markedFileRoundTrips_data();
     void markedFileRoundTrips();
+    void marksAreKept_data();
+    void marksAreKept();
     void malformedUtf8RoundTrips();
     void newEncodingForEmptyDocument_data();
     void newEncodingForEmptyDocument();
@@ -264,6 +328,53 @@ void TestLngDocument::sectionLines()
 
     first.ReadSectionLines(QStringLiteral("missing"), lines);
     QVERIFY(lines.isEmpty());
+}
+
+void TestLngDocument::valueInPieces_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<bool>("written");   // the value written since reading, else read from the file
+
+    QTest::newRow("windows-1252, read") << QByteArray() << false;
+    QTest::newRow("utf-8, read") << QByteArray("\xef\xbb\xbf") << false;
+    QTest::newRow("utf-8, written") << QByteArray("\xef\xbb\xbf") << true;
+}
+
+// A value (and its line) of several pieces comes out whole and unchanged: no character (UTF-8
+// sequence or surrogate pair) is cut where a piece ends.
+void TestLngDocument::valueInPieces()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(bool, written);
+
+    const bool utf8 = !mark.isEmpty();
+    // 3 MB of characters of one, two, three and four bytes (two, in Windows-1252).
+    QString value;
+    for (int i = 0; value.size() < 3'000'000; ++i)
+        value += utf8 ? QStringLiteral("a\u00e9\u20ac\U0001F600") : QStringLiteral("a\u00e9\u20ac");
+    const QString path = fixture(mark + "[s]\r\nk = " + (utf8 ? value.toUtf8() : QByteArray())
+                                 + (utf8 ? "" : QByteArray(value.size() / 3, '\0').replace('\0', "a\xe9\x80"))
+                                 + " \r\n");
+    TLngDocument doc(path);
+    if (written)
+        doc.WriteValue(QStringLiteral("S"), QStringLiteral("K"), value);
+    QStringList pieces;
+    QVERIFY(doc.ReadValueInPieces(QStringLiteral("s"), QStringLiteral("k"),
+                                  [&](QStringView piece) { pieces << piece.toString(); }));
+    QVERIFY(pieces.size() > 1);
+    QCOMPARE(pieces.join(QString()), value);
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QString()), value);
+    // The line the same way, in pieces ending with one end of line.
+    QString line;
+    int ends = 0;
+    doc.ForEachSectionLine(QStringLiteral("S"), [&](QStringView piece, bool lineEnds) {
+        line += piece;
+        ends += lineEnds;
+    });
+    QCOMPARE(ends, 1);
+    QCOMPARE(line, (written ? QStringLiteral("K=") : QStringLiteral("k=")) + value);   // a write keeps its spelling
+    QVERIFY(!doc.ReadValueInPieces(QStringLiteral("s"), QStringLiteral("nope"), [](QStringView) { QFAIL("a piece"); }));
+    QVERIFY(!doc.ReadValueInPieces(QStringLiteral("nope"), QStringLiteral("k"), [](QStringView) { QFAIL("a piece"); }));
 }
 
 void TestLngDocument::writeValue_data()
@@ -627,6 +738,172 @@ void TestLngDocument::saveFailureKeepsFileAndEdits()
     QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("k"), QString()), QStringLiteral("v"));
 }
 
+void TestLngDocument::systemFailureKeepsFileAndEdits_data()
+{
+    QTest::addColumn<TFault>("fault");
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<bool>("large");   // several writes of the writer's 1 MB pieces
+    QTest::addColumn<QString>("message");   // %1: the full path
+
+    const QString full = QStringLiteral("Stream write error: \"%1\". No space left on device");
+    for (const bool existing : {false, true}) {
+        const char *file = existing ? "existing" : "new";
+        QTest::addRow("%s, small, first write", file) << TFault::Write << 1 << existing << false << full;
+        QTest::addRow("%s, small, short write", file) << TFault::ShortWrite << 1 << existing << false << full;
+        QTest::addRow("%s, large, third write", file) << TFault::Write << 3 << existing << true << full;
+        QTest::addRow("%s, large, short second write", file) << TFault::ShortWrite << 2 << existing << true << full;
+        QTest::addRow("%s, sync", file) << TFault::Sync << 0 << existing << false
+                                        << QStringLiteral("Stream write error: \"%1\". Input/output error");
+        QTest::addRow("%s, close", file) << TFault::Close << 0 << existing << true
+                                         << QStringLiteral("Stream write error: \"%1\". Disk quota exceeded");
+        QTest::addRow("%s, rename", file) << TFault::Rename << 0 << existing << false
+                                          << QStringLiteral("Cannot create file \"%1\". Invalid cross-device link");
+    }
+}
+
+// A disk that fills (or fails) during a save: the save fails with the system's reason, the
+// earlier file stays byte for byte (a new one is not created), no temporary file is left, and
+// the edits stay in memory.
+void TestLngDocument::systemFailureKeepsFileAndEdits()
+{
+    QFETCH(TFault, fault);
+    QFETCH(int, failAt);
+    QFETCH(bool, existing);
+    QFETCH(bool, large);
+    QFETCH(QString, message);
+
+    QByteArray old = "[Main]\r\nCaption=old\r\n";
+    if (large)
+        for (int i = 0; i < 40000; ++i)
+            old += "[S" + QByteArray::number(i) + "]\r\nk=" + QByteArray(60, 'v') + "\r\n";
+    const QString path = existing ? fixture(old) : FDir->filePath(QStringLiteral("f.lng"));
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("Main"), QStringLiteral("Caption"), QStringLiteral("new"));
+    if (large && !existing)
+        for (int i = 0; i < 40000; ++i)
+            doc.WriteValue(QStringLiteral("S%1").arg(i), QStringLiteral("k"), QString(60, u'w'));
+    const QStringList before = entriesOf(FDir->path());
+
+    TAtomicFile::TSystem &system = TAtomicFile::System();
+    const TAtomicFile::TSystem real = system;
+    const auto restore = qScopeGuard([&] { system = real; });
+    TFaultySystem::fault = fault;
+    TFaultySystem::failAt = failAt;
+    TFaultySystem::writes = 0;
+    system = {TFaultySystem::write, TFaultySystem::fsync, TFaultySystem::close, TFaultySystem::rename};
+    try {
+        doc.SaveFile();
+        QFAIL("the save did not fail");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), message.arg(path));
+    }
+    if (failAt > 0)   // the save stopped at the failed write (a short one is retried once)
+        QCOMPARE(TFaultySystem::writes, fault == TFault::ShortWrite ? failAt + 1 : failAt);
+    QCOMPARE(entriesOf(FDir->path()), before);
+    if (existing)
+        QCOMPARE(readBytes(path), old);
+    QCOMPARE(doc.ReadValue(QStringLiteral("Main"), QStringLiteral("Caption"), QString()), QStringLiteral("new"));
+
+    system = real;
+    doc.SaveFile();   // the next save, on a sound disk, writes the edits
+    QCOMPARE(TLngDocument(path).ReadValue(QStringLiteral("main"), QStringLiteral("caption"), QString()),
+             QStringLiteral("new"));
+}
+
+// A link that names itself is reported and left as it stands, at reading and at saving.
+void TestLngDocument::saveRefusesLinkLoop()
+{
+    const QString loop = FDir->filePath(QStringLiteral("loop.lng"));
+    QVERIFY(QFile::link(QStringLiteral("loop.lng"), loop));
+    const QString reason = QStringLiteral("Too many levels of symbolic links");
+    try {
+        TLngDocument doc(loop);
+        QFAIL("a link loop was read");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file \"%1\". %2").arg(loop, reason));
+    }
+
+    const QString later = FDir->filePath(QStringLiteral("later.lng"));
+    TLngDocument doc(later);   // missing when read; a loop by the time it is saved
+    QVERIFY(QFile::link(QStringLiteral("later.lng"), later));
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
+    try {
+        doc.SaveFile();
+        QFAIL("the save did not fail");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot create file \"%1\". %2").arg(later, reason));
+    }
+    QCOMPARE(QFileInfo(later).symLinkTarget(), later);
+    QCOMPARE(entriesOf(FDir->path()), (QStringList{"later.lng", "loop.lng"}));
+}
+
+// A save replaces the file by a new one: it takes the old one's mode, and its owner and group
+// where the system lets us (as root).
+void TestLngDocument::saveKeepsOwnerAndMode()
+{
+#ifdef Q_OS_UNIX
+    const QString path = fixture("[s]\r\nk=v\r\n");
+    const QByteArray name = QFile::encodeName(path);
+    QCOMPARE(::chmod(name.constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+    struct stat before;
+    QCOMPARE(::stat(name.constData(), &before), 0);
+
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("w"));
+    doc.SaveFile();
+    struct stat after;
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QVERIFY(after.st_ino != before.st_ino);   // replaced, not rewritten in place
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    if (!root)
+        QSKIP("owner kept only as far as a user may: run as root to test another owner");
+#else
+    QSKIP("POSIX owners only");
+#endif
+}
+
+// A name at the system's limit (255 bytes) saves: the temporary name beside it must fit too.
+void TestLngDocument::longNameSaves()
+{
+    const QString name = QString(251, u'n') + QStringLiteral(".lng");
+    const QString path = fixture("[s]\r\nk=v\r\n", name);
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("w"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray("[s]\r\nk=w\r\n\r\n"));
+    QCOMPARE(entriesOf(FDir->path()), QStringList{name});
+}
+
+// A key holding "=" would read back as the shorter key before it (and hide that key's own
+// line): the save is refused, naming the key as written.
+void TestLngDocument::keyHoldingEqualsIsRefused()
+{
+    const QByteArray old = "[Main]\r\nK1=one\r\n";
+    const QString path = fixture(old);
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("Main"), QStringLiteral("K1=K2"), QStringLiteral("v"));
+    try {
+        doc.SaveFile();
+        QFAIL("the save did not fail");
+    } catch (const EFileError &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot save file \"%1\": in sheet \"Main\", key \"K1=K2\", "
+                                             "the key holds \"=\", so the line would read back under the "
+                                             "shorter key before it; nothing was saved").arg(path));
+    }
+    QCOMPARE(readBytes(path), old);
+    // The value may hold "=" as often as it likes.
+    TLngDocument fine(path);
+    fine.WriteValue(QStringLiteral("Main"), QStringLiteral("K1"), QStringLiteral("K2=v"));
+    fine.SaveFile();
+    QCOMPARE(readBytes(path), QByteArray("[Main]\r\nK1=K2=v\r\n\r\n"));
+}
+
 void TestLngDocument::refusedLineKeepsFileAndEdits_data()
 {
     QTest::addColumn<QString>("key");
@@ -780,6 +1057,53 @@ void TestLngDocument::markedFileRoundTrips()
     QCOMPARE(lines, (QStringList{"ŁÓDŹ=Жук 😀", "=\u00a0x", "bare ✓"}));
 }
 
+void TestLngDocument::marksAreKept_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<TLngEncoding>("encoding");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QByteArray>("saved");
+
+    const QByteArray le("\xff\xfe[\0M\0]\0\r\0\n\0\r\0\n\0", 16);
+    QTest::newRow("utf-8 mark alone") << QByteArray("\xef\xbb\xbf") << TLngEncoding::Utf8Bom
+                                      << QStringList() << QByteArray("\xef\xbb\xbf");
+    QTest::newRow("utf-16 le mark alone") << QByteArray("\xff\xfe") << TLngEncoding::Utf16LE
+                                          << QStringList() << QByteArray("\xff\xfe");
+    QTest::newRow("utf-16 be mark alone") << QByteArray("\xfe\xff") << TLngEncoding::Utf16BE
+                                          << QStringList() << QByteArray("\xfe\xff");
+    QTest::newRow("utf-8 mark twice") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[M]\r\nk=v\r\n")
+                                      << TLngEncoding::Utf8Bom << QStringList{"M"}
+                                      << QByteArray("\xef\xbb\xbf[M]\r\nk=v\r\n\r\n");
+    QTest::newRow("utf-8 mark three times") << QByteArray("\xef\xbb\xbf\xef\xbb\xbf\xef\xbb\xbf[M]")
+                                            << TLngEncoding::Utf8Bom << QStringList{"M"}
+                                            << QByteArray("\xef\xbb\xbf[M]\r\n\r\n");
+    QTest::newRow("utf-16 le mark twice") << QByteArray("\xff\xfe\xff\xfe[\0M\0]\0", 10)
+                                          << TLngEncoding::Utf16LE << QStringList{"M"} << le;
+    QTest::newRow("a mark inside the first name stays") << QByteArray("\xef\xbb\xbf[\xef\xbb\xbfM]")
+                                                        << TLngEncoding::Utf8Bom << QStringList{QChar(0xfeff) + QStringLiteral("M")}
+                                                        << QByteArray("\xef\xbb\xbf[\xef\xbb\xbfM]\r\n\r\n");
+}
+
+// A file's mark survives every save, an empty document's too; marks repeated at the start (as
+// tools that join files leave them) count as the one mark instead of hiding the first sheet.
+void TestLngDocument::marksAreKept()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(TLngEncoding, encoding);
+    QFETCH(QStringList, sections);
+    QFETCH(QByteArray, saved);
+
+    const QString path = fixture(file);
+    TLngDocument doc(path);
+    QCOMPARE(doc.Encoding(), encoding);
+    QStringList names;
+    doc.ReadSectionNames(names);
+    QCOMPARE(names, sections);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(TLngDocument(path).Encoding(), encoding);
+}
+
 void TestLngDocument::malformedUtf8RoundTrips()
 {
     const QByteArray file("\xef\xbb\xbf[s]\r\nk=\xff\xc3(\xed\xa0\x80 ok\r\n\r\n");
@@ -793,26 +1117,31 @@ void TestLngDocument::malformedUtf8RoundTrips()
 void TestLngDocument::newEncodingForEmptyDocument_data()
 {
     QTest::addColumn<TLngEncoding>("encoding");
+    QTest::addColumn<QByteArray>("mark");
     QTest::addColumn<QByteArray>("saved");
 
-    QTest::newRow("windows-1252") << TLngEncoding::Windows1252 << QByteArray("[\xe9]\r\nk=\x80\r\n\r\n");
-    QTest::newRow("utf-8") << TLngEncoding::Utf8Bom << QByteArray("\xef\xbb\xbf[\xc3\xa9]\r\nk=\xe2\x82\xac\r\n\r\n");
-    QTest::newRow("utf-16 le") << TLngEncoding::Utf16LE
+    QTest::newRow("windows-1252") << TLngEncoding::Windows1252 << QByteArray()
+                                  << QByteArray("[\xe9]\r\nk=\x80\r\n\r\n");
+    QTest::newRow("utf-8") << TLngEncoding::Utf8Bom << QByteArray("\xef\xbb\xbf")
+                           << QByteArray("\xef\xbb\xbf[\xc3\xa9]\r\nk=\xe2\x82\xac\r\n\r\n");
+    QTest::newRow("utf-16 le") << TLngEncoding::Utf16LE << QByteArray("\xff\xfe")
                                << QByteArray("\xff\xfe[\0\xe9\0]\0\r\0\n\0k\0=\0\xac\x20\r\0\n\0\r\0\n\0", 26);
-    QTest::newRow("utf-16 be") << TLngEncoding::Utf16BE
+    QTest::newRow("utf-16 be") << TLngEncoding::Utf16BE << QByteArray("\xfe\xff")
                                << QByteArray("\xfe\xff\0[\0\xe9\0]\0\r\0\n\0k\0=\x20\xac\0\r\0\n\0\r\0\n", 26);
 }
 
 void TestLngDocument::newEncodingForEmptyDocument()
 {
     QFETCH(TLngEncoding, encoding);
+    QFETCH(QByteArray, mark);
     QFETCH(QByteArray, saved);
 
     const QString path = FDir->filePath(QStringLiteral("new.lng"));
     TLngDocument doc(path);
     doc.SetEncoding(encoding);
     doc.SaveFile();
-    QCOMPARE(readBytes(path), QByteArray());   // empty document: zero bytes, no mark
+    QCOMPARE(readBytes(path), mark);   // empty document: its mark alone, so it reads back the same
+    QCOMPARE(TLngDocument(path).Encoding(), encoding);
     doc.WriteValue(QStringLiteral("é"), QStringLiteral("k"), QStringLiteral("€"));
     doc.SaveFile();
     QCOMPARE(readBytes(path), saved);
