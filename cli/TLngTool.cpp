@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -72,12 +73,17 @@ bool IsFileWord(const QString &word)
 // than an empty project, and must not pass a pipeline's check as "no problem".
 void RequireFile(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.isFile())
-        return;
-    const int code = info.exists() ? EISDIR : ENOENT;
+    // Through the name's own bytes, as the document opens it: a name need not be UTF-8.
+    struct stat st;
+    int code = 0;
+    if (::stat(PathRules::EncodeName(path).constData(), &st) != 0)
+        code = errno;
+    else if (S_ISDIR(st.st_mode))
+        code = EISDIR;
+    if (code == 0)
+        return;   // anything else that cannot be read is refused by the document itself
     throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                         .arg(info.absoluteFilePath(), QString::fromLocal8Bit(std::strerror(code))));
+                         .arg(QFileInfo(path).absoluteFilePath(), QString::fromLocal8Bit(std::strerror(code))));
 }
 
 QString Number(qint64 n)

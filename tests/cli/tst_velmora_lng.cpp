@@ -118,6 +118,7 @@ private slots:
     void check();
     void pairErrors_data();
     void pairErrors();
+    void pairWithNamesNotUtf8();
 };
 
 void TestVelmoraLng::reading_data()
@@ -750,6 +751,30 @@ void TestVelmoraLng::pairErrors()
     QVERIFY(result.out.isEmpty());
     QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
     QCOMPARE(entriesOf(dir.path()), (QStringList{"ref.lng", "sub", "zero.lng"}));
+}
+
+// stats and check take their two paths as file names: any bytes the system allows.
+void TestVelmoraLng::pairWithNamesNotUtf8()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray reference = folder + "/r\xe9" "f.lng";
+    const QByteArray translation = folder + "/tr\xff.lng";
+    QVERIFY(writeRaw(reference, "[Main]\r\na=Open %d\r\nb=Close\r\n"));
+    QVERIFY(writeRaw(translation, "[Main]\r\na=Ouvrir\r\n"));
+
+    TRun result = runBytes({"stats", "--tsv", reference, translation});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QByteArray("sheet\tentries\ttranslated\tuntranslated\tproblems\n"
+                                    "Main\t2\t1\t1\t1\nTOTAL\t2\t1\t1\t1\n"));
+    result = runBytes({"check", reference, translation});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.out.endsWith(":2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"),
+             result.out.constData());
+    QCOMPARE(readRaw(reference), QByteArray("[Main]\r\na=Open %d\r\nb=Close\r\n"));
+    ::unlink(reference.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
+    ::unlink(translation.constData());
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)
