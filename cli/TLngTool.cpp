@@ -2,38 +2,193 @@
 
 #include "EFileError.h"
 #include "PathRules.h"
+#include "TLngCheck.h"
+#include "TLngSheetStats.h"
 #include "ULngIni.h"
+#include "UProject.h"
 
+#include <QFileInfo>
+#include <QLocale>
 #include <QTextStream>
 
-#include <functional>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <span>
+#include <sys/stat.h>
+#include <vector>
 
 namespace {
 
+// What a command receives: its arguments in order and the options it was given.
+struct TCall
+{
+    QStringList a;
+    QStringList options;
+
+    bool Has(const char *option) const { return options.contains(QLatin1String(option)); }
+};
+
+using TRun = int (*)(const TCall &, QTextStream &, QTextStream &);
+
+struct TOption
+{
+    const char *name;
+    const char *description;
+};
+
+// One row per command: help, usage, the README's table and the argument check all follow from
+// it, so that a new command is one row.
 struct TCommand
 {
     const char *name;
-    qsizetype argumentCount;   // after the command word
-    const char *synopsis;
-    std::function<int(const QStringList &, QTextStream &, QTextStream &)> run;
+    const char *arguments;     // the words after the command, "FILE SECTION KEY"
+    std::vector<TOption> options;
+    const char *description;   // one line
+    const char *example;       // what follows "velmora-lng " in the example
+    TRun run;
+
+    qsizetype ArgumentCount() const
+    {
+        return QString::fromLatin1(arguments).split(u' ', Qt::SkipEmptyParts).size();
+    }
+
+    QString Synopsis() const
+    {
+        QString text = QLatin1String(name);
+        for (const TOption &o : options)
+            text += QStringLiteral(" [%1]").arg(QLatin1String(o.name));
+        return text + u' ' + QLatin1String(arguments);
+    }
 };
+
+// The arguments of the table that name files.
+bool IsFileWord(const QString &word)
+{
+    return word == QLatin1String("FILE") || word == QLatin1String("REFERENCE")
+           || word == QLatin1String("TRANSLATION");
+}
+
+// stats and check compare two given files: a path that names no file is far more likely a typo
+// than an empty project, and must not pass a pipeline's check as "no problem".
+void RequireFile(const QString &path)
+{
+    // Through the name's own bytes, as the document opens it: a name need not be UTF-8.
+    struct stat st;
+    int code = 0;
+    if (::stat(PathRules::EncodeName(path).constData(), &st) != 0)
+        code = errno;
+    else if (S_ISDIR(st.st_mode))
+        code = EISDIR;
+    if (code == 0)
+        return;   // anything else that cannot be read is refused by the document itself
+    throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                         .arg(QFileInfo(path).absoluteFilePath(), QString::fromLocal8Bit(std::strerror(code))));
+}
+
+QString Number(qint64 n)
+{
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(n);
+}
+
+// A share in tenths of a percent, rounded down: 100.0 % only when nothing is left.
+QString Percent(qint64 part, qint64 whole)
+{
+    const qint64 tenths = whole > 0 ? part * 1000 / whole : 0;
+    return QStringLiteral("%1.%2 %").arg(tenths / 10).arg(tenths % 10);
+}
+
+int RunStats(const TCall &c, QTextStream &out, QTextStream &)
+{
+    RequireFile(c.a[0]);
+    RequireFile(c.a[1]);
+    const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
+    const QStringList &sheets = project.FOriginal.FSheets;
+    const QList<TLngSheetStats> all = TLngSheetStats::CountAll(project);
+    TLngSheetStats total;
+    for (const TLngSheetStats &s : all)
+        total += s;
+
+    if (c.Has("--tsv")) {
+        auto row = [&](QString name, const TLngSheetStats &s) {
+            // A tab inside a sheet name would shift the columns.
+            name.replace(u'\t', u' ');
+            out << name << '\t' << s.entries << '\t' << s.translated << '\t' << s.untranslated
+                << '\t' << s.problems << '\n';
+        };
+        out << "sheet\tentries\ttranslated\tuntranslated\tproblems\n";
+        for (qsizetype i = 0; i < sheets.size(); ++i)
+            row(sheets[i], all[i]);
+        row(QStringLiteral("TOTAL"), total);
+        return TLngTool::Success;
+    }
+
+    const QStringList headers{"sheet", "entries", "translated", "untranslated", "problems"};
+    qsizetype nameWidth = headers[0].size();
+    for (const QString &sheet : sheets)
+        nameWidth = std::max(nameWidth, sheet.size());
+    std::vector<qsizetype> widths;
+    for (qsizetype k = 1; k < headers.size(); ++k)
+        widths.push_back(std::max(headers[k].size(), Number(total.entries).size()));
+    auto line = [&](const QString &name, const QStringList &cells) {
+        QString text = name.leftJustified(nameWidth);
+        for (qsizetype k = 0; k < cells.size(); ++k)
+            text += QStringLiteral("  ") + cells[k].rightJustified(widths[size_t(k)]);
+        out << text << '\n';
+    };
+    auto cells = [](const TLngSheetStats &s) {
+        return QStringList{Number(s.entries), Number(s.translated), Number(s.untranslated),
+                           Number(s.problems)};
+    };
+    line(headers[0], headers.mid(1));
+    for (qsizetype i = 0; i < sheets.size(); ++i)
+        line(sheets[i], cells(all[i]));
+    line(QStringLiteral("TOTAL"), cells(total));
+    out << "Translated: " << Number(total.translated) << " of " << Number(total.entries)
+        << " entries (" << Percent(total.translated, total.entries) << "), "
+        << Number(total.untranslated) << " untranslated, " << Number(total.problems)
+        << " with marker problems\n";
+    return TLngTool::Success;
+}
+
+int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
+{
+    RequireFile(c.a[0]);
+    RequireFile(c.a[1]);
+    const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
+    const bool untranslated = c.Has("--untranslated");
+    bool problem = false;
+    for (const TLngFinding &f : CheckProject(project, untranslated)) {
+        out << (f.inReference ? c.a[0] : c.a[1]) << ':';
+        if (f.line > 0)
+            out << f.line << ':';
+        out << " sheet \"" << f.sheet << '"';
+        if (f.kind != TLngFinding::Kind::ObsoleteSheet)
+            out << ", key \"" << f.key << '"';
+        out << ": " << f.Text() << '\n';
+        problem = problem || f.kind != TLngFinding::Kind::Untranslated;
+    }
+    return problem ? TLngTool::NotFound : TLngTool::Success;
+}
 
 std::span<const TCommand> Commands()
 {
     static const TCommand commands[] = {
-        // The commands read the document alone, not a TLngIniFile (which lists every sheet
-        // at once), and print one line or piece at a time: a file of millions of sections or
-        // one huge value costs little more memory than its size.
-        {"normalize", 1, "normalize FILE",
-         [](const QStringList &a, QTextStream &, QTextStream &) {
-             TLngDocument file(a[0]);
+        // The commands on one file read the document alone, not a TLngIniFile (which lists every
+        // sheet at once), and print one line or piece at a time: a file of millions of sections
+        // or one huge value costs little more memory than its size.
+        {"normalize", "FILE", {},
+         "rewrites FILE as a save in Velmora writes it (no comments or blank lines, CR LF)",
+         "normalize Anglais/Demo.lng",
+         [](const TCall &c, QTextStream &, QTextStream &) {
+             TLngDocument file(c.a[0]);
              file.SaveFile();
              return int(TLngTool::Success);
          }},
-        {"sheets", 1, "sheets FILE",
-         [](const QStringList &a, QTextStream &out, QTextStream &) {
-             const TLngDocument file(a[0]);
+        {"sheets", "FILE", {}, "prints the sheet names, one per line", "sheets Translate/Demo.lng",
+         [](const TCall &c, QTextStream &out, QTextStream &) {
+             const TLngDocument file(c.a[0]);
              for (qint64 i = 0; i < file.SectionCount(); ++i) {
                  const QString name = file.SectionName(i);
                  if (TLngIniFile::IsSheetName(name))
@@ -41,44 +196,57 @@ std::span<const TCommand> Commands()
              }
              return int(TLngTool::Success);
          }},
-        {"lines", 2, "lines FILE SECTION",
-         [](const QStringList &a, QTextStream &out, QTextStream &) {
-             TLngDocument(a[0]).ForEachSectionLine(a[1], [&](QStringView piece, bool lineEnds) {
+        {"lines", "FILE SECTION", {}, "prints the stored lines of a section",
+         "lines Translate/Demo.lng Main",
+         [](const TCall &c, QTextStream &out, QTextStream &) {
+             TLngDocument(c.a[0]).ForEachSectionLine(c.a[1], [&](QStringView piece, bool lineEnds) {
                  out << piece;
                  if (lineEnds)
                      out << '\n';
              });
              return int(TLngTool::Success);
          }},
-        {"get", 3, "get FILE SECTION KEY",
-         [](const QStringList &a, QTextStream &out, QTextStream &err) {
-             const TLngDocument file(a[0]);
+        {"get", "FILE SECTION KEY", {},
+         "prints a value; exit status 1 when the section or key is missing",
+         "get Anglais/Demo.lng Main Caption",
+         [](const TCall &c, QTextStream &out, QTextStream &err) {
+             const TLngDocument file(c.a[0]);
              // An empty value and a missing key read alike; a script needs to tell them apart.
-             if (!file.ReadValueInPieces(a[1], a[2], [&](QStringView piece) { out << piece; })) {
-                 err << "velmora-lng: no key \"" << a[2] << "\" in section \"" << a[1]
-                     << "\" of " << a[0] << '\n';
+             if (!file.ReadValueInPieces(c.a[1], c.a[2], [&](QStringView piece) { out << piece; })) {
+                 err << "velmora-lng: no key \"" << c.a[2] << "\" in section \"" << c.a[1]
+                     << "\" of " << c.a[0] << '\n';
                  return int(TLngTool::NotFound);
              }
              out << '\n';
              return int(TLngTool::Success);
          }},
-        {"set", 4, "set FILE SECTION KEY VALUE",
-         [](const QStringList &a, QTextStream &, QTextStream &) {
-             TLngDocument file(a[0]);
-             file.WriteValue(a[1], a[2], a[3]);
+        {"set", "FILE SECTION KEY VALUE", {}, "sets a value and saves the file (made when missing)",
+         "set Anglais/Demo.lng Main Width -1",
+         [](const TCall &c, QTextStream &, QTextStream &) {
+             TLngDocument file(c.a[0]);
+             file.WriteValue(c.a[1], c.a[2], c.a[3]);
              file.SaveFile();
              return int(TLngTool::Success);
          }},
-        {"author", 1, "author FILE",
-         [](const QStringList &a, QTextStream &out, QTextStream &) {
-             out << TLngIniFile(a[0]).ReadAuthor() << '\n';
+        {"author", "FILE", {}, "prints the author recorded in the file", "author Anglais/Demo.lng",
+         [](const TCall &c, QTextStream &out, QTextStream &) {
+             out << TLngIniFile(c.a[0]).ReadAuthor() << '\n';
              return int(TLngTool::Success);
          }},
-        {"language", 1, "language FILE",
-         [](const QStringList &a, QTextStream &out, QTextStream &) {
-             out << TLngIniFile(a[0]).ReadLanguage() << '\n';
+        {"language", "FILE", {}, "prints the language recorded in the file",
+         "language Anglais/Demo.lng",
+         [](const TCall &c, QTextStream &out, QTextStream &) {
+             out << TLngIniFile(c.a[0]).ReadLanguage() << '\n';
              return int(TLngTool::Success);
          }},
+        {"stats", "REFERENCE TRANSLATION",
+         {{"--tsv", "tab-separated lines under a header line, the total last, for scripts"}},
+         "prints per sheet the entries, translated, untranslated and marker problems, and a total",
+         "stats Translate/Demo.lng Anglais/Demo.lng", RunStats},
+        {"check", "REFERENCE TRANSLATION",
+         {{"--untranslated", "also lists every untranslated entry, at its reference line"}},
+         "lists marker problems, obsolete keys and sheets, hidden keys; exit status 1 when any",
+         "check Translate/Demo.lng Anglais/Demo.lng", RunCheck},
     };
     return commands;
 }
@@ -91,41 +259,31 @@ QString TLngTool::Usage()
 {
     QString text = "usage: velmora-lng --help\n";
     for (const TCommand &command : Commands())
-        text += QString("       velmora-lng %1\n").arg(command.synopsis);
+        text += QStringLiteral("       velmora-lng %1\n").arg(command.Synopsis());
     return text;
 }
 
 QString TLngTool::Help()
 {
-    return QStringLiteral(
-        "velmora-lng: reads and writes Velmora language files (.lng) from the command line.\n"
+    QString text = QStringLiteral(
+        "velmora-lng: reads, writes and checks Velmora language files (.lng) from the command line.\n"
+        "\n");
+    for (const TCommand &command : Commands()) {
+        text += QStringLiteral("  velmora-lng %1\n").arg(command.Synopsis());
+        text += QStringLiteral("      %1\n").arg(QLatin1String(command.description));
+        for (const TOption &o : command.options)
+            text += QStringLiteral("      %1: %2\n").arg(QLatin1String(o.name), QLatin1String(o.description));
+        text += QStringLiteral("      example: velmora-lng %1\n").arg(QLatin1String(command.example));
+    }
+    text += QStringLiteral(
         "\n"
-        "  velmora-lng normalize FILE\n"
-        "      Reads FILE and writes it back as Velmora saves it: blank lines and comments\n"
-        "      dropped, blanks around \"=\" removed, CR LF line breaks.\n"
-        "      example: velmora-lng normalize Anglais/Demo.lng\n"
-        "  velmora-lng sheets FILE\n"
-        "      Prints the sheet names, one per line (the project info section left out).\n"
-        "      example: velmora-lng sheets Translate/Demo.lng\n"
-        "  velmora-lng lines FILE SECTION\n"
-        "      Prints the stored lines of a section, one per line.\n"
-        "      example: velmora-lng lines Translate/Demo.lng Main\n"
-        "  velmora-lng get FILE SECTION KEY\n"
-        "      Prints the value of a key; exits with 1 when the section or the key is missing.\n"
-        "      example: velmora-lng get Anglais/Demo.lng Main Caption\n"
-        "  velmora-lng set FILE SECTION KEY VALUE\n"
-        "      Sets the value of a key and saves the file (created when missing).\n"
-        "      example: velmora-lng set Anglais/Demo.lng Main Width -1\n"
-        "  velmora-lng author FILE\n"
-        "      Prints the author recorded in the file.\n"
-        "      example: velmora-lng author Anglais/Demo.lng\n"
-        "  velmora-lng language FILE\n"
-        "      Prints the language recorded in the file.\n"
-        "      example: velmora-lng language Anglais/Demo.lng\n"
-        "\n"
-        "Every argument after the command is taken as it stands, even when it begins with \"-\".\n"
-        "A missing FILE reads as an empty file; only normalize and set write.\n"
-        "Exit status: 0 done, 1 key not found (get), 2 wrong usage or an error.\n");
+        "Every argument after the command is taken as it stands, even when it begins with \"-\",\n"
+        "except a command's own options (\"--\" ends them).\n"
+        "A missing FILE reads as an empty file; only normalize and set write. stats and check\n"
+        "need both files to exist, and list untranslated entries without failing.\n"
+        "Exit status: 0 done, 1 key not found (get) or a problem found (check),\n"
+        "2 wrong usage or an error.\n");
+    return text;
 }
 
 int TLngTool::Run(const QStringList &arguments)
@@ -158,17 +316,32 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
     for (const TCommand &c : Commands()) {
         if (command != QLatin1String(c.name))
             continue;
-        if (args.size() != c.argumentCount)
+        TCall call;
+        bool optionsEnded = c.options.empty();
+        for (const QString &arg : args) {
+            if (!optionsEnded && arg == QLatin1String("--")) {
+                optionsEnded = true;
+            } else if (!optionsEnded && arg.startsWith(QLatin1String("--"))) {
+                const bool known = std::any_of(c.options.begin(), c.options.end(),
+                                               [&](const TOption &o) { return arg == QLatin1String(o.name); });
+                if (!known)
+                    return UsageError(QStringLiteral("%1 has no option \"%2\"").arg(c.name, arg));
+                call.options.append(arg);
+            } else {
+                call.a.append(arg);
+            }
+        }
+        if (call.a.size() != c.ArgumentCount())
             return UsageError(QString("%1 expects %2 argument(s), %3 given")
-                                  .arg(c.name).arg(c.argumentCount).arg(args.size()));
+                                  .arg(c.name).arg(c.ArgumentCount()).arg(call.a.size()));
         // A file name is any byte string the system allows; a text is stored, so it must be
         // UTF-8 (else it would be stored as U+FFFD).
-        const QStringList words = QString(c.synopsis).split(u' ').mid(1);
-        for (qsizetype i = 0; i < args.size(); ++i) {
-            if (!words.value(i).contains(QLatin1String("FILE")) && PathRules::HoldsUndecodedByte(args[i]))
+        const QStringList words = QString::fromLatin1(c.arguments).split(u' ', Qt::SkipEmptyParts);
+        for (qsizetype i = 0; i < call.a.size(); ++i) {
+            if (!IsFileWord(words.value(i)) && PathRules::HoldsUndecodedByte(call.a[i]))
                 return UsageError(QString("%1 is not valid UTF-8 text").arg(words.value(i)));
         }
-        return c.run(args, FOut, FErr);
+        return c.run(call, FOut, FErr);
     }
     return UsageError("unknown command \"" + command + "\"");
 }

@@ -116,11 +116,11 @@ TTextCursor textOf(TRule rule, QStringView t)
 template<class A>
 quint32 hashOf(A a)
 {
-    quint32 h = 2166136261u;
+    THashMixer h;
     char32_t c;
     while (a.next(c))
-        h = (h ^ quint32(c)) * 16777619u;
-    return h;
+        h.Add(c);
+    return h.Result();
 }
 
 } // namespace
@@ -156,12 +156,8 @@ quint32 Hash(TRule rule, const TName &name)
     if (name.isText)
         return hashOf(textOf(rule, name.text));
     if (rule == TRule::Ansi) {
-        // The common case, kept tight: one table look-up per byte.
-        const auto &table = ansiUpper();
-        quint32 h = 2166136261u;
-        for (char ch : name.bytes)
-            h = (h ^ quint32(table[static_cast<unsigned char>(ch)])) * 16777619u;
-        return h;
+        // The common case, kept tight: one table look-up per byte, four bytes a step.
+        return HashBytes(name.bytes, ansiUpper());
     }
     return hashOf(bytesOf(rule, name.bytes));
 }

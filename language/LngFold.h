@@ -54,6 +54,63 @@ bool SameSequence(A a, B b)
     }
 }
 
+// Mixes a name's characters into a hash four at a time: one multiplication per character would
+// make hashing the keys of a large file wait on one long chain of them. Equal sequences of
+// characters give equal hashes, however they are fed in.
+class THashMixer
+{
+public:
+    void Add(char32_t c)
+    {
+        FAcc = (FAcc << 16) ^ c;
+        if (++FCount == 4)
+            Flush();
+    }
+    // Four characters at once, as four calls of Add would take them when none is pending.
+    void Add4(char32_t a, char32_t b, char32_t c, char32_t d)
+    {
+        FAcc = (FAcc << 16) ^ a;
+        FAcc = (FAcc << 16) ^ b;
+        FAcc = (FAcc << 16) ^ c;
+        FAcc = (FAcc << 16) ^ d;
+        FCount += 4;
+        Flush();
+    }
+    quint32 Result() const
+    {
+        quint64 h = (FHash ^ FAcc ^ (quint64(FCount) << 62)) * 0xC4CEB9FE1A85EC53ull;
+        return quint32(h ^ (h >> 29));
+    }
+
+private:
+    void Flush()
+    {
+        FHash = (FHash ^ FAcc) * 0xFF51AFD7ED558CCDull;
+        FHash ^= FHash >> 32;
+        FAcc = 0;
+        FCount = 0;
+    }
+
+    quint64 FHash = 0x9E3779B97F4A7C15ull;
+    quint64 FAcc = 0;
+    int FCount = 0;
+};
+
+// The hash of bytes that stand for one character each, as table gives it: the same as the
+// characters fed to a THashMixer one by one.
+template<class Table>
+quint32 HashBytes(QByteArrayView bytes, const Table &table)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *e = p + bytes.size();
+    THashMixer h;
+    for (; e - p >= 4; p += 4)
+        h.Add4(table[p[0]], table[p[1]], table[p[2]], table[p[3]]);
+    for (; p < e; ++p)
+        h.Add(table[*p]);
+    return h.Result();
+}
+
 quint32 Hash(TRule rule, const TName &name);
 bool Same(TRule rule, const TName &a, const TName &b);
 

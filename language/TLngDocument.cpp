@@ -1083,6 +1083,7 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
     if (si < 0)
         return out;
     TSection &s = d->sections[si];
+    out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
     const qint64 n = d->lineCount(s);
     out.lines.resize(size_t(n));
     for (qint64 i = 0; i < n; ++i) {

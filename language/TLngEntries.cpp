@@ -40,21 +40,14 @@ struct TFoldCursor
     }
 };
 
-constexpr quint32 HashBasis = 2166136261u;
-
-inline quint32 hashStep(quint32 h, char32_t c)
-{
-    return (h ^ quint32(c)) * 16777619u;
-}
-
 quint32 hashKey(QStringView key)
 {
     TFoldCursor cursor(key);
-    quint32 h = HashBasis;
+    LngFold::THashMixer h;
     char32_t c;
     while (cursor.next(c))
-        h = hashStep(h, c);
-    return h;
+        h.Add(c);
+    return h.Result();
 }
 
 // The folded character of every Windows-1252 byte. Each byte is one character of the basic
@@ -112,11 +105,7 @@ quint32 TLngEntries::hashName(const TName &name) const
         return hashKey(name.text);
     if (F.rule == TRule::Ansi) {
         // The common case, kept tight: one table look-up per byte, no string made.
-        const auto &table = ansiFolded();
-        quint32 h = HashBasis;
-        for (char ch : name.bytes)
-            h = hashStep(h, table[static_cast<unsigned char>(ch)]);
-        return h;
+        return LngFold::HashBytes(name.bytes, ansiFolded());
     }
     return hashKey(decode(name.bytes));
 }
@@ -189,10 +178,14 @@ QString TLngEntries::Value(const QString &key) const
 
 QString TLngEntries::ValueOfKey(int i) const
 {
-    qint32 j = FFirst.at(size_t(i));
-    if (j < 0)
-        j = find(TName(QStringView()));   // a line without "=" has the empty key
+    const qint32 j = ValueLineOfKey(i);
     return j < 0 ? QString() : valueText(F.lines[size_t(j)]);
+}
+
+qint32 TLngEntries::ValueLineOfKey(int i) const
+{
+    const qint32 j = FFirst.at(size_t(i));
+    return j >= 0 ? j : find(TName(QStringView()));   // a line without "=" has the empty key
 }
 
 void TLngEntries::Clear()

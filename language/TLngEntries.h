@@ -28,6 +28,10 @@ public:
     QString Value(const QString &key) const;
     // Value(Key(i)), without making a string of the key.
     QString ValueOfKey(int i) const;
+    // The line whose value ValueOfKey(i) gives; -1 when there is none.
+    qint32 ValueLineOfKey(int i) const;
+    // The lines as assigned, for a reader that looks at their bytes (the sheet counts).
+    const TLngSheetLines &Lines() const { return F; }
 
     void Clear();
     void Assign(TLngSheetLines lines);   // replaces the content

@@ -3,8 +3,14 @@
 #include "PathRules.h"
 
 TLngProject::TLngProject(const QString &FileName, const QString &ProgramFolder)
-    : FOriginal(ProgramFolder + QStringLiteral("Translate") + PathRules::Separator
-                + PathRules::ExtractFileName(FileName)),
+    : TLngProject(TReferencePath{ProgramFolder + QStringLiteral("Translate") + PathRules::Separator
+                                 + PathRules::ExtractFileName(FileName)},
+                  FileName)
+{
+}
+
+TLngProject::TLngProject(const TReferencePath &Reference, const QString &FileName)
+    : FOriginal(Reference.Path),
       FTranslation(FileName),
       FFileName(FileName)
 {

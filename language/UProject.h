@@ -5,6 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+// A reference file named by its own path, for a project that does not look for it beside the
+// program (velmora-lng's stats and check).
+struct TReferencePath
+{
+    QString Path;
+};
+
 // A translation file paired with the reference file of the same file name in the "Translate"
 // folder beside the program, presented one sheet at a time as numbered entries.
 class TLngProject
@@ -13,6 +20,8 @@ public:
     // ProgramFolder ends with the separator ("/opt/velmora/"). Reads both files; a missing file
     // is an empty document. A new translation file takes the encoding of its reference file.
     TLngProject(const QString &FileName, const QString &ProgramFolder);
+    // The same pairing with the reference file given by its path.
+    TLngProject(const TReferencePath &Reference, const QString &FileName);
 
     void SelectSheet(const QString &Name);
     int EntryCount() const;

@@ -4,6 +4,7 @@
 set -euo pipefail
 
 packages=(
+  cmake g++           # the build system and the compiler
   qt6-base-dev        # Qt 6 Core, Widgets and Test
   libxkbcommon-dev    # keeps Qt's CMake configuration quiet
   ninja-build         # the build tool
@@ -11,6 +12,7 @@ packages=(
   qt6-translations-l10n   # Qt's own French texts (file dialog, message boxes, edit menus)
   libinih-dev         # benchmarks only: the inih reader we measure against
   libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
+  desktop-file-utils  # tests: desktop-file-validate checks the installed desktop entry
   clang               # fuzzing only: libFuzzer and the sanitizers (preset "fuzz")
   xvfb xauth xdotool imagemagick   # screenshots of the real window
 )

@@ -1,6 +1,6 @@
 #include "TestFiles.h"
+#include "TestProcess.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +14,7 @@
 using TestFiles::entriesOf;
 using TestFiles::readBytes;
 using TestFiles::writeBytes;
+using TestProcess::TRun;
 
 namespace {
 
@@ -28,29 +29,9 @@ const QByteArray Normalized("[::Projet Info::]\r\nAuthor=Jeanne\r\nLanguage=Fran
                             "[Main]\r\nCaption=Fen\xEAtre\r\nWidth=10\r\nEmpty=\r\nbare line\r\n\r\n"
                             "[About]\r\nText=a=b\r\n\r\n");
 
-struct TRun
-{
-    int code = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-TRun runProcess(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    TRun result;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.code = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
-}
-
 TRun run(const QStringList &arguments)
 {
-    return runProcess(QStringLiteral(VELMORA_LNG), arguments);
+    return TestProcess::Run(QStringLiteral(VELMORA_LNG), arguments);
 }
 
 // Runs velmora-lng with arguments given as bytes (QProcess would encode them as UTF-8): a
@@ -66,7 +47,7 @@ TRun runBytes(const QList<QByteArray> &arguments)
         script += "')\"";
     }
     writeBytes(dir.filePath("run.sh"), script + '\n');
-    return runProcess(QStringLiteral("/bin/sh"), {dir.filePath("run.sh")});
+    return TestProcess::Run(QStringLiteral("/bin/sh"), {dir.filePath("run.sh")});
 }
 
 // A file's bytes by a name that need not be UTF-8; "<missing>" when there is none.
@@ -127,6 +108,17 @@ private slots:
     void wrongUsage();
     void help_data();
     void help();
+    void helpFromTable();
+    void readmeTableMatchesHelp();
+    void manPageMatchesHelp();
+    void stats_data();
+    void stats();
+    void statsTable();
+    void check_data();
+    void check();
+    void pairErrors_data();
+    void pairErrors();
+    void pairWithNamesNotUtf8();
 };
 
 void TestVelmoraLng::reading_data()
@@ -476,6 +468,313 @@ void TestVelmoraLng::help()
         const QString word = QString(command).section(' ', 0, 0);
         QVERIFY2(text.contains("example: velmora-lng " + word + " "), command);
     }
+}
+
+// The commands' blocks of the help: synopsis, description, options, example.
+struct THelpBlock
+{
+    QString synopsis;
+    QStringList lines;
+};
+
+QList<THelpBlock> helpBlocks()
+{
+    QList<THelpBlock> blocks;
+    const QStringList lines = QString::fromUtf8(run({"--help"}).out).split(u'\n');
+    for (const QString &line : lines) {
+        if (line.startsWith("  velmora-lng "))
+            blocks.append({line.mid(14), {}});
+        else if (line.startsWith("      ") && !blocks.isEmpty())
+            blocks.last().lines.append(line.mid(6));
+    }
+    return blocks;
+}
+
+// Each command's help block is made from its row: a usage line, one description line, a line
+// per option, an example of the command itself; the usage lists the same synopses.
+void TestVelmoraLng::helpFromTable()
+{
+    const QList<THelpBlock> blocks = helpBlocks();
+    QCOMPARE(blocks.size(), 9);
+    const QString usage = QString::fromUtf8(run({}).err);
+    for (const THelpBlock &b : blocks) {
+        const QString command = b.synopsis.section(u' ', 0, 0);
+        QVERIFY2(b.lines.size() >= 2, qPrintable(b.synopsis));
+        QVERIFY2(b.lines.last().startsWith("example: velmora-lng " + command + " "), qPrintable(b.synopsis));
+        QVERIFY2(usage.contains("       velmora-lng " + b.synopsis + "\n"), qPrintable(b.synopsis));
+        const int options = int(b.synopsis.count("[--"));
+        QCOMPARE(b.lines.size(), 2 + options);
+    }
+    const QStringList names{"normalize", "sheets", "lines", "get", "set", "author", "language",
+                            "stats", "check"};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(blocks[i].synopsis.section(u' ', 0, 0), names[i]);
+    QVERIFY(blocks[7].synopsis == "stats [--tsv] REFERENCE TRANSLATION");
+    QVERIFY(blocks[8].synopsis == "check [--untranslated] REFERENCE TRANSLATION");
+}
+
+// The README's table of commands holds one row per command, made of the help's texts.
+void TestVelmoraLng::readmeTableMatchesHelp()
+{
+    QFile readme(QStringLiteral(VELMORA_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    int rows = 0;
+    for (const QString &line : text.split(u'\n'))
+        rows += line.startsWith("| `") && line.contains("| `velmora-lng ");
+    const QList<THelpBlock> blocks = helpBlocks();
+    QCOMPARE(rows, int(blocks.size()));
+    for (const THelpBlock &b : blocks) {
+        const QString row = QStringLiteral("| `%1` | %2 | `%3` |")
+                                .arg(b.synopsis, b.lines.first(), b.lines.last().mid(9));
+        QVERIFY2(text.contains(row), qPrintable("README lacks: " + row));
+    }
+}
+
+// The manual page lists every command as the help does, with the same description and options.
+void TestVelmoraLng::manPageMatchesHelp()
+{
+    QFile page(QStringLiteral(VELMORA_SOURCE_DIR "/cli/velmora-lng.1"));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(page.readAll()).replace("\\-", "-");
+    const QList<THelpBlock> blocks = helpBlocks();
+    QCOMPARE(int(text.count(".TP\n.B velmora-lng ")), int(blocks.size()));
+    for (const THelpBlock &b : blocks) {
+        const QString item = ".TP\n.B velmora-lng " + b.synopsis + "\n" + b.lines.first() + "\n";
+        QVERIFY2(text.contains(item), qPrintable("manual page lacks: " + item));
+        for (const QString &line : b.lines.mid(1, b.lines.size() - 2)) {
+            const QString option = line.section(": ", 0, 0);
+            const QString what = line.section(": ", 1);
+            QVERIFY2(text.contains(".TP\n.B " + option + "\n" + what + "\n"), qPrintable(line));
+        }
+    }
+}
+
+namespace {
+
+// A reference sheet with markers, and Windows-1252 texts.
+const QByteArray PairReference("[::Projet Info::]\r\nAuthor=A\r\n"
+                               "[Main]\r\na=Open %d\r\nb=&Close\r\nc=Quit|Leave\r\n"
+                               "[Fen\xeatre]\r\ncl\xe9=\xc9t\xe9\r\n");
+
+// Runs a command on a reference and a translation written into a temporary folder as ref.lng
+// and tr.lng; "REF" and "TR" in its output stand for their paths.
+TRun runPair(const QString &command, const QByteArray &reference, const QByteArray &translation,
+             const QStringList &options = {})
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("ref.lng"), reference);
+    writeBytes(dir.filePath("tr.lng"), translation);
+    TRun result = run(QStringList{command} + options
+                      + QStringList{dir.filePath("ref.lng"), dir.filePath("tr.lng")});
+    result.out.replace(dir.filePath("ref.lng").toUtf8(), "REF");
+    result.out.replace(dir.filePath("tr.lng").toUtf8(), "TR");
+    // Reading commands leave both files as they were.
+    if (readBytes(dir.filePath("ref.lng")) != reference || readBytes(dir.filePath("tr.lng")) != translation)
+        result.code = -2;
+    return result;
+}
+
+} // namespace
+
+void TestVelmoraLng::stats_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("translation");
+    QTest::addColumn<QString>("tsv");   // the lines after the header
+
+    const QByteArray mark("\xef\xbb\xbf");
+    QTest::newRow("clean pair")
+        << PairReference
+        << QByteArray("[Main]\r\na=Ouvrir %d\r\nb=&Fermer\r\nc=Quitter|Sortir\r\n[fen\xcatre]\r\nCL\xc9=Summer\r\n")
+        << QString::fromUtf8("Main\t3\t3\t0\t0\nFenêtre\t1\t1\t0\t0\nTOTAL\t4\t4\t0\t0\n");
+    QTest::newRow("problems and untranslated")
+        << PairReference << QByteArray("[Main]\r\na=Ouvrir\r\nb=Fermer\r\nc=  \r\n")
+        << QString::fromUtf8("Main\t3\t2\t1\t2\nFenêtre\t1\t0\t1\t0\nTOTAL\t4\t2\t2\t2\n");
+    QTest::newRow("duplicate keys and bare lines count once per line")
+        << QByteArray("[S]\r\nk=%s\r\nK=x\r\nbare\r\n=y\r\n") << QByteArray("[S]\r\nk=a\r\nK=%s\r\n=z\r\n")
+        << "S\t4\t4\t0\t0\nTOTAL\t4\t4\t0\t0\n";
+    QTest::newRow("missing translation sheet")
+        << PairReference << QByteArray("[Other]\r\na=x\r\n")
+        << QString::fromUtf8("Main\t3\t0\t3\t0\nFenêtre\t1\t0\t1\t0\nTOTAL\t4\t0\t4\t0\n");
+    QTest::newRow("empty translation file")
+        << PairReference << QByteArray()
+        << QString::fromUtf8("Main\t3\t0\t3\t0\nFenêtre\t1\t0\t1\t0\nTOTAL\t4\t0\t4\t0\n");
+    QTest::newRow("utf-8 translation of a windows-1252 reference")
+        << PairReference << mark + QByteArray("[FEN\xc3\x8aTRE]\r\ncl\xc3\xa9=\xc3\xa9t\xc3\xa9 %d\r\n")
+        << QString::fromUtf8("Main\t3\t0\t3\t0\nFenêtre\t1\t1\t0\t1\nTOTAL\t4\t1\t3\t1\n");
+    QTest::newRow("no sheets") << QByteArray("[::Projet Info::]\r\nAuthor=A\r\n") << QByteArray()
+                               << "TOTAL\t0\t0\t0\t0\n";
+    QTest::newRow("tab in a sheet name") << QByteArray("[a\tb]\r\nk=v\r\n") << QByteArray()
+                                         << "a b\t1\t0\t1\t0\nTOTAL\t1\t0\t1\t0\n";
+}
+
+void TestVelmoraLng::stats()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, translation);
+    QFETCH(QString, tsv);
+
+    const TRun result = runPair("stats", reference, translation, {"--tsv"});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(QString::fromUtf8(result.err), QString());
+    QCOMPARE(QString::fromUtf8(result.out), "sheet\tentries\ttranslated\tuntranslated\tproblems\n" + tsv);
+}
+
+// The table for people: columns aligned, thousands grouped, the share rounded down.
+void TestVelmoraLng::statsTable()
+{
+    QByteArray reference("[Main]\r\n");
+    QByteArray translation("[Main]\r\n");
+    for (int i = 0; i < 1999; ++i) {
+        reference += "k" + QByteArray::number(i) + "=Text %d\r\n";
+        translation += "k" + QByteArray::number(i) + (i == 0 ? "=Texte\r\n" : "=Texte %d\r\n");
+    }
+    reference += "[Fen\xeatre d'aide]\r\nx=y\r\n";
+    const TRun result = runPair("stats", reference, translation);
+    QCOMPARE(result.code, 0);
+    QCOMPARE(QString::fromUtf8(result.out),
+             QString::fromUtf8("sheet           entries  translated  untranslated  problems\n"
+                               "Main              1,999       1,999             0         1\n"
+                               "Fenêtre d'aide        1           0             1         0\n"
+                               "TOTAL             2,000       1,999             1         1\n"
+                               "Translated: 1,999 of 2,000 entries (99.9 %), 1 untranslated, "
+                               "1 with marker problems\n"));
+}
+
+void TestVelmoraLng::check_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("translation");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+
+    const QByteArray clean("[Main]\r\na=Ouvrir %d\r\nb=&Fermer\r\nc=Quitter|Sortir\r\n");
+    QTest::newRow("clean pair") << PairReference << clean << QStringList{} << 0 << "";
+    QTest::newRow("untranslated entries are no problem")
+        << PairReference << QByteArray("[Main]\r\na=%d\r\n") << QStringList{} << 0 << "";
+    QTest::newRow("empty translation file") << PairReference << QByteArray() << QStringList{} << 0 << "";
+    QTest::newRow("marker problems, each on its line")
+        << PairReference << QByteArray("[Main]\r\na=Ouvrir %s\r\nb=Fermer\r\nc=Quitter\r\n")
+        << QStringList{} << 1
+        << "TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
+           "TR:2: sheet \"Main\", key \"a\": \"%s\" is not in the reference\n"
+           "TR:3: sheet \"Main\", key \"b\": accelerator \"&\" is missing from the translation\n"
+           "TR:4: sheet \"Main\", key \"c\": 1 \"|\" in the reference, 0 in the translation\n";
+    QTest::newRow("obsolete key") << PairReference << clean + "gone=Parti\r\n" << QStringList{} << 1
+                                  << "TR:5: sheet \"Main\", key \"gone\": not in the reference sheet (obsolete)\n";
+    QTest::newRow("obsolete sheet") << PairReference << clean + "\r\n[Old]\r\na=x\r\n" << QStringList{} << 1
+                                    << "TR:6: sheet \"Old\": not in the reference file (obsolete sheet)\n";
+    QTest::newRow("key standing twice hides the earlier line")
+        << PairReference << QByteArray("[Main]\r\na=Ouvrir\r\nA=Ouvrir %d\r\n") << QStringList{} << 1
+        << "TR:2: sheet \"Main\", key \"a\": hidden by the same key on line 3\n";
+    QTest::newRow("the last line of a key is checked")
+        << PairReference << QByteArray("[Main]\r\na=Ouvrir %d\r\nA=Ouvrir\r\n") << QStringList{} << 1
+        << "TR:2: sheet \"Main\", key \"a\": hidden by the same key on line 3\n"
+           "TR:3: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
+    QTest::newRow("lines counted across comments, blanks and every line break")
+        << PairReference << QByteArray("; comment\r\n\r\n[Main]\n\ra=x\rb=&y\r\nzz=1") << QStringList{} << 1
+        << "TR:5: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
+           "TR:7: sheet \"Main\", key \"zz\": not in the reference sheet (obsolete)\n";
+    QTest::newRow("windows-1252 names printed as utf-8")
+        << PairReference << QByteArray("[FEN\xcaTRE]\r\ncl\xe9=%s\r\n") << QStringList{} << 1
+        << QString::fromUtf8("TR:2: sheet \"Fenêtre\", key \"clé\": \"%s\" is not in the reference\n");
+    QTest::newRow("--untranslated lists them at the reference's lines, without failing")
+        << PairReference << QByteArray("[Main]\r\na=Ouvrir %d\r\n") << QStringList{"--untranslated"} << 0
+        << QString::fromUtf8("REF:5: sheet \"Main\", key \"b\": untranslated: \"&Close\"\n"
+                             "REF:6: sheet \"Main\", key \"c\": untranslated: \"Quit|Leave\"\n"
+                             "REF:8: sheet \"Fenêtre\", key \"clé\": untranslated: \"Été\"\n");
+    QTest::newRow("--untranslated after the problems")
+        << PairReference << QByteArray("[Main]\r\na=Ouvrir\r\nb=&Fermer\r\nc=Quitter|Sortir\r\n")
+        << QStringList{"--untranslated"} << 1
+        << QString::fromUtf8("TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
+                             "REF:8: sheet \"Fenêtre\", key \"clé\": untranslated: \"Été\"\n");
+}
+
+void TestVelmoraLng::check()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, translation);
+    QFETCH(QStringList, options);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+
+    const TRun result = runPair("check", reference, translation, options);
+    QCOMPARE(QString::fromUtf8(result.out), out);
+    QCOMPARE(QString::fromUtf8(result.err), QString());
+    QCOMPARE(result.code, code);
+}
+
+void TestVelmoraLng::pairErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // names relative to a folder with ref.lng
+    QTest::addColumn<QString>("message");
+
+    for (const char *command : {"stats", "check"}) {
+        const QString c = QString::fromLatin1(command);
+        QTest::addRow("%s, missing reference", command) << QStringList{c, "nope.lng", "ref.lng"}
+                                                        << "Cannot open file";
+        QTest::addRow("%s, missing translation", command) << QStringList{c, "ref.lng", "nope.lng"}
+                                                          << "No such file or directory";
+        QTest::addRow("%s, folder as translation", command) << QStringList{c, "ref.lng", "sub"}
+                                                            << "Is a directory";
+        QTest::addRow("%s, one path", command) << QStringList{c, "ref.lng"} << "usage:";
+        QTest::addRow("%s, unknown option", command) << QStringList{c, "--csv", "ref.lng", "ref.lng"}
+                                                     << "no option \"--csv\"";
+        QTest::addRow("%s, the other's option", command)
+            << QStringList{c, c == "stats" ? "--untranslated" : "--tsv", "ref.lng", "ref.lng"} << "usage:";
+        QTest::addRow("%s, option after --", command) << QStringList{c, "--", "--tsv", "ref.lng", "ref.lng"}
+                                                      << "expects 2 argument(s), 3 given";
+    }
+    QTest::newRow("reference holding a zero byte") << QStringList{"check", "zero.lng", "ref.lng"}
+                                                   << "Cannot open file";
+}
+
+void TestVelmoraLng::pairErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), PairReference);
+    writeBytes(dir.filePath("zero.lng"), QByteArray("[a]\r\nk=\0\r\n", 9));
+    QVERIFY(QDir(dir.path()).mkdir("sub"));
+    QStringList args = arguments;
+    for (qsizetype i = 1; i < args.size(); ++i)
+        if (!args[i].startsWith("--"))
+            args[i] = dir.filePath(args[i]);
+
+    const TRun result = run(args);
+    QCOMPARE(result.code, 2);
+    QVERIFY(result.out.isEmpty());
+    QVERIFY2(QString::fromUtf8(result.err).contains(message), result.err.constData());
+    QCOMPARE(entriesOf(dir.path()), (QStringList{"ref.lng", "sub", "zero.lng"}));
+}
+
+// stats and check take their two paths as file names: any bytes the system allows.
+void TestVelmoraLng::pairWithNamesNotUtf8()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray reference = folder + "/r\xe9" "f.lng";
+    const QByteArray translation = folder + "/tr\xff.lng";
+    QVERIFY(writeRaw(reference, "[Main]\r\na=Open %d\r\nb=Close\r\n"));
+    QVERIFY(writeRaw(translation, "[Main]\r\na=Ouvrir\r\n"));
+
+    TRun result = runBytes({"stats", "--tsv", reference, translation});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QByteArray("sheet\tentries\ttranslated\tuntranslated\tproblems\n"
+                                    "Main\t2\t1\t1\t1\nTOTAL\t2\t1\t1\t1\n"));
+    result = runBytes({"check", reference, translation});
+    QCOMPARE(result.code, 1);
+    QVERIFY2(result.out.endsWith(":2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"),
+             result.out.constData());
+    QCOMPARE(readRaw(reference), QByteArray("[Main]\r\na=Open %d\r\nb=Close\r\n"));
+    ::unlink(reference.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
+    ::unlink(translation.constData());
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)

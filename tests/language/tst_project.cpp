@@ -18,6 +18,8 @@ private slots:
 
     void pairsWithReference_data();
     void pairsWithReference();
+    void explicitReferencePath_data();
+    void explicitReferencePath();
     void entries_data();
     void entries();
     void unicodeKeys_data();
@@ -78,6 +80,55 @@ void TestProject::pairsWithReference()
     QCOMPARE(project.FFileName, path);
     QCOMPARE(project.FSheet, QString());
     QCOMPARE(project.EntryCount(), 0);
+}
+
+// The pairing velmora-lng's stats and check use: two paths, whatever their file names and
+// whatever lies in the Translate folder beside the program.
+void TestProject::explicitReferencePath_data()
+{
+    QTest::addColumn<QString>("referencePath");      // relative to the temporary folder
+    QTest::addColumn<QString>("translationPath");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<QString>("original");          // of key k in sheet Main
+    QTest::addColumn<QByteArray>("saved");          // the new translation after saving "é"
+
+    QTest::newRow("names differ") << "refs/en.lng" << "out/fr.lng" << QStringList{"Main"} << "v"
+                                  << QByteArray("\xef\xbb\xbf[Main]\r\nk=\xc3\xa9\r\n\r\n");
+    QTest::newRow("same name as the Translate folder's file")
+        << "refs/app.lng" << "out/app.lng" << QStringList{"Main"} << "v"
+        << QByteArray("\xef\xbb\xbf[Main]\r\nk=\xc3\xa9\r\n\r\n");
+    QTest::newRow("missing reference") << "refs/none.lng" << "out/app.lng" << QStringList{}
+                                       << "" << QByteArray("");
+}
+
+void TestProject::explicitReferencePath()
+{
+    QFETCH(QString, referencePath);
+    QFETCH(QString, translationPath);
+    QFETCH(QStringList, sheets);
+    QFETCH(QString, original);
+    QFETCH(QByteArray, saved);
+
+    // Beside the program lies another reference of the same name, which must not be read.
+    reference("[Other]\r\nk=wrong\r\n");
+    QDir(FDir->path()).mkpath(QStringLiteral("refs"));
+    QDir(FDir->path()).mkpath(QStringLiteral("out"));
+    writeBytes(FDir->filePath("refs/en.lng"), "\xef\xbb\xbf[Main]\r\nk=v\r\n");
+    writeBytes(FDir->filePath("refs/app.lng"), "\xef\xbb\xbf[Main]\r\nk=v\r\n");
+    const QString path = FDir->filePath(translationPath);
+
+    TLngProject project(TReferencePath{FDir->filePath(referencePath)}, path);
+    QCOMPARE(project.FOriginal.FSheets, sheets);
+    QCOMPARE(project.FFileName, path);
+    QCOMPARE(project.FSheet, QString());
+    project.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(project.EntryCount(), int(!sheets.isEmpty()));
+    if (project.EntryCount() == 0)
+        return;
+    QCOMPARE(project.GetOriginal(0), original);
+    QCOMPARE(project.GetTranslation(0), QString());
+    project.SaveSheet({QStringLiteral("é")});
+    QCOMPARE(readBytes(path), saved);
 }
 
 void TestProject::entries_data()

@@ -198,6 +198,32 @@ def make_icon():
     for y, right in ((13, 20), (16, 27), (19, 24), (22, 27), (25, 22)):
         lines(14, right, y, y, red)
     write_indexed("velmora.png", rows, VGA16, 4, transparent=clear)
+    # For the desktop's icon theme: larger sizes scaled pixel by pixel, and a drawing that any
+    # size can take.
+    for scale in (2, 4, 8):
+        big = [[c for c in row for _ in range(scale)] for row in rows for _ in range(scale)]
+        write_indexed("velmora-%d.png" % (32 * scale), big, VGA16, 4, transparent=clear)
+    write_svg("velmora.svg", rows, VGA16, clear)
+
+
+def write_svg(name, rows, palette, transparent):
+    """One rectangle for each run of same-coloured pixels in a row."""
+    width, height = len(rows[0]), len(rows)
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d" '
+           'shape-rendering="crispEdges">' % (width, height, width, height)]
+    for y, row in enumerate(rows):
+        x = 0
+        while x < width:
+            end = x
+            while end < width and row[end] == row[x]:
+                end += 1
+            if row[x] != transparent:
+                out.append('<rect x="%d" y="%d" width="%d" height="1" fill="#%06X"/>'
+                           % (x, y, end - x, palette[row[x]]))
+            x = end
+    out.append("</svg>")
+    with open(os.path.join(HERE, name), "w") as f:
+        f.write("\n".join(out) + "\n")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,221 @@
+// velmora-lng-bench: the counts of every sheet of a large project (what the window computes when
+// it shows a project) and velmora-lng's stats and check on it, against reading its two files.
+//
+//   velmora-lng-bench [--quick] [--reps N] [--dir FOLDER]
+//
+// Prints its table and the goals with PASS/FAIL. The exit status says only whether the run
+// itself worked: timings never fail it.
+
+#include "BenchSupport.h"
+#include "LngGen.h"
+#include "TLngSheetStats.h"
+#include "UProject.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <time.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using BenchSupport::Median;
+using BenchSupport::Ms;
+
+constexpr std::uint64_t kSeed = 20261214;
+
+double CpuNowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// CPU time (user and system) of the child processes that have ended so far.
+double ChildrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+// CPU milliseconds of this process in f, with the allocator's free memory given back first, so
+// that each step pays for fresh pages as a program that reads the files once does.
+double TimeMs(const std::function<void()> &f)
+{
+    malloc_trim(0);
+    const double a = CpuNowMs();
+    f();
+    return CpuNowMs() - a;
+}
+
+// CPU milliseconds of one run of velmora-lng, its start included; -1 when it did not work.
+double ToolMs(const QStringList &arguments, int expectedCode)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const double before = ChildrenCpuMs();
+    p.start(QStringLiteral(VELMORA_LNG), arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != expectedCode) {
+        std::fprintf(stderr, "velmora-lng-bench: velmora-lng %s did not end with %d\n",
+                     qPrintable(arguments.join(u' ')), expectedCode);
+        return -1;
+    }
+    return ChildrenCpuMs() - before;
+}
+
+// Sheets of 5 to 150 entries, as many as the size asks for (about 3.6 KB a sheet).
+QList<QPair<QString, int>> SheetList(int sheets)
+{
+    QList<QPair<QString, int>> list;
+    std::uint64_t x = kSeed;
+    for (int i = 0; i < sheets; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        list.append({QStringLiteral("TForm%1").arg(i + 1), 5 + int((x >> 33) % 146)});
+    }
+    return list;
+}
+
+// A translation under way made from the reference file: the same sheets and keys in the same
+// order, every third entry left empty, one in fifty with a specifier too many (a marker problem),
+// the others a little longer, their markers kept: about the reference's size.
+bool WriteTranslation(const QString &reference, const QString &path, qint64 *bytes, qint64 *entries)
+{
+    QFile in(reference);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray text = in.readAll();
+    QByteArray result;
+    result.reserve(text.size() + text.size() / 20);
+    qint64 n = 0;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = text.indexOf('\n', pos);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArrayView line(text.constData() + pos, end - pos);
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && line[0] != ';' && line[0] != '[' && !line.startsWith("Author") && !line.startsWith("Language")) {
+            ++n;
+            if (n % 3 == 0) {
+                result += line.first(eq + 1);
+                result += "\r\n";
+            } else if (n % 50 == 1) {
+                result += line.chopped(2);
+                result += " %d\r\n";
+            } else {
+                // Translations run a little longer than their reference texts.
+                result += line.chopped(2);
+                result += " (traduit)\r\n";
+            }
+        } else {
+            result += line;
+        }
+        pos = end;
+    }
+    *bytes = result.size();
+    *entries = n;
+    return out.write(result) == result.size();
+}
+
+QString Ratio(double a, double b)
+{
+    return b > 0 && a >= 0 ? QString::number(a / b, 'f', 2) + u'x' : QStringLiteral("-");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bool quick = false;
+    int reps = 0;
+    QString dirOption;
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args[i] == "--quick") {
+            quick = true;
+        } else if (args[i] == "--reps" && i + 1 < args.size()) {
+            reps = args[++i].toInt();
+        } else if (args[i] == "--dir" && i + 1 < args.size()) {
+            dirOption = args[++i];
+        } else {
+            std::fprintf(stderr, "usage: velmora-lng-bench [--quick] [--reps N] [--dir FOLDER]\n");
+            return 2;
+        }
+    }
+    if (reps <= 0)
+        reps = quick ? 1 : 3;
+
+    QTemporaryDir temp;
+    const QString dir = BenchSupport::WorkFolder(temp, dirOption, "velmora-lng-bench");
+    if (dir.isEmpty())
+        return 2;
+    const QString ref = dir + QStringLiteral("/lng-ref.lng");
+    const QString tr = dir + QStringLiteral("/lng-tr.lng");
+    const int sheets = quick ? 2700 : 27000;
+    LngGen::Stats refStats;
+    qint64 trBytes = 0;
+    qint64 trEntries = 0;
+    QString error;
+    if (!LngGen::WriteSheets(ref, SheetList(sheets), kSeed, false, &refStats, &error)) {
+        std::fprintf(stderr, "velmora-lng-bench: %s\n", qPrintable(error));
+        return 2;
+    }
+    if (!WriteTranslation(ref, tr, &trBytes, &trEntries)) {
+        std::fprintf(stderr, "velmora-lng-bench: cannot write %s\n", qPrintable(tr));
+        return 2;
+    }
+
+    std::vector<double> read, counts, stats, check;
+    qint64 translated = -1;
+    for (int r = 0; r < reps; ++r) {
+        std::unique_ptr<TLngProject> project;
+        read.push_back(TimeMs([&] { project = std::make_unique<TLngProject>(TReferencePath{ref}, tr); }));
+        QList<TLngSheetStats> all;
+        counts.push_back(TimeMs([&] { all = TLngSheetStats::CountAll(*project); }));
+        TLngSheetStats total;
+        for (const TLngSheetStats &s : all)
+            total += s;
+        translated = total.translated;
+        project.reset();
+        malloc_trim(0);
+        stats.push_back(ToolMs({"stats", ref, tr}, 0));
+        // The translation has marker problems, so check ends with 1.
+        check.push_back(ToolMs({"check", ref, tr}, 1));
+    }
+    if (translated <= 0)
+        std::fprintf(stderr, "velmora-lng-bench: no entry counted as translated\n");
+
+    const double readMs = Median(read);
+    std::printf("velmora-lng-bench %s, %s, Qt %s, %d run(s), median CPU ms\n",
+                qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
+                qPrintable(QSysInfo::prettyProductName()), qVersion(), reps);
+    std::printf("pair: reference %.1f MB (%d sheets, %lld entries), translation %.1f MB (%lld entries)\n\n",
+                double(refStats.bytes) / 1e6, refStats.sheets, (long long)refStats.entries,
+                double(trBytes) / 1e6, (long long)trEntries);
+    std::printf("| step | ms (CPU) | / read | goal |\n|---|---|---|---|\n");
+    std::printf("| read both files (TLngProject) | %s | 1.00x | |\n", qPrintable(Ms(readMs)));
+    auto goal = [&](const char *name, double ms, double limit) {
+        const bool pass = ms >= 0 && ms <= limit * readMs;
+        std::printf("| %s | %s | %s | at most %.0fx: %s |\n", name, qPrintable(Ms(ms)),
+                    qPrintable(Ratio(ms, readMs)), limit, pass ? "PASS" : "FAIL");
+    };
+    goal("counts of every sheet (TLngSheetStats::CountAll)", Median(counts), 1);
+    goal("velmora-lng stats (process, start included)", Median(stats), 2);
+    goal("velmora-lng check (process, start included)", Median(check), 2);
+    return 0;
+}

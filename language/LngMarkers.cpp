@@ -1,0 +1,359 @@
+#include "LngMarkers.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+using Kind = TMarkerProblem::Kind;
+
+inline bool isDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The conversion letters of printf and of Delphi's Format (whose letters may be capitals).
+inline bool isConversion(char16_t c)
+{
+    switch (c) {
+    case u'd': case u'i': case u'u': case u'x': case u'X': case u'o': case u'c': case u's':
+    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G': case u'a': case u'A':
+    case u'n': case u'm': case u'p':
+    case u'D': case u'U': case u'S': case u'N': case u'M': case u'P':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The scanning works on text and on bytes alike: every marker is ASCII, and in Windows-1252 and
+// UTF-8 an ASCII byte is always that character (no byte of a longer character is below 0x80).
+inline char16_t unit(QStringView t, qsizetype i)
+{
+    return t[i].unicode();
+}
+
+inline char16_t unit(QByteArrayView t, qsizetype i)
+{
+    return static_cast<unsigned char>(t[i]);
+}
+
+// The length of the specifier that begins with the "%" at `at`; 0 when none begins there.
+// No blank is taken as a flag: "100 % de" is French for a percentage, not "% d".
+template<class View>
+qsizetype specifierLength(View t, qsizetype at)
+{
+    const qsizetype n = t.size();
+    qsizetype i = at + 1;
+    auto digits = [&] {
+        while (i < n && isDigit(unit(t, i)))
+            ++i;
+    };
+    // index "0:" (Delphi) or "1$" (POSIX); without its sign the digits are a width
+    const qsizetype afterPercent = i;
+    digits();
+    if (i > afterPercent && i < n && (unit(t, i) == u':' || unit(t, i) == u'$'))
+        ++i;
+    else
+        i = afterPercent;
+    while (i < n && (unit(t, i) == u'-' || unit(t, i) == u'+' || unit(t, i) == u'#' || unit(t, i) == u'0'))
+        ++i;
+    if (i < n && unit(t, i) == u'*')
+        ++i;
+    else
+        digits();
+    if (i < n && unit(t, i) == u'.') {
+        ++i;
+        if (i < n && unit(t, i) == u'*')
+            ++i;
+        else
+            digits();
+    }
+    while (i < n && (unit(t, i) == u'h' || unit(t, i) == u'l' || unit(t, i) == u'L'))
+        ++i;
+    if (i < n && isConversion(unit(t, i)))
+        return i + 1 - at;
+    return 0;
+}
+
+template<class View>
+struct TSpecifier
+{
+    View text;
+    qsizetype pos;
+};
+
+template<class View>
+struct TScan
+{
+    QVarLengthArray<TSpecifier<View>, 16> specifiers;
+    int separators = 0;
+    bool accelerator = false;
+};
+
+// The position of the next "%", "|" or "&" from `from` on; the size when there is none.
+qsizetype nextMarker(QStringView t, qsizetype from)
+{
+    for (qsizetype i = from; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c == u'%' || c == u'|' || c == u'&')
+            return i;
+    }
+    return t.size();
+}
+
+// The same on bytes, eight at a time: counting a large project scans millions of texts, most
+// with no marker at all.
+qsizetype nextMarker(QByteArrayView t, qsizetype from)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    auto zeroBytes = [](quint64 v) { return (v - ones) & ~v & highs; };   // lowest one exact
+    qsizetype i = from;
+    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 8 <= t.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, t.data() + i, 8);
+        const quint64 hits = zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|'))
+                             | zeroBytes(w ^ (ones * '&'));
+        if (hits)
+            return i + qsizetype(__builtin_ctzll(hits) / 8);
+    }
+    for (; i < t.size(); ++i)
+        if (t[i] == '%' || t[i] == '|' || t[i] == '&')
+            return i;
+    return t.size();
+}
+
+template<class View>
+void scan(View t, TScan<View> &out)
+{
+    const qsizetype n = t.size();
+    for (qsizetype i = nextMarker(t, 0); i < n; i = nextMarker(t, i + 1)) {
+        const char16_t c = unit(t, i);
+        if (c == u'|') {
+            ++out.separators;
+        } else if (c == u'&') {
+            if (i + 1 < n && unit(t, i + 1) == u'&')
+                ++i;   // "&&" is an ampersand
+            else if (i + 1 < n && unit(t, i + 1) > 0x20)
+                out.accelerator = true;
+        } else if (c == u'%') {
+            if (i + 1 < n && unit(t, i + 1) == u'%') {
+                ++i;   // "%%" is a percent sign
+                continue;
+            }
+            const qsizetype len = specifierLength(t, i);
+            if (len > 0) {
+                out.specifiers.append(TSpecifier<View>{t.sliced(i, len), i});
+                i += len - 1;
+            }
+        }
+    }
+}
+
+inline int compareViews(QStringView a, QStringView b)
+{
+    return a.compare(b);
+}
+
+inline int compareViews(QByteArrayView a, QByteArrayView b)
+{
+    return a.compare(b);
+}
+
+inline QString toText(QStringView v)
+{
+    return v.toString();
+}
+
+inline QString toText(QByteArrayView v)
+{
+    return QString::fromLatin1(v);   // a specifier is ASCII
+}
+
+// Each kind of specifier counted in both texts; a different count is one problem. Sorted by
+// text so that many specifiers cost n log n, then put back in the order they first appear.
+// Without out, says only whether there is a difference.
+template<class View>
+bool compareSpecifiers(TScan<View> &r, TScan<View> &t, QList<TMarkerProblem> *out)
+{
+    if (r.specifiers.isEmpty() && t.specifiers.isEmpty())
+        return false;
+    if (!out && r.specifiers.size() != t.specifiers.size())
+        return true;
+    auto byText = [](const TSpecifier<View> &a, const TSpecifier<View> &b) {
+        const int c = compareViews(a.text, b.text);
+        return c < 0 || (c == 0 && a.pos < b.pos);
+    };
+    std::sort(r.specifiers.begin(), r.specifiers.end(), byText);
+    std::sort(t.specifiers.begin(), t.specifiers.end(), byText);
+
+    struct TFound { qsizetype order; TMarkerProblem problem; };
+    QVarLengthArray<TFound, 8> found;
+    // Specifiers met only in the translation come after all those of the reference.
+    const qsizetype translationFirst = qsizetype(1) << 40;
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < r.specifiers.size() || j < t.specifiers.size()) {
+        View text;
+        if (j >= t.specifiers.size())
+            text = r.specifiers[i].text;
+        else if (i >= r.specifiers.size())
+            text = t.specifiers[j].text;
+        else
+            text = compareViews(r.specifiers[i].text, t.specifiers[j].text) <= 0 ? r.specifiers[i].text : t.specifiers[j].text;
+        const qsizetype i0 = i;
+        const qsizetype j0 = j;
+        while (i < r.specifiers.size() && compareViews(r.specifiers[i].text, text) == 0)
+            ++i;
+        while (j < t.specifiers.size() && compareViews(t.specifiers[j].text, text) == 0)
+            ++j;
+        const int a = int(i - i0);
+        const int b = int(j - j0);
+        if (a == b)
+            continue;
+        if (!out)
+            return true;
+        const qsizetype order = a > 0 ? r.specifiers[i0].pos : translationFirst + t.specifiers[j0].pos;
+        found.append({order, {a > b ? Kind::SpecifierMissing : Kind::SpecifierExtra,
+                              toText(text), a, b}});
+    }
+    std::sort(found.begin(), found.end(),
+              [](const TFound &x, const TFound &y) { return x.order < y.order; });
+    if (out)
+        for (const TFound &f : found)
+            out->append(f.problem);
+    return !found.isEmpty();
+}
+
+template<class View>
+bool IsUntranslatedT(View t)
+{
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (unit(t, i) > 0x20)
+            return false;
+    return true;
+}
+
+// The check of both kinds of text; without out, stops at the first difference.
+template<class View>
+bool check(View reference, View translation, QList<TMarkerProblem> *out)
+{
+    if (IsUntranslatedT(translation))
+        return false;
+    // One pass over each text; plain texts (the common case) allocate nothing.
+    TScan<View> r;
+    TScan<View> t;
+    scan(reference, r);
+    scan(translation, t);
+    bool differ = compareSpecifiers(r, t, out);
+    if (differ && !out)
+        return true;
+    if (r.separators != t.separators) {
+        if (!out)
+            return true;
+        out->append({Kind::SeparatorCount, QStringLiteral("|"), r.separators, t.separators});
+        differ = true;
+    }
+    if (r.accelerator != t.accelerator) {
+        if (!out)
+            return true;
+        out->append({r.accelerator ? Kind::AcceleratorMissing : Kind::AcceleratorExtra,
+                     QStringLiteral("&"), int(r.accelerator), int(t.accelerator)});
+        differ = true;
+    }
+    return differ;
+}
+
+} // namespace
+
+bool IsUntranslated(QStringView translation)
+{
+    return IsUntranslatedT(translation);
+}
+
+QList<TMarkerProblem> CheckMarkers(QStringView reference, QStringView translation)
+{
+    QList<TMarkerProblem> out;
+    check(reference, translation, &out);
+    return out;
+}
+
+bool HasMarkerProblem(QStringView reference, QStringView translation)
+{
+    return check(reference, translation, nullptr);
+}
+
+bool HasMarkerProblem(QByteArrayView reference, QByteArrayView translation)
+{
+    return check(reference, translation, nullptr);
+}
+
+namespace {
+
+// The texts of each kind of problem in one language: %1 the marker (or the reference's count of
+// "|"), then the counts.
+struct TProblemTexts
+{
+    const char *missing;
+    const char *extra;
+    const char *counts;
+    const char *separators;
+    const char *acceleratorMissing;
+    const char *acceleratorExtra;
+};
+
+const TProblemTexts French{
+    "« %1 » manque dans la traduction",
+    "« %1 » en trop dans la traduction",
+    "« %1 » : %2 dans l'original, %3 dans la traduction",
+    "%1 « | » dans l'original, %2 dans la traduction",
+    "« & » (raccourci) manque dans la traduction",
+    "« & » (raccourci) en trop dans la traduction",
+};
+
+const TProblemTexts English{
+    "\"%1\" is missing from the translation",
+    "\"%1\" is not in the reference",
+    "\"%1\": %2 in the reference, %3 in the translation",
+    "%1 \"|\" in the reference, %2 in the translation",
+    "accelerator \"&\" is missing from the translation",
+    "accelerator \"&\" is not in the reference",
+};
+
+QString problemText(const TMarkerProblem &p, const TProblemTexts &texts)
+{
+    const QString inReference = QString::number(p.inReference);
+    const QString inTranslation = QString::number(p.inTranslation);
+    auto text = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    switch (p.kind) {
+    case Kind::SpecifierMissing:
+    case Kind::SpecifierExtra: {
+        const bool alone = p.kind == Kind::SpecifierMissing ? p.inTranslation == 0 : p.inReference == 0;
+        if (alone)
+            return text(p.kind == Kind::SpecifierMissing ? texts.missing : texts.extra).arg(p.marker);
+        return text(texts.counts).arg(p.marker, inReference, inTranslation);
+    }
+    case Kind::SeparatorCount:
+        return text(texts.separators).arg(inReference, inTranslation);
+    case Kind::AcceleratorMissing:
+        return text(texts.acceleratorMissing);
+    case Kind::AcceleratorExtra:
+        return text(texts.acceleratorExtra);
+    }
+    return {};
+}
+
+} // namespace
+
+QString MarkerProblemTextFr(const TMarkerProblem &problem)
+{
+    return problemText(problem, French);
+}
+
+QString MarkerProblemTextEn(const TMarkerProblem &problem)
+{
+    return problemText(problem, English);
+}

@@ -1,0 +1,147 @@
+#include "TLngSheetPair.h"
+
+#include "LngLines.h"
+#include "LngMarkers.h"
+#include "LngNameIndex.h"
+#include "UProject.h"
+
+#include <cstring>
+
+namespace {
+
+using LngFold::TKey;
+using LngFold::TName;
+using LngFold::TRule;
+
+constexpr quint32 NoEq = TLngLine::NoEq;
+
+QStringView ownedText(const TLngSheetLines &s, const TLngLine &l)
+{
+    return QStringView(s.texts[size_t(-1 - l.start)]);
+}
+
+TName keyOf(const TLngSheetLines &s, const TLngLine &l)
+{
+    if (l.start < 0)
+        return TName(ownedText(s, l).first(l.eq));
+    return TName(LngLines::TrimRight(QByteArrayView(s.bytes->Data() + l.start, l.eq)));
+}
+
+// A key of one file as a document under another rule matches it: bytes under another rule are
+// decoded into holder.
+TName nameUnder(TRule rule, const TKey &key, QString &holder)
+{
+    if (key.name.isText || key.rule == rule)
+        return key.name;
+    holder = key.Text();
+    return TName(QStringView(holder));
+}
+
+} // namespace
+
+TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
+    : FLines(Project.FTranslation.SectionLines(Sheet))
+{
+    FEntries.Assign(Project.FOriginal.SectionLines(Sheet));
+
+    // The translation lines indexed as the document finds them: of a key standing more than
+    // once, the last line counts and hides the earlier ones.
+    const TRule rule = FLines.rule;
+    const auto n = qint32(FLines.lines.size());
+    TLngNameIndex index;
+    index.Reserve(n);
+    FHiddenBy.assign(size_t(n), -1);
+    for (qint32 j = 0; j < n; ++j) {
+        const TLngLine &l = FLines.lines[size_t(j)];
+        if (l.eq == NoEq)
+            continue;
+        const TName key = keyOf(FLines, l);
+        const qint32 hidden = index.Put(LngFold::Hash(rule, key), j, [&](qint32 k) {
+            return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
+        });
+        if (hidden >= 0)
+            FHiddenBy[size_t(hidden)] = j;
+    }
+
+    const int count = FEntries.Count();
+    FLineOf.assign(size_t(count), -1);
+    if (n == 0)
+        return;
+    qint32 next = 0;
+    for (int i = 0; i < count; ++i) {
+        QString holder;
+        const TName key = nameUnder(rule, FEntries.KeyOf(i), holder);
+        // Translations mostly follow the reference's order: the line after the last one found
+        // is tried before the index.
+        if (next < n) {
+            const TLngLine &l = FLines.lines[size_t(next)];
+            if (l.eq != NoEq && FHiddenBy[size_t(next)] < 0 && LngFold::Same(rule, keyOf(FLines, l), key)) {
+                FLineOf[size_t(i)] = next++;
+                continue;
+            }
+        }
+        const qint32 j = index.Find(LngFold::Hash(rule, key), [&](qint32 k) {
+            return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
+        });
+        FLineOf[size_t(i)] = j;
+        if (j >= 0)
+            next = j + 1;
+    }
+}
+
+TLngSheetPair::TValue TLngSheetPair::ValueOf(const TLngSheetLines &lines, qint32 j)
+{
+    TValue v;
+    if (j < 0)
+        return v;
+    const TLngLine &l = lines.lines[size_t(j)];
+    if (l.start < 0) {
+        v.text = ownedText(lines, l).sliced(qsizetype(l.eq) + 1);
+        v.isText = true;
+    } else {
+        v.bytes = LngLines::TrimLeft(
+            QByteArrayView(lines.bytes->Data() + l.start + l.eq + 1, qsizetype(l.len) - l.eq - 1));
+    }
+    return v;
+}
+
+QString TLngSheetPair::Decode(const TLngSheetLines &lines, const TValue &v)
+{
+    if (v.isText)
+        return v.text.toString();
+    return TKey{lines.rule, TName(v.bytes)}.Text();
+}
+
+QString TLngSheetPair::Translation(int i) const
+{
+    return Decode(FLines, ValueOf(FLines, TranslationLine(i)));
+}
+
+QString TLngSheetPair::Original(int i) const
+{
+    return FEntries.ValueOfKey(i);
+}
+
+bool TLngSheetPair::Untranslated(int i) const
+{
+    const TValue v = ValueOf(FLines, TranslationLine(i));
+    if (v.isText)
+        return IsUntranslated(v.text);
+    // Bytes up to 32 are the characters up to U+0020 in both encoding families; the read value
+    // is trimmed already, so this is whether anything is left.
+    for (const char c : v.bytes)
+        if (static_cast<unsigned char>(c) > 0x20)
+            return false;
+    return true;
+}
+
+bool TLngSheetPair::HasMarkerProblem(int i) const
+{
+    const TValue t = ValueOf(FLines, TranslationLine(i));
+    const TLngSheetLines &ref = FEntries.Lines();
+    const TValue r = ValueOf(ref, FEntries.ValueLineOfKey(i));
+    // Both buffers are Windows-1252 or UTF-8 (a UTF-16 file is held as UTF-8).
+    if (!t.isText && !r.isText)
+        return ::HasMarkerProblem(r.bytes, t.bytes);
+    return ::HasMarkerProblem(Decode(ref, r), Decode(FLines, t));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LngFold.h"
+#include "LngSheetLines.h"
+#include "TLngEntries.h"
+
+#include <QString>
+
+#include <vector>
+
+class TLngProject;
+
+// One sheet of a project with its translation, entry by entry, read by the project's rules
+// without changing its current sheet: the entries and reference texts as SelectSheet and
+// GetOriginal give them, the translation of each as GetTranslation finds it (the last section
+// of that name, the last line of the key). Kept as spans of the files' bytes, so that counting
+// a large project decodes only the texts that hold a marker character.
+class TLngSheetPair
+{
+public:
+    TLngSheetPair(const TLngProject &Project, const QString &Sheet);
+
+    int Count() const { return FEntries.Count(); }
+    const TLngEntries &Entries() const { return FEntries; }
+    // The translation sheet's stored lines and, for each, the line that hides it (the same key
+    // further down) or -1.
+    const TLngSheetLines &TranslationLines() const { return FLines; }
+    const std::vector<qint32> &HiddenBy() const { return FHiddenBy; }
+
+    // The translation line that entry i reads; -1 when there is none.
+    qint32 TranslationLine(int i) const { return FLineOf[size_t(i)]; }
+    // GetTranslation(i) and GetOriginal(i).
+    QString Translation(int i) const;
+    QString Original(int i) const;
+    // IsUntranslated(Translation(i)), without decoding it.
+    bool Untranslated(int i) const;
+    // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.
+    bool HasMarkerProblem(int i) const;
+
+private:
+    struct TValue
+    {
+        QByteArrayView bytes;
+        QStringView text;   // a line written since the file was read
+        bool isText = false;
+    };
+    static TValue ValueOf(const TLngSheetLines &lines, qint32 j);
+    static QString Decode(const TLngSheetLines &lines, const TValue &v);
+
+    TLngEntries FEntries;
+    TLngSheetLines FLines;
+    std::vector<qint32> FHiddenBy;
+    std::vector<qint32> FLineOf;
+};

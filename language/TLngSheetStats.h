@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TLngProject;
+
+// How far the translation of one sheet has got. An entry is each line of the reference sheet as
+// the grid shows it (a key standing twice counts twice, a line without "=" counts); it is
+// untranslated when its translation is empty after trimming (IsUntranslated), and a translated
+// entry whose markers differ from its reference text's (CheckMarkers) has a problem.
+struct TLngSheetStats
+{
+    qint64 entries = 0;
+    qint64 translated = 0;
+    qint64 untranslated = 0;
+    qint64 problems = 0;
+
+    TLngSheetStats &operator+=(const TLngSheetStats &other);
+    bool operator==(const TLngSheetStats &) const = default;
+
+    // One sheet, read as SelectSheet, GetOriginal and GetTranslation read it, without changing
+    // the project's current sheet: the window counts every sheet while one is shown.
+    static TLngSheetStats Count(const TLngProject &Project, const QString &Sheet);
+    // Every sheet of the reference file (FOriginal.FSheets), in its order.
+    static QList<TLngSheetStats> CountAll(const TLngProject &Project);
+};

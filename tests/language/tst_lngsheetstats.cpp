@@ -1,0 +1,146 @@
+// The counts of a sheet's entries (translated, untranslated, with a marker problem), read as the
+// project reads them for the grid.
+
+#include "TLngSheetStats.h"
+#include "TestFiles.h"
+#include "UProject.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using TestFiles::writeBytes;
+
+Q_DECLARE_METATYPE(TLngSheetStats)
+
+namespace QTest {
+template<>
+char *toString(const TLngSheetStats &s)
+{
+    return qstrdup(qPrintable(QStringLiteral("{entries %1, translated %2, untranslated %3, problems %4}")
+                                  .arg(s.entries)
+                                  .arg(s.translated)
+                                  .arg(s.untranslated)
+                                  .arg(s.problems)));
+}
+} // namespace QTest
+
+namespace {
+
+TLngSheetStats stats(qint64 entries, qint64 translated, qint64 problems)
+{
+    return {entries, translated, entries - translated, problems};
+}
+
+// The counts as the window's grid gives them: SelectSheet, then every row's two texts.
+TLngSheetStats walk(TLngProject &project, const QString &sheet)
+{
+    project.SelectSheet(sheet);
+    TLngSheetStats s;
+    for (int i = 0; i < project.EntryCount(); ++i) {
+        ++s.entries;
+        const QString translation = project.GetTranslation(i);
+        if (translation.trimmed().isEmpty()) {
+            ++s.untranslated;
+        } else {
+            ++s.translated;
+            // Only the fixtures' own markers: enough to tell which text was compared.
+            if (project.GetOriginal(i).count(u'%') != translation.count(u'%'))
+                ++s.problems;
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+class TestLngSheetStats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void count_data();
+    void count();
+    void countAllInOrder();
+};
+
+void TestLngSheetStats::count_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("translation");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<TLngSheetStats>("expected");
+
+    const QByteArray ref("[Main]\r\na=Open %d\r\nb=Close\r\nc=Quit\r\n");
+    QTest::newRow("plain") << ref << QByteArray("[Main]\r\na=Ouvrir %d\r\nb=Fermer\r\n") << "Main"
+                           << stats(3, 2, 0);
+    QTest::newRow("marker problem") << ref << QByteArray("[Main]\r\na=Ouvrir\r\nc=Quitter\r\n")
+                                    << "Main" << stats(3, 2, 1);
+    QTest::newRow("blank translation is untranslated")
+        << ref << QByteArray("[Main]\r\na=\t\r\nb= \r\n") << "Main" << stats(3, 0, 0);
+    QTest::newRow("missing translation sheet") << ref << QByteArray("[Other]\r\na=x\r\n") << "Main"
+                                               << stats(3, 0, 0);
+    QTest::newRow("empty translation file") << ref << QByteArray() << "Main" << stats(3, 0, 0);
+    QTest::newRow("sheet the reference lacks") << ref << QByteArray("[Nope]\r\na=x\r\n") << "Nope"
+                                               << stats(0, 0, 0);
+    // Each line is an entry; both read the first line's text and the last translation.
+    QTest::newRow("duplicate keys, once per line")
+        << QByteArray("[Main]\r\nk=%d\r\nK=two\r\nx=y\r\n") << QByteArray("[main]\r\nK=%d\r\nk=deux\r\n")
+        << "Main" << stats(3, 2, 2);
+    QTest::newRow("bare lines read the first \"=\" line")
+        << QByteArray("[Main]\r\nbare\r\n=%s\r\n") << QByteArray("[Main]\r\n=%s\r\n") << "Main"
+        << stats(2, 2, 0);
+    QTest::newRow("bare line without any \"=\" line")
+        << QByteArray("[Main]\r\nbare\r\n") << QByteArray("[Main]\r\nbare=x\r\n") << "Main" << stats(1, 0, 0);
+    QTest::newRow("second of two reference sections")
+        << QByteArray("[Main]\r\na=1\r\n[MAIN]\r\nb=%d\r\nc=3\r\n") << QByteArray("[Main]\r\na=x\r\nb=y\r\n")
+        << "Main" << stats(2, 1, 1);
+    QTest::newRow("windows-1252 reference, utf-8 translation")
+        << QByteArray("[Fen\xeatre]\r\ncl\xe9=Cl\xe9 %s\r\nz=\xe9t\xe9\r\n")
+        << QByteArray("\xef\xbb\xbf[FEN\xc3\x8aTRE]\r\nCL\xc3\x89=Key\r\n") << QString::fromUtf8("Fenêtre")
+        << stats(2, 1, 1);
+    QTest::newRow("utf-8 reference, windows-1252 translation")
+        << QByteArray("\xef\xbb\xbf[Fen\xc3\xaatre]\r\ncl\xc3\xa9=Cl\xc3\xa9 %s\r\n")
+        << QByteArray("[fen\xeatre]\r\nCL\xc9=%s\r\n") << QString::fromUtf8("Fenêtre") << stats(1, 1, 0);
+}
+
+void TestLngSheetStats::count()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, translation);
+    QFETCH(QString, sheet);
+    QFETCH(TLngSheetStats, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), reference);
+    writeBytes(dir.filePath("tr.lng"), translation);
+    TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));
+    project.SelectSheet(QStringLiteral("Other"));
+
+    QCOMPARE(TLngSheetStats::Count(project, sheet), expected);
+    // Counting leaves the shown sheet as it was.
+    QCOMPARE(project.FSheet, QStringLiteral("Other"));
+    QCOMPARE(project.EntryCount(), 0);
+    // The grid's rows give the same figures.
+    QCOMPARE(walk(project, sheet), expected);
+}
+
+void TestLngSheetStats::countAllInOrder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), "[::Projet Info::]\r\nAuthor=A\r\n[B]\r\nx=1\r\ny=2\r\n"
+                                        "[A]\r\nx=%d\r\n[Empty]\r\n");
+    writeBytes(dir.filePath("tr.lng"), "[A]\r\nx=un\r\n[B]\r\ny=deux\r\n");
+    const TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));
+
+    const QList<TLngSheetStats> all = TLngSheetStats::CountAll(project);
+    QCOMPARE(all, (QList<TLngSheetStats>{stats(2, 1, 0), stats(1, 1, 1), stats(0, 0, 0)}));
+    TLngSheetStats total;
+    for (const TLngSheetStats &s : all)
+        total += s;
+    QCOMPARE(total, stats(3, 2, 1));
+}
+
+QTEST_GUILESS_MAIN(TestLngSheetStats)
+#include "tst_lngsheetstats.moc"
