@@ -3,6 +3,7 @@
 #include "TApplication.h"
 #include "main.h"
 
+#include <QScreen>
 #include <QStyleFactory>
 
 int main(int argc, char *argv[])
@@ -16,6 +17,8 @@ int main(int argc, char *argv[])
     // "velmora FILE.lng" opens that file in place of the one named by "last".
     const QString file = QCoreApplication::arguments().value(1);
     RunGuarded([&] { LngTranslate.FormCreate(file); });
+    if (QScreen *screen = LngTranslate.screen())
+        LngTranslate.FitIntoScreen(screen->availableGeometry());
     LngTranslate.show();
     return application.exec();
 }

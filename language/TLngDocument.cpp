@@ -632,7 +632,11 @@ struct TLngDocument::TData
 
     void checkName(const TSection &s) const
     {
-        const QString &name = owned[ownedIndex(s.nameStart)];
+        checkNameText(owned[ownedIndex(s.nameStart)]);
+    }
+
+    void checkNameText(const QString &name) const
+    {
         if (name.contains(u'\r') || name.contains(u'\n'))
             refuse(QStringLiteral("the name of sheet \"%1\" holds a line break, which a language "
                                   "file cannot carry").arg(shown(name)));
@@ -647,11 +651,18 @@ struct TLngDocument::TData
     // A written line must read back as it stands in the document.
     void checkLine(const TSection &s, const TLine &l) const
     {
-        const QString &text = owned[ownedIndex(l.start)];
-        const QStringView key = l.eq == NoEq ? QStringView() : QStringView(text).first(l.eq);
-        const QStringView value = l.eq == NoEq ? QStringView(text)
-                                               : QStringView(text).sliced(qsizetype(l.eq) + 1);
-        const auto sheet = [&] { return nameText(s); };
+        checkLineText([&] { return nameText(s); }, owned[ownedIndex(l.start)], l.eq,
+                      [&] { return keyText(l); });
+    }
+
+    // The same for the text of a line (its "=" at Eq, or NoEq) in the sheet that Sheet names.
+    template <typename TSheet, typename TKeyText>
+    void checkLineText(const TSheet &sheet, const QString &text, quint32 Eq,
+                       const TKeyText &keyText) const
+    {
+        const QStringView key = Eq == NoEq ? QStringView() : QStringView(text).first(Eq);
+        const QStringView value = Eq == NoEq ? QStringView(text)
+                                             : QStringView(text).sliced(qsizetype(Eq) + 1);
         if (key.contains(u'\r') || key.contains(u'\n'))
             refuseLine(sheet(), key.toString(), QStringLiteral("the key holds a line break, which a language file cannot carry"));
         if (value.contains(u'\r') || value.contains(u'\n'))
@@ -661,7 +672,7 @@ struct TLngDocument::TData
 
         const QStringView tkey = trimBlanks(key);
         const QStringView tvalue = trimBlanks(value);
-        if (l.eq != NoEq) {
+        if (Eq != NoEq) {
             if (tkey.startsWith(u';'))
                 refuseLine(sheet(), key.toString(), QStringLiteral("the key begins with \";\", so the line would read back as a comment and be lost"));
             if (tkey.startsWith(u'[') && tvalue.endsWith(u']'))
@@ -669,7 +680,7 @@ struct TLngDocument::TData
         }
         char32_t bad = 0;
         if (!encode(text, bad))
-            refuseLine(sheet(), keyText(l), cannotEncode(bad));
+            refuseLine(sheet(), keyText(), cannotEncode(bad));
     }
 
     // Throws the refusal of the first written name or line that cannot be saved.
@@ -870,6 +881,18 @@ void TLngDocument::WriteValue(const QString &Section, const QString &Key, const 
 void TLngDocument::WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value)
 {
     d->writeValue(Section, Key, Value);
+}
+
+void TLngDocument::CheckValue(const QString &Section, const LngFold::TKey &Key,
+                              const QString &Value) const
+{
+    // The line as writeValue would store it: the key in the spelling it is given.
+    const QString key = Key.name.isText ? Key.name.text.toString() : Key.Text();
+    const QString text = key + u'=' + Value;
+    if (d->findSection(Section) < 0)
+        d->checkNameText(Section);
+    d->checkLineText([&] { return Section; }, text, quint32(text.indexOf(u'=')),
+                     [&] { return key; });
 }
 
 bool TLngDocument::KeyExists(const QString &Section, const QString &Key) const

@@ -8,6 +8,7 @@ packages=(
   libxkbcommon-dev    # keeps Qt's CMake configuration quiet
   ninja-build         # the build tool
   fonts-wine          # Tahoma, the font the windows are drawn with
+  qt6-translations-l10n   # Qt's own French texts (file dialog, message boxes, edit menus)
   libinih-dev         # benchmarks only: the inih reader we measure against
   libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
   xvfb xauth xdotool imagemagick   # screenshots of the real window

@@ -59,6 +59,8 @@ void ReportException(std::exception_ptr Error)
 {
     try {
         std::rethrow_exception(Error);
+    } catch (const EAbort &) {
+        // Nothing more to tell.
     } catch (const EFileError &e) {
         ReportError(e.message());
     } catch (const std::exception &e) {

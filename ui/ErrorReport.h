@@ -8,6 +8,13 @@
 // here. The reporter is replaceable so that tests record the box instead of showing it.
 using TErrorReporter = std::function<void(const QString &Title, const QString &Text)>;
 
+// Ends a handler without a box, where the user has already been told and has answered.
+class EAbort : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "aborted"; }
+};
+
 // Installs a reporter and returns the one it replaces.
 TErrorReporter SetErrorReporter(TErrorReporter Reporter);
 

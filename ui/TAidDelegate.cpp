@@ -25,6 +25,15 @@ QColor TAidDelegate::TintOf(TEntryState State)
     return {};
 }
 
+QColor TAidDelegate::EditingTintOf(TEntryState State)
+{
+    const QColor tint = TintOf(State);
+    if (!tint.isValid())
+        return tint;
+    // Halfway to white.
+    return QColor((tint.red() + 255) / 2, (tint.green() + 255) / 2, (tint.blue() + 255) / 2);
+}
+
 void TAidDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     TSheetDelegate::initStyleOption(option, index);

@@ -19,6 +19,9 @@ public:
 
     // The tint of a translation cell in that state; invalid for none.
     static QColor TintOf(TEntryState State);
+    // The same for the cell editor while it has the focus: lighter, so that the cell taking
+    // the keys still stands out; invalid for none.
+    static QColor EditingTintOf(TEntryState State);
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;

@@ -3,8 +3,24 @@
 #include "ErrorReport.h"
 #include "PathRules.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
+    // The window speaks French: so do Qt's own dialogs, message box buttons and edit menus.
+    // Without the translations installed they stay in English.
+    FQtFrench = new QTranslator(this);
+    if (FQtFrench->load(QLocale(QLocale::French, QLocale::France), QStringLiteral("qtbase"),
+                        QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(FQtFrench);
+}
+
+bool TApplication::SpeaksFrench() const
+{
+    return !FQtFrench->isEmpty();
 }
 
 void TApplication::SetTitle(const QString &Title)

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QString>
 
+class QTranslator;
+
 // The application object: its title names the error boxes, and an error that leaves any event
 // handler is reported instead of ending the program.
 class TApplication : public QApplication
@@ -15,6 +17,12 @@ public:
     QString Title() const;
 
     bool notify(QObject *Receiver, QEvent *Event) override;
+
+    // True when Qt's own French texts were found and installed.
+    bool SpeaksFrench() const;
+
+private:
+    QTranslator *FQtFrench = nullptr;
 };
 
 // The application title of a program file: its name up to the first ".", every character

@@ -57,6 +57,15 @@ TSheetAids::TSheetAids(TLngTranslate *Window) : QObject(Window), FWindow(Window)
         FStates.clear();
         FRowsHidden = false;
     });
+    // A list emptied (no project shown any more) takes the counts with it.
+    connect(FWindow->Fiches->model(), &QAbstractItemModel::rowsRemoved, this, [this] {
+        if (FWindow->Fiches->count() > 0)
+            return;
+        FTallies.clear();
+        FProjectTally = {};
+        FShownSheet = -1;
+        ShowTallies(-1);
+    });
     // The grid moves its cell editor first (its own slot was connected before this one).
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TSheetAids::EditorMoved);
@@ -198,8 +207,8 @@ void TSheetAids::ShowTallies(int Sheet)
         list->setItemData(Sheet, tally.translated, TranslatedRole);
         list->setItemData(Sheet, tally.problems, ProblemsRole);
     }
-    list->setToolTip(FWindow->FProject || !FTallies.empty() ? StatsSummaryFr(FProjectTally)
-                                                            : QString());
+    list->setToolTip(FTallies.empty() && !FWindow->FProject ? QString()
+                                                            : StatsSummaryFr(FProjectTally));
 }
 
 void TSheetAids::SheetLoaded()
@@ -287,13 +296,9 @@ void TSheetAids::EditorMoved()
 
 void TSheetAids::StyleEditor(QLineEdit *Editor, int Row) const
 {
-    // The editor covers its cell: it carries the cell's tint, problems and suggestion itself.
-    const TEntryState state = RowState(Row);
-    QPalette colours = FWindow->grid->palette();
-    const QColor tint = TAidDelegate::TintOf(state);
-    if (tint.isValid())
-        colours.setColor(QPalette::Base, tint);
-    Editor->setPalette(colours);
+    // The editor covers its cell: it carries the row's problems and suggestion itself, and
+    // while it takes the keys, a light shade of the row's tint.
+    FWindow->grid->SetFocusedEditorColour(TAidDelegate::EditingTintOf(RowState(Row)));
     Editor->setToolTip(RowProblems(Row));
     Editor->setPlaceholderText(Suggestion(Row));
 }

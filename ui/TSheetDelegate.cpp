@@ -2,18 +2,55 @@
 
 #include <QLineEdit>
 
+#include <limits>
+
+namespace {
+constexpr QChar ShownLf(0x23CE);   // ⏎
+constexpr QChar ShownCr(0x240D);   // ␍
+}
+
+QString TSheetDelegate::ShowBreaks(QString Text)
+{
+    Text.replace(u'\n', ShownLf);
+    Text.replace(u'\r', ShownCr);
+    return Text;
+}
+
+QString TSheetDelegate::HideBreaks(QString Text)
+{
+    Text.replace(ShownLf, u'\n');
+    Text.replace(ShownCr, u'\r');
+    return Text;
+}
+
+bool TSheetDelegate::HasBreaks(const QString &Text)
+{
+    return Text.contains(u'\n') || Text.contains(u'\r');
+}
+
+QString TSheetDelegate::displayText(const QVariant &value, const QLocale &locale) const
+{
+    // Before the base class, which turns a line break into a line separator.
+    if (value.userType() == QMetaType::QString)
+        return QStyledItemDelegate::displayText(ShowBreaks(value.toString()), locale);
+    return QStyledItemDelegate::displayText(value, locale);
+}
+
 QWidget *TSheetDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
                                       const QModelIndex &) const
 {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // A line edit cuts its text to 32,767 characters by default: a longer translation would be
+    // shortened by merely passing through its cell.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     return editor;
 }
 
 void TSheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     auto *edit = static_cast<QLineEdit *>(editor);
-    const QString text = index.data(Qt::EditRole).toString();
+    const QString text = ShowBreaks(index.data(Qt::EditRole).toString());
     // The model echoes every keystroke back; setting the same text would move the caret.
     if (edit->text() != text)
         edit->setText(text);
@@ -22,7 +59,7 @@ void TSheetDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 void TSheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                   const QModelIndex &index) const
 {
-    model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    model->setData(index, HideBreaks(static_cast<QLineEdit *>(editor)->text()), Qt::EditRole);
 }
 
 bool TSheetDelegate::eventFilter(QObject *, QEvent *)

@@ -10,6 +10,16 @@ class TSheetDelegate : public QStyledItemDelegate
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // A line break cannot be saved, and a line edit draws it as a blank: the cell and its
+    // editor show each CR and LF as a symbol of its own (one character for one), so the
+    // translator sees it before the save refuses it.
+    static QString ShowBreaks(QString Text);
+    // The text an editor showing ShowBreaks stands for.
+    static QString HideBreaks(QString Text);
+    static bool HasBreaks(const QString &Text);
+
+    QString displayText(const QVariant &value, const QLocale &locale) const override;
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;

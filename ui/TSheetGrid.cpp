@@ -6,9 +6,13 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QToolTip>
 
 namespace {
 constexpr int RowHeight = 22;
@@ -94,7 +98,7 @@ void TSheetGrid::MoveEditorTo(const QModelIndex &Index)
     QString leftText;
     if (FEditor && FEditorIndex.isValid()) {
         leftRow = FEditorIndex.row();
-        leftText = FEditor->text();
+        leftText = EditorValue();
     }
 
     // Hiding a focused editor would hand the focus to the next control: park it on the view.
@@ -117,6 +121,7 @@ void TSheetGrid::MoveEditorTo(const QModelIndex &Index)
                 FEditor->setFocus(Qt::OtherFocusReason);
         }
     }
+    FEntryText = FEditor ? FEditor->text() : QString();
     FMovingEditor = false;
 
     if (leftRow >= 0)
@@ -133,13 +138,44 @@ void TSheetGrid::DetachEditor()
     FEditorIndex = QPersistentModelIndex();
 }
 
+QString TSheetGrid::EditorValue() const
+{
+    return FEditor ? TSheetDelegate::HideBreaks(FEditor->text()) : QString();
+}
+
 void TSheetGrid::EditorTextChanged(const QString &Text)
 {
     if (!FModel || !FEditorIndex.isValid())
         return;
+    if (TSheetDelegate::HasBreaks(Text)) {
+        // A pasted line break: shown as its symbol, as the delegate shows it.
+        const int caret = FEditor->cursorPosition();
+        const QSignalBlocker quiet(FEditor.data());
+        FEditor->setText(TSheetDelegate::ShowBreaks(Text));
+        FEditor->setCursorPosition(caret);
+    }
     const int row = FEditorIndex.row();
-    FModel->setData(FModel->index(row, 1), Text);
-    emit setEditText(1, row, Text);
+    const QString value = EditorValue();
+    FModel->setData(FModel->index(row, 1), value);
+    if (!FRestoring)
+        emit setEditText(1, row, value);
+}
+
+void TSheetGrid::RestoreEntryText()
+{
+    // Escape takes the cell back to what it held when the editor came in; that is no edit,
+    // so the sheet's save state stays as it was.
+    if (!FEditor || FEditor->text() == FEntryText)
+        return;
+    FRestoring = true;
+    FEditor->setText(FEntryText);
+    FRestoring = false;
+}
+
+void TSheetGrid::StepRow(int Step)
+{
+    if (FEditorIndex.isValid())
+        SelectTranslation(FEditorIndex.row() + Step);
 }
 
 void TSheetGrid::ModelAboutToBeReset()
@@ -186,9 +222,18 @@ void TSheetGrid::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
+    const bool editorThere = FEditor && FEditorIndex == target;
     QTableView::mousePressEvent(event);
-    if (FEditor && FEditorIndex == target)
+    if (FEditor && FEditorIndex == target) {
         FEditor->setFocus(Qt::MouseFocusReason);
+        // An editor that came in under the click holds its whole text selected: the caret goes
+        // where the click was, as in any edit field, so the first key fixes one letter only.
+        if (!editorThere && event->button() == Qt::LeftButton) {
+            const QPoint at = FEditor->mapFrom(viewport(), event->position().toPoint());
+            FEditor->deselect();
+            FEditor->setCursorPosition(FEditor->cursorPositionAt(at));
+        }
+    }
 }
 
 void TSheetGrid::focusInEvent(QFocusEvent *event)
@@ -200,6 +245,22 @@ void TSheetGrid::focusInEvent(QFocusEvent *event)
 
 bool TSheetGrid::viewportEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        // A reference text cut by its column shows whole in a tooltip.
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        // A translation cell's tooltip is its delegate's.
+        if (index.isValid() && index.column() == 1)
+            return QTableView::viewportEvent(event);
+        const QString text = index.isValid() && index.column() == 0
+            ? TSheetDelegate::ShowBreaks(index.data().toString()) : QString();
+        const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + margins > columnWidth(0))
+            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
     const bool result = QTableView::viewportEvent(event);
     if (event->type() == QEvent::Resize)
         FitColumns();
@@ -229,17 +290,51 @@ bool TSheetGrid::eventFilter(QObject *object, QEvent *event)
                 FocusOutOfGrid(!(key->modifiers() & Qt::ShiftModifier));
                 return true;
             }
-        } else if (event->type() == QEvent::FocusOut && !FMovingEditor) {
+            const auto others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            if (others == Qt::NoModifier
+                && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+                StepRow(key->modifiers() & Qt::ShiftModifier ? -1 : 1);
+                return true;
+            }
+            if (key->modifiers() == Qt::NoModifier && key->key() == Qt::Key_Escape) {
+                RestoreEntryText();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusIn) {
+            ShowEditorFocus(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            ShowEditorFocus(false);
+        }
+        if (event->type() == QEvent::FocusOut && !FMovingEditor) {
             const auto reason = static_cast<QFocusEvent *>(event)->reason();
             // Another window taking the input, or a context menu, is no leaving of the grid.
             const QWidget *focus = QApplication::focusWidget();
             const bool stays = focus && (focus == this || isAncestorOf(focus));
             if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
                 && !stays && FEditorIndex.isValid())
-                emit setEditText(1, FEditorIndex.row(), FEditor->text());
+                emit setEditText(1, FEditorIndex.row(), EditorValue());
         }
     }
     return QTableView::eventFilter(object, event);
+}
+
+void TSheetGrid::ShowEditorFocus(bool Focused)
+{
+    // The cell that takes the keys stands out as an edit field (on the window's base colour);
+    // without the focus it looks like the other cells.
+    QPalette look = palette();
+    if (Focused)
+        look.setColor(QPalette::Base, FFocusedColour.isValid()
+                                          ? FFocusedColour
+                                          : QApplication::palette().color(QPalette::Base));
+    FEditor->setPalette(look);
+}
+
+void TSheetGrid::SetFocusedEditorColour(const QColor &Colour)
+{
+    FFocusedColour = Colour;
+    if (FEditor)
+        ShowEditorFocus(FEditor->hasFocus());
 }
 
 void TSheetGrid::FocusOutOfGrid(bool Next)

@@ -24,6 +24,9 @@ public:
     void SelectTranslation(int Row);
     // The open cell editor, or none while there are no rows.
     QLineEdit *Editor() const { return FEditor; }
+    // The cell editor's colour while it has the focus (the state of its row, say); invalid
+    // for the window's base colour.
+    void SetFocusedEditorColour(const QColor &Colour);
 
 signals:
     // Raised before the selection moves to a cell, by mouse or keyboard. Rows are model rows
@@ -50,11 +53,21 @@ private:
     void ModelAboutToBeReset();
     void ModelReset();
     void EditorTextChanged(const QString &Text);
+    // The editor's text as the model holds it (line breaks, not their symbols).
+    QString EditorValue() const;
+    void RestoreEntryText();
+    // Moves the cell editor Step rows down (up when negative), staying inside the sheet.
+    void StepRow(int Step);
+    void ShowEditorFocus(bool Focused);
 
     TSheetModel *FModel = nullptr;
     QPointer<QLineEdit> FEditor;
     QPersistentModelIndex FEditorIndex;
+    QColor FFocusedColour;
     bool FMovingEditor = false;
+    // The editor's text when it came into its cell, which Escape restores.
+    QString FEntryText;
+    bool FRestoring = false;
     bool FFocusBeforeReset = false;
     bool FFitting = false;
 };

@@ -29,9 +29,10 @@ void LoadWindowFonts()
             const QString regular = QString::fromLatin1(folder) + QStringLiteral("tahoma.ttf");
             if (!QFile::exists(regular))
                 continue;
+            // Only the regular face: the bold one beside it holds regular-weight outlines with
+            // bold advances, so its text looks regular with gaps ("% d", "| "). Qt draws the
+            // bold weight by emboldening the regular outlines instead.
             QFontDatabase::addApplicationFont(regular);
-            QFontDatabase::addApplicationFont(QString::fromLatin1(folder)
-                                              + QStringLiteral("tahomabd.ttf"));
             break;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "EFileError.h"
 #include "ErrorReport.h"
+#include "LeaveQuestion.h"
 #include "PathRules.h"
 #include "Pictures.h"
 #include "TAlignArranger.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <limits>
+
 namespace {
 
 using TAlign = TAlignArranger::TAlign;
@@ -50,6 +53,9 @@ QLineEdit *NewEdit(const char *Name, QWidget *Parent, bool ReadOnly)
     auto *edit = new QLineEdit(Parent);
     edit->setObjectName(QLatin1String(Name));
     edit->setReadOnly(ReadOnly);
+    // No cut at the line edit's default 32,767 characters: an author read from the file
+    // must come back unchanged.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     return edit;
 }
 
@@ -132,6 +138,11 @@ void TLngTranslate::CreateControls()
     Fiches->setObjectName(QStringLiteral("Fiches"));
     Fiches->setEditable(false);
     Fiches->setInsertPolicy(QComboBox::NoInsert);
+    // A long sheet list drops down as a scrolled list of about 30 rows, not as a menu as tall
+    // as the screen (which the style would otherwise make of a choose-only list). Set before
+    // the list's popup is made, which takes its scroll bar from it.
+    Fiches->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    Fiches->setMaxVisibleItems(30);
     Fiches->setItemDelegate(new TSheetListDelegate(14, Fiches));
     fichename = NewLabel(QStringLiteral("Fiche à traduire "), QSize(88, 14), Panel1, Fiches);
     fichename->setObjectName(QStringLiteral("fichename"));
@@ -258,6 +269,23 @@ void TLngTranslate::ArrangeControls()
     gridPanel->Add(grid, TAlign::Client, QRect(4, 4, 854, 458));
 }
 
+void TLngTranslate::FitIntoScreen(const QRect &Available)
+{
+    // The designed place and outer size hold when they fit; scaled up on a small screen, the
+    // window is fitted into the screen's free area, so that "Sauvegarder" and the reminder
+    // stay in reach.
+    const QSize frame = isVisible() ? frameGeometry().size() - size() : DesignedFrame;
+    const QRect outer(pos(), size() + frame);
+    if (Available.contains(outer))
+        return;
+    const QSize client = size().boundedTo(Available.size() - frame);
+    resize(client);
+    const QSize fitted = client + frame;
+    const int left = qBound(Available.left(), outer.left(), Available.right() + 1 - fitted.width());
+    const int top = qBound(Available.top(), outer.top(), Available.bottom() + 1 - fitted.height());
+    move(left, top);
+}
+
 void TLngTranslate::ConnectHandlers()
 {
     connect(XiButton1, &TXiButton::clicked, this,
@@ -322,15 +350,38 @@ void TLngTranslate::OpenProject(const QString &FileName)
     if (FileName.isEmpty())
         return;
     CloseProject();
-    FProject = std::make_unique<TLngProject>(FileName, FProgramFolder);
+    MakeProject(FileName);
     ShowProject();
+}
+
+void TLngTranslate::MakeProject(const QString &FileName)
+{
+    try {
+        FProject = std::make_unique<TLngProject>(FileName, FProgramFolder);
+    } catch (...) {
+        ShowNoProject();
+        throw;
+    }
+}
+
+void TLngTranslate::ShowNoProject()
+{
+    // The closed project is gone: its sheet left on screen would take typing that no save
+    // can ever write. The window shows what a start without a project shows.
+    SetFieldText(OAuteur, QString());
+    SetFieldText(OLangage, QString());
+    SetFieldText(TAuteur, QString());
+    SetFieldText(TLangage, QString());
+    Fiches->clear();
+    FSheetModel->Clear();
+    save->setEnabled(false);
 }
 
 void TLngTranslate::CloseProject()
 {
     if (!FProject)
         return;
-    SaveCurrentSheet();
+    SaveBeforeLeaving();
     // The grid goes on showing the closed project's rows, and a later save gathers them as they
     // were loaded: read what the grid has not read yet while the project is still there.
     FSheetModel->FetchAll();
@@ -349,6 +400,8 @@ void TLngTranslate::ShowProject()
     Fiches->clear();
     Fiches->addItems(FProject->FOriginal.FSheets);
     Fiches->setCurrentIndex(Fiches->count() > 0 ? 0 : -1);
+    // The fields were set from the file just read: no edit of the translator's.
+    FInfoEdited = false;
     FAids->ProjectShown();
     FichesChange(this);
 }
@@ -419,12 +472,14 @@ void TLngTranslate::XiButton1Click(QObject *)
         + QStringLiteral(".lng");
     // Stopping here without a word would leave the translator typing into a closed project.
     const QString folder = PathRules::ExtractFilePath(path);
-    if (!ForceDirectories(folder))
+    if (!ForceDirectories(folder)) {
+        ShowNoProject();
         throw EFileError(QStringLiteral("Cannot create the folder \"%1\" for the new translation")
                              .arg(folder));
+    }
 
     // Nothing reaches the disk here: the new file is written by its first sheet save.
-    FProject = std::make_unique<TLngProject>(path, FProgramFolder);
+    MakeProject(path);
     FProject->FTranslation.WriteAuthor(author);
     FProject->FTranslation.WriteLanguage(language);
     ShowProject();
@@ -436,6 +491,7 @@ void TLngTranslate::TAuteurChange(QObject *)
         return;
     KeepSheetAsLoaded();
     FProject->FTranslation.WriteAuthor(TAuteur->text());
+    MarkInfoEdited();
 }
 
 void TLngTranslate::TLangageChange(QObject *)
@@ -444,6 +500,15 @@ void TLngTranslate::TLangageChange(QObject *)
         return;
     KeepSheetAsLoaded();
     FProject->FTranslation.WriteLanguage(TLangage->text());
+    MarkInfoEdited();
+}
+
+void TLngTranslate::MarkInfoEdited()
+{
+    // The edit rides along with the sheet's save, which every way out of the sheet makes when
+    // it is modified: an author corrected alone is not dropped on close.
+    FInfoEdited = true;
+    save->setEnabled(true);
 }
 
 void TLngTranslate::KeepSheetAsLoaded()
@@ -460,7 +525,7 @@ void TLngTranslate::KeepSheetAsLoaded()
 
 void TLngTranslate::FormClose(QObject *)
 {
-    SaveCurrentSheet();
+    SaveBeforeLeaving();
 }
 
 void TLngTranslate::Panel3Resize(QObject *)
@@ -475,13 +540,61 @@ void TLngTranslate::SaveCurrentSheet()
 {
     if (!FProject || !save->isEnabled())
         return;
-    FProject->SaveSheet(FSheetModel->Translations());
+    if (FProject->FSheet.isEmpty()) {
+        // No sheet to write into (a reference file without sheets): an author or language
+        // typed here is written on its own.
+        if (FInfoEdited)
+            FProject->FTranslation.SaveFile();
+        return;
+    }
+    const QStringList texts = FSheetModel->Translations();
+    CheckTexts(texts);
+    FProject->SaveSheet(texts);
+}
+
+void TLngTranslate::SaveBeforeLeaving()
+{
+    try {
+        SaveCurrentSheet();
+        return;
+    } catch (...) {
+        ReportException(std::current_exception());
+    }
+    // A save that keeps failing must not hold the translator here for ever.
+    if (!AskToLeaveUnsaved(FProject ? FProject->FSheet : QString()))
+        throw EAbort();
+}
+
+void TLngTranslate::CheckTexts(const QStringList &Texts) const
+{
+    // A text the file cannot carry is refused before anything goes into the translation: were
+    // it written, it would stay there (an empty cell removes nothing) and fail every later save.
+    const int count = qMin(FProject->EntryCount(), int(Texts.size()));
+    for (int i = 0; i < count; ++i) {
+        if (Texts[i].isEmpty())
+            continue;
+        try {
+            FProject->FTranslation.CheckValue(FProject->FSheet,
+                                              FProject->FOriginal.FEntries.KeyOf(i), Texts[i]);
+        } catch (const EFileError &Refusal) {
+            // The translator knows the row by its reference text, not by its key.
+            throw EFileError(QStringLiteral("%1. The refused text is the translation of \"%2\"")
+                                 .arg(Refusal.message(), FSheetModel->Original(i)));
+        }
+    }
 }
 
 void TLngTranslate::FichesChange(QObject *)
 {
-    // The project's current sheet is still the one being left.
-    SaveCurrentSheet();
+    // The project's current sheet is still the one being left. When the translator stays on
+    // it, the list names it again: it is the sheet the grid shows.
+    try {
+        SaveBeforeLeaving();
+    } catch (...) {
+        Fiches->setCurrentIndex(FShownSheet);
+        throw;
+    }
+    FShownSheet = Fiches->currentIndex();
     if (FProject) {
         FProject->SelectSheet(Fiches->currentText());
         // The grid reads the entries it shows as it first needs them: a sheet of any size

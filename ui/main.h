@@ -107,6 +107,12 @@ public:
     TSheetModel *SheetModel() const { return FSheetModel; }
     TSheetAids *Aids() const { return FAids; }
 
+    // Keeps the window's place and size when its outer frame fits into Available (a screen's
+    // free area), otherwise shrinks and moves it into that area.
+    void FitIntoScreen(const QRect &Available);
+    // The frame around the client area that the designed outer size counts (870 x 640).
+    static constexpr QSize DesignedFrame{8, 34};
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -116,15 +122,29 @@ private:
     void ArrangeControls();
     void ConnectHandlers();
     void SetFieldText(QLineEdit *Field, const QString &Text);
+    // Creates FProject for FileName; when that fails, the window shows no project.
+    void MakeProject(const QString &FileName);
+    void ShowNoProject();
     QFileDialog *OpenDialog();
     // Fills rows First to First + Count - 1 of the grid from the open project.
     void FetchRows(int First, int Count, QString *Originals, QString *Translations);
     void KeepSheetAsLoaded();
+    void MarkInfoEdited();
+    // Saves a modified sheet that is being left; when that fails, reports the error and asks
+    // whether to go on without it, throwing EAbort when the translator stays.
+    void SaveBeforeLeaving();
+    // Throws the refusal of the first of the sheet's texts that the translation file cannot
+    // carry, naming its row; writes nothing.
+    void CheckTexts(const QStringList &Texts) const;
 
     QString FProgramFolder;
     QString FSettingsFile;
     QString FLastChosenFile;
     bool FShownBefore = false;
+    // The translator edited the author or language since the project was shown.
+    bool FInfoEdited = false;
+    // The item of Fiches whose sheet the grid shows.
+    int FShownSheet = -1;
     TOpenDialogRunner FRunOpenDialog;
     TProjectInfoRunner FRunProjectInfo;
     TSheetModel *FSheetModel = nullptr;

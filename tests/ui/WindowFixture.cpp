@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "ErrorReport.h"
+#include "LeaveQuestion.h"
 #include "TestFiles.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
@@ -57,11 +58,16 @@ TWindowFixture::TWindowFixture()
     SetErrorReporter([this](const QString &Title, const QString &Text) {
         Errors.append({Title, Text});
     });
+    SetLeaveAsker([this](const QString &Title, const QString &Text) {
+        Questions.append({Title, Text});
+        return GoOn;
+    });
 }
 
 TWindowFixture::~TWindowFixture()
 {
     SetErrorReporter({});
+    SetLeaveAsker({});
 }
 
 void TWindowFixture::WriteLng(const QString &Relative, const QString &Text) const

@@ -23,6 +23,9 @@ public:
     QString Folder;         // ends with "/"
     QString SettingsFile;   // Folder + "velmora.ini"
     QList<QPair<QString, QString>> Errors;   // title, text of every error box
+    // The question asked after a failed save, answered with GoOn (false: stay, the default).
+    QList<QPair<QString, QString>> Questions;   // title, text
+    bool GoOn = false;
 
     QString Path(const QString &Relative) const { return Folder + Relative; }
     // Writes Text with "\n" turned into CR LF, encoded in Windows-1252; folders are made.

@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -180,6 +181,117 @@ private slots:
         QCOMPARE(w->grid->font().pixelSize(), 16);
         QVERIFY(!w->grid->font().bold());
         QCOMPARE(QFontInfo(w->grid->font()).pixelSize(), 16);
+    }
+
+    // The reminder's markers in the strip's font, rendered: bold strokes (more ink than the
+    // regular weight), each marker one unbroken piece, "%d" as wide as the font's advance for it.
+    void reminderMarkersAreBoldAndWhole_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::newRow("%d") << "%d";
+        QTest::newRow("%s") << "%s";
+        QTest::newRow("|") << "|";
+    }
+    void reminderMarkersAreBoldAndWhole()
+    {
+        QFETCH(QString, marker);
+        TWindowFixture fx;
+        auto w = fx.NewWindow(false, false);
+        QFont bold = w->XiPanel1->font();
+        bold.setStyleStrategy(QFont::NoAntialias);
+        QFont regular = bold;
+        regular.setBold(false);
+        const auto render = [&](const QFont &font, QList<int> *columns) {
+            QImage image(80, 30, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(10, 22), marker);
+            painter.end();
+            int ink = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                for (int y = 0; y < image.height(); ++y) {
+                    if (image.pixel(x, y) != 0xFFFFFFFFu) {
+                        ++ink;
+                        if (columns && (columns->isEmpty() || columns->last() != x))
+                            columns->append(x);
+                    }
+                }
+            }
+            return ink;
+        };
+        QList<int> columns;
+        const int boldInk = render(bold, &columns);
+        QVERIFY2(boldInk * 10 >= render(regular, nullptr) * 13,
+                 qPrintable(QStringLiteral("%1 ink pixels").arg(boldInk)));
+        QVERIFY(!columns.isEmpty());
+        const int inkWidth = columns.last() - columns.first() + 1;
+        // No blank column inside the marker.
+        QCOMPARE(int(columns.size()), inkWidth);
+        if (marker == QLatin1String("%d")) {
+            const int advance = QFontMetrics(bold).horizontalAdvance(marker);
+            QVERIFY2(qAbs(inkWidth - advance) <= 1,
+                     qPrintable(QStringLiteral("ink %1, advance %2").arg(inkWidth).arg(advance)));
+        }
+    }
+
+    // The designed place and size hold on a screen where they fit; on a smaller one (the
+    // design scaled up, or a panel taking room) the whole window, "Sauvegarder" and the
+    // reminder strip included, fits into the screen's free area.
+    void windowFitsTheScreen_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QPoint>("place");
+        QTest::addColumn<QSize>("client");
+        QTest::newRow("1280 x 1024") << QRect(0, 0, 1280, 1024) << QPoint(218, 185) << QSize(862, 606);
+        QTest::newRow("exactly the outer size")
+            << QRect(218, 185, 870, 640) << QPoint(218, 185) << QSize(862, 606);
+        QTest::newRow("1280 x 1024 at scale 2") << QRect(0, 0, 640, 512) << QPoint(0, 0) << QSize(632, 478);
+        QTest::newRow("panel at the top, short screen")
+            << QRect(0, 30, 1280, 700) << QPoint(218, 90) << QSize(862, 606);
+        QTest::newRow("second screen to the right")
+            << QRect(1280, 0, 800, 600) << QPoint(1280, 0) << QSize(792, 566);
+    }
+    void windowFitsTheScreen()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QPoint, place);
+        QFETCH(QSize, client);
+        TWindowFixture fx;
+        auto w = fx.NewWindow(false, false);
+        w->FitIntoScreen(available);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QCOMPARE(w->pos(), place);
+        QCOMPARE(w->size(), client);
+        QVERIFY(available.contains(QRect(w->pos(), w->size() + TLngTranslate::DesignedFrame)));
+        const QRect inside = w->rect();
+        QVERIFY(inside.contains(QRect(w->save->mapTo(w.get(), QPoint()), w->save->size())));
+        QVERIFY(inside.contains(QRect(w->XiPanel1->mapTo(w.get(), QPoint()), w->XiPanel1->size())));
+    }
+
+    // A long sheet list drops down as a scrolled list of about 30 rows.
+    void longSheetListScrolls()
+    {
+        TWindowFixture fx;
+        QString reference;
+        for (int i = 0; i < 1000; ++i)
+            reference += QStringLiteral("[Fiche %1]\nK=V\n").arg(i);
+        fx.WriteLng(QStringLiteral("Translate/Many.lng"), reference);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Many.lng")));
+        QCOMPARE(w->Fiches->count(), 1000);
+        w->Fiches->setFocus();
+        QTest::keyClick(w->Fiches, Qt::Key_F4);
+        QAbstractItemView *list = w->Fiches->view();
+        QTRY_VERIFY(list->isVisible());
+        const int rows = list->viewport()->height() / list->sizeHintForRow(0);
+        QVERIFY2(rows >= 25 && rows <= 31, qPrintable(QString::number(rows)));
+        QTRY_VERIFY(list->verticalScrollBar()->isVisible());
+        QVERIFY(list->window()->height() < 31 * 14 + 40);
+        QTest::keyClick(list, Qt::Key_Escape);
+        QTRY_VERIFY(!list->isVisible());
     }
 
     void gridLook()

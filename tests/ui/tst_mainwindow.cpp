@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -288,6 +289,34 @@ private slots:
         QVERIFY(!w->save->isEnabled());
     }
 
+    // Qt's own texts are French: the edit fields' context menu and the file-open dialog.
+    void standardTextsAreFrench()
+    {
+        auto *application = qobject_cast<TApplication *>(QCoreApplication::instance());
+        QVERIFY(application);
+        QVERIFY(application->SpeaksFrench());
+        TWindowFixture fx;
+        auto w = fx.NewWindow();
+        const std::unique_ptr<QMenu> menu(w->TAuteur->createStandardContextMenu());
+        QStringList entries;
+        for (const QAction *action : menu->actions())
+            entries << action->text().section(u'\t', 0, 0);
+        QVERIFY2(entries.contains(QStringLiteral("Co&ller"))
+                     && entries.contains(QStringLiteral("Tout sélectionner")),
+                 qPrintable(entries.join(u'|')));
+
+        QStringList buttons;
+        w->SetOpenDialogRunner([&](QFileDialog &Dialog) {
+            for (const QPushButton *button : Dialog.findChildren<QPushButton *>())
+                if (button->isVisibleTo(&Dialog))
+                    buttons << button->text();
+            return false;
+        });
+        QTest::mouseClick(w->ouvrir, Qt::LeftButton);
+        QVERIFY2(buttons.contains(QStringLiteral("&Ouvrir")) && buttons.contains(QStringLiteral("Annuler")),
+                 qPrintable(buttons.join(u'|')));
+    }
+
     // ---- the translation's author and language ----------------------------------------------
 
     void authorAndLanguageEditsGoToTheDocument()
@@ -307,8 +336,8 @@ private slots:
 
         QCOMPARE(w->FProject->FTranslation.ReadAuthor(), QStringLiteral("Marie"));
         QCOMPARE(w->FProject->FTranslation.ReadLanguage(), QStringLiteral("English (UK)"));
-        // Neither a modification of the sheet nor a write.
-        QVERIFY(!w->save->isEnabled());
+        // The sheet is marked, and nothing is written yet.
+        QVERIFY(w->save->isEnabled());
         QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), before);
 
         // They ride along with the next sheet save.
@@ -319,21 +348,65 @@ private slots:
                                 "[Main]\nTitle=Win\n\n"));
     }
 
-    // Without a sheet save the edit is lost when another file is opened.
-    void authorEditWithoutSheetSaveIsDropped()
+    // An author or language corrected alone marks the sheet, so every way out of the sheet
+    // writes it; the file changes in that line only.
+    void infoEditAloneIsSavedOnLeaving_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("leaving");
+        for (const QString field : {"TAuteur", "TLangage"}) {
+            for (const QString leaving : {"close", "sheet change", "Ouvrir", "Nouveau"})
+                QTest::newRow(qPrintable(field + u' ' + leaving)) << field << leaving;
+        }
+    }
+    void infoEditAloneIsSavedOnLeaving()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, leaving);
         TWindowFixture fx;
         WriteProjects(fx);
         auto w = fx.NewWindow();
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
-        const QByteArray before = fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
-        w->TAuteur->setFocus();
+        const bool author = field == QLatin1String("TAuteur");
+        const QByteArray expected = QByteArray("[::Projet Info::]\r\n")
+            + (author ? "Author=Jane!\r\nLanguage=English\r\n" : "Author=Jane\r\nLanguage=English!\r\n")
+            + "\r\n[Main]\r\nTitle=Window\r\n\r\n";
+        QLineEdit *edit = w->findChild<QLineEdit *>(field);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_End);
         TWindowFixture::Type(QStringLiteral("!"));
-        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Other.lng")));
-        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), before);
-        // Opening the same file again reads it again: the edit is gone.
-        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
-        QCOMPARE(w->TAuteur->text(), QStringLiteral("Jane"));
+
+        if (leaving == QLatin1String("close"))
+            QVERIFY(w->close());
+        else if (leaving == QLatin1String("sheet change"))
+            TWindowFixture::ChooseSheet(*w, 1);
+        else if (leaving == QLatin1String("Ouvrir"))
+            TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Other.lng")));
+        else
+            TWindowFixture::NewProject(*w, QStringLiteral("Other"), QStringLiteral("Anne"),
+                                       QStringLiteral("Italien"));
+        QVERIFY(fx.Errors.isEmpty());
+        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), expected);
+    }
+
+    // A project whose reference file has no sheets: "Sauvegarder" writes the author and
+    // language typed for it, where before it wrote nothing.
+    void infoOfAProjectWithoutSheetsIsSaved()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Lone.lng")));
+        QCOMPARE(w->Fiches->count(), 0);
+        QTest::mouseClick(w->TAuteur, Qt::LeftButton);
+        TWindowFixture::Type(QStringLiteral("Anne"));
+        QTest::mouseClick(w->TLangage, Qt::LeftButton);
+        TWindowFixture::Type(QStringLiteral("Italiano"));
+        QVERIFY(!fx.Exists(QStringLiteral("Anglais/Lone.lng")));
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QVERIFY(fx.Errors.isEmpty());
+        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Lone.lng")),
+                 QByteArray("[::Projet Info::]\r\nAuthor=Anne\r\nLanguage=Italiano\r\n\r\n"));
     }
 
     // Opening the file that is open closes the project, saving a modified sheet, and reads
@@ -468,6 +541,69 @@ private slots:
         QTest::mouseClick(w->save, Qt::LeftButton);
         QCOMPARE(fx.ReadLng(QStringLiteral("Nowhere/Demo.lng")),
                  QStringLiteral("[Main]\nTitle=Lost?\n\n"));
+    }
+
+    // A save that keeps failing never holds the translator: after the error, each way out of
+    // the sheet asks whether to go on without saving it. Staying (the default) keeps the
+    // window as it was; going on does what was asked, and nothing is written.
+    void failedSaveAsksToGoOn_data()
+    {
+        QTest::addColumn<QString>("leaving");
+        QTest::addColumn<bool>("goOn");
+        for (const QString leaving : {"close", "sheet change", "Ouvrir", "Nouveau"}) {
+            QTest::newRow(qPrintable(leaving + QStringLiteral(", stay"))) << leaving << false;
+            QTest::newRow(qPrintable(leaving + QStringLiteral(", go on"))) << leaving << true;
+        }
+    }
+    void failedSaveAsksToGoOn()
+    {
+        QFETCH(QString, leaving);
+        QFETCH(bool, goOn);
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        const QString nowhere = fx.OpenUnsavable(*w, QStringLiteral("Pane"));
+        const QString shown = Shown(*w);
+        fx.GoOn = goOn;
+
+        const QString other = fx.Path(QStringLiteral("Anglais/Other.lng"));
+        if (leaving == QLatin1String("close"))
+            QCOMPARE(w->close(), goOn);
+        else if (leaving == QLatin1String("sheet change"))
+            TWindowFixture::ChooseSheet(*w, 1);
+        else if (leaving == QLatin1String("Ouvrir"))
+            TWindowFixture::ChooseFile(*w, other);
+        else
+            TWindowFixture::NewProject(*w, QStringLiteral("Other"), QStringLiteral("Anne"),
+                                       QStringLiteral("Anglais"));
+
+        QCOMPARE(fx.Errors.size(), 1);
+        QVERIFY(fx.Errors.at(0).second.startsWith(QStringLiteral("Cannot create file")));
+        QCOMPARE(fx.Questions.size(), 1);
+        QCOMPARE(fx.Questions.at(0).first, fx.Errors.at(0).first);
+        QVERIFY2(fx.Questions.at(0).second.startsWith(
+                     QStringLiteral("La fiche « Main » n'a pas pu être sauvegardée.")),
+                 qPrintable(fx.Questions.at(0).second));
+        QVERIFY(!fx.Exists(QStringLiteral("Nowhere")));
+        if (!goOn) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->FProject->FFileName, nowhere);
+            QCOMPARE(Shown(*w), shown);
+            QVERIFY(w->save->isEnabled());
+            QCOMPARE(fx.LastInSettings(), nowhere);
+            return;
+        }
+        if (leaving == QLatin1String("close")) {
+            QVERIFY(!w->isVisible());
+        } else if (leaving == QLatin1String("sheet change")) {
+            QCOMPARE(w->FProject->FSheet, QStringLiteral("Options"));
+            QCOMPARE(w->Fiches->currentText(), QStringLiteral("Options"));
+            QVERIFY(!w->save->isEnabled());
+        } else {
+            QCOMPARE(w->FProject->FFileName, other);
+            QCOMPARE(fx.LastInSettings(), other);
+            QCOMPARE(w->SheetModel()->Translation(0), QStringLiteral("Value"));
+        }
     }
 
     // ---- closing the window ---------------------------------------------------------------

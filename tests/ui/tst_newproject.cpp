@@ -287,8 +287,7 @@ private slots:
 
     // A folder of the chain cannot be made (a file stands where it is needed): the command
     // stops with a message naming the folder, after closing the open project (its modified
-    // sheet saved). No project is open, the window still shows the closed one, "last" keeps
-    // its value.
+    // sheet saved). No project is open and the window shows none, "last" keeps its value.
     void folderCannotBeCreated_data()
     {
         QTest::addColumn<QString>("blocker");   // a regular file made before the command
@@ -317,7 +316,6 @@ private slots:
             TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Italien/Other.lng")));
             EditFirstCell(*w, QStringLiteral("Valore"));
         }
-        const QString shown = Shown(*w);
         const QStringList tree = Tree(fx);
         const QByteArray settings = fx.ReadRaw(QStringLiteral("velmora.ini"));
 
@@ -330,7 +328,8 @@ private slots:
                      .arg(folder));
         fx.Errors.clear();
         QVERIFY(!w->FProject);
-        QCOMPARE(Shown(*w), shown);
+        QCOMPARE(Shown(*w), QStringLiteral("||||||="));
+        QVERIFY(!w->save->isEnabled());
         QCOMPARE(Tree(fx), tree);
         QCOMPARE(fx.ReadRaw(blocker), QByteArray("not a folder"));
         QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")), settings);
@@ -351,8 +350,8 @@ private slots:
     }
 
     // An existing translation file that cannot be read is reported as at an open; the closed
-    // project's modified sheet was saved, no project is open, "last" keeps its value and the
-    // file is left as it was.
+    // project's modified sheet was saved, no project is open nor shown, "last" keeps its value
+    // and the file is left as it was.
     void unreadableTranslationIsReported()
     {
         TWindowFixture fx;
@@ -363,7 +362,6 @@ private slots:
         auto w = fx.NewWindow();
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Italien/Other.lng")));
         EditFirstCell(*w, QStringLiteral("Valore"));
-        const QString shown = Shown(*w);
         const QByteArray settings = fx.ReadRaw(QStringLiteral("velmora.ini"));
 
         TWindowFixture::NewProject(*w, QStringLiteral("Demo"), QStringLiteral("Jean"),
@@ -375,7 +373,8 @@ private slots:
                      QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(fx.Errors.at(0).second));
         QVERIFY(!w->FProject);
-        QCOMPARE(Shown(*w), shown);
+        QCOMPARE(Shown(*w), QStringLiteral("||||||="));
+        QVERIFY(!w->save->isEnabled());
         QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), broken);
         QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")), settings);
         QCOMPARE(fx.ReadLng(QStringLiteral("Italien/Other.lng")),

@@ -192,7 +192,7 @@ private slots:
     }
 
     // Untranslated and marker-problem cells are tinted, the others keep the grid's colour; the
-    // cell editor carries its row's tint and follows typing.
+    // cell editor taking the keys carries a light shade of its row's tint, which follows typing.
     void tintsFollowTyping()
     {
         TAids a;
@@ -202,12 +202,15 @@ private slots:
         QCOMPARE(PixelOfCell(a.w->grid, 1), untranslated);
         QCOMPARE(PixelOfCell(a.w->grid, 2), problem);
         QCOMPARE(PixelOfCell(a.w->grid, 3), untranslated);
-        QCOMPARE(a.editor()->palette().color(QPalette::Base), plain);
+        const auto editing = [&] { return a.editor()->palette().color(QPalette::Base); };
+        QVERIFY(a.editor()->hasFocus());
+        QCOMPARE(editing(), QApplication::palette().color(QPalette::Base));
 
         a.retype(QString());
-        QCOMPARE(a.editor()->palette().color(QPalette::Base), untranslated);
+        QCOMPARE(editing(), TAidDelegate::EditingTintOf(TEntryState::Untranslated));
         TWindowFixture::Type(QStringLiteral("File %d"));
-        QCOMPARE(a.editor()->palette().color(QPalette::Base), problem);
+        QCOMPARE(editing(), TAidDelegate::EditingTintOf(TEntryState::Problem));
+        QVERIFY(editing() != problem && editing() != plain);
         a.click(1);
         QCOMPARE(PixelOfCell(a.w->grid, 0), problem);
         TWindowFixture::Type(QStringLiteral("Open"));

@@ -6,11 +6,15 @@
 #include "UProject.h"
 #include "WindowFixture.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -228,6 +232,261 @@ private slots:
         QVERIFY(e.w->save->isEnabled());
     }
 
+    // A translation of any length comes back from the grid whole: passing through its cell,
+    // typing into it, pasting into it (the cell editor's default limit is 32,767 characters).
+    void longTranslationRoundTrips_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("passing through") << "pass";
+        QTest::newRow("typing") << "type";
+        QTest::newRow("pasting") << "paste";
+    }
+    void longTranslationRoundTrips()
+    {
+        QFETCH(QString, way);
+        QString longText;
+        for (int i = 0; longText.size() < 100000; ++i)
+            longText += QStringLiteral("%1 ").arg(i);
+        longText.truncate(100000);
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Long.lng"), QStringLiteral("[Main]\nA=Un\nB=Deux\n"));
+        const QByteArray stored = "[Main]\r\nA=" + longText.toLatin1() + "\r\n\r\n";
+        fx.WriteRaw(QStringLiteral("Anglais/Long.lng"), way == QLatin1String("paste") ? QByteArray() : stored);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Long.lng")));
+        TWindowFixture::ClickCell(*w, 0, 1);
+        QString expected = longText;
+        if (way == QLatin1String("type")) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+            TWindowFixture::Type(QStringLiteral("!"));
+            expected += u'!';
+        } else if (way == QLatin1String("paste")) {
+            QApplication::clipboard()->setText(longText);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QVERIFY(fx.Errors.isEmpty());
+        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Long.lng")),
+                 "[Main]\r\nA=" + expected.toLatin1() + "\r\n\r\n");
+    }
+
+    // A text the file cannot carry is refused, naming the row by its reference text, and
+    // nothing goes into the translation: clearing or correcting the cell then saves, on this
+    // sheet and on the others.
+    void refusedTextCanBeClearedOrCorrected_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QString>("correction");   // "" clears the cell
+        QTest::addColumn<QString>("saved");
+        const QString cleared = QStringLiteral("[Main]\nTitle=Window\n\n[Options]\nSave=Save\n\n");
+        const QString corrected = QStringLiteral("[Main]\nTitle=Omega\n\n[Options]\nSave=Save\n\n");
+        const QString encoding = QStringLiteral("the character \"Ω\" (U+03A9) cannot be written");
+        const QString lineBreak = QStringLiteral("the value holds a line break");
+        QTest::newRow("character, cleared") << "Ωmega" << encoding << "" << cleared;
+        QTest::newRow("character, corrected") << "Ωmega" << encoding << "Omega" << corrected;
+        QTest::newRow("pasted line break, cleared") << "Om\nega" << lineBreak << "" << cleared;
+        QTest::newRow("pasted line break, corrected") << "Om\nega" << lineBreak << "Omega" << corrected;
+    }
+    void refusedTextCanBeClearedOrCorrected()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, reason);
+        QFETCH(QString, correction);
+        QFETCH(QString, saved);
+        TEditor e;
+        const QByteArray before = e.fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
+        TWindowFixture::ClickCell(*e.w, 0, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->setText(refused);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e.model()->Translation(0), refused);
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+
+        QCOMPARE(e.fx.Errors.size(), 1);
+        const QString message = e.fx.Errors.at(0).second;
+        QVERIFY2(message.contains(QStringLiteral("in sheet \"Main\", key \"Title\", ") + reason), qPrintable(message));
+        QVERIFY2(message.endsWith(QStringLiteral("; nothing was saved. The refused text is the translation of \"Fenêtre\"")),
+                 qPrintable(message));
+        QCOMPARE(e.fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), before);
+        QCOMPARE(e.w->FProject->FTranslation.ReadValue(QStringLiteral("Main"), QStringLiteral("Title"), QString()),
+                 QStringLiteral("Window"));
+        QCOMPARE(e.model()->Translation(0), refused);
+        QVERIFY(e.w->save->isEnabled());
+
+        e.edit(0, correction);
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        TWindowFixture::ChooseSheet(*e.w, Options);
+        e.edit(0, QStringLiteral("Save"));
+        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        QCOMPARE(e.fx.Errors.size(), 1);
+        QCOMPARE(e.file(), saved);
+    }
+
+    // A pasted line break shows as a symbol of its own, in the editor and in the cell, while
+    // the row keeps the text as pasted (which the save then refuses, naming the row).
+    void lineBreaksAreShown_data()
+    {
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("LF") << "File\nSecond line" << "File\u23CESecond line";
+        QTest::newRow("CR LF") << "a\r\nb" << "a\u240D\u23CEb";
+    }
+    void lineBreaksAreShown()
+    {
+        QFETCH(QString, pasted);
+        QFETCH(QString, shown);
+        TEditor e;
+        e.edit(1, QString());
+        QApplication::clipboard()->setText(pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(e.w->grid->Editor()->text(), shown);
+        QCOMPARE(e.model()->Translation(1), pasted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(static_cast<QStyledItemDelegate *>(e.w->grid->itemDelegate())->displayText(e.cell(1, 1).data(), QLocale()), shown);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        QCOMPARE(e.w->grid->Editor()->text(), shown);
+        // One symbol for one character: a Backspace after the break takes out the break.
+        e.w->grid->Editor()->setCursorPosition(int(shown.indexOf(u'\u23CE')) + 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(e.model()->Translation(1), QString(pasted).remove(u'\n'));
+    }
+
+    // Escape takes the cell back to the text it had when the editor came in, and leaves the
+    // save state as it was.
+    void escapeRestoresTheCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("nothing typed") << 0 << "" << false;
+        QTest::newRow("typed into a translation") << 0 << "xyz" << true;
+        QTest::newRow("typed into an empty cell") << 1 << "Hi" << true;
+    }
+    void escapeRestoresTheCell()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(bool, modified);
+        TEditor e;
+        const QString before = e.model()->Translation(row);
+        TWindowFixture::ClickCell(*e.w, 0, 1);
+        for (int r = 0; r < row; ++r)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        const bool modifiedBefore = e.w->save->isEnabled();
+        TWindowFixture::Type(typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(e.w->grid->Editor()->text(), before);
+        QCOMPARE(e.model()->Translation(row), before);
+        QCOMPARE(e.w->save->isEnabled(), modified || modifiedBefore);
+        QVERIFY(e.w->isVisible());
+        QVERIFY(e.w->grid->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Enter and keypad Enter move to the next row's translation, Shift+Enter to the previous
+    // one; neither leaves the sheet.
+    void enterMovesBetweenRows_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Return) << 0 << 1;
+        QTest::newRow("keypad Enter") << 1 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << 2;
+        QTest::newRow("Shift+Enter") << 2 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 1;
+        QTest::newRow("Enter on the last row") << 2 << int(Qt::Key_Return) << 0 << 2;
+        QTest::newRow("Shift+Enter on the first row") << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 0;
+    }
+    void enterMovesBetweenRows()
+    {
+        QFETCH(int, from);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, to);
+        TEditor e;
+        TWindowFixture::ClickCell(*e.w, from, 1);
+        TWindowFixture::Type(QStringLiteral("T"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(e.current(), e.cell(to, 1));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(e.w->grid->Editor()));
+        QCOMPARE(e.model()->Translation(from).right(1), QStringLiteral("T"));
+        QVERIFY(e.fx.Errors.isEmpty());
+    }
+
+    // A click into a translation cell puts the caret where it was clicked, with nothing
+    // selected, so the first key typed fixes one letter only.
+    void clickPlacesTheCaret_data()
+    {
+        QTest::addColumn<bool>("atTheStart");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("left end") << true << "XWindow";
+        QTest::newRow("beyond the text") << false << "WindowX";
+    }
+    void clickPlacesTheCaret()
+    {
+        QFETCH(bool, atTheStart);
+        QFETCH(QString, result);
+        TEditor e;
+        TWindowFixture::ClickCell(*e.w, 1, 1);
+        const QRect cell = e.w->grid->visualRect(e.cell(0, 1));
+        const QPoint at(atTheStart ? cell.left() + 2 : cell.right() - 4, cell.center().y());
+        QTest::mouseClick(e.w->grid->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(e.current(), e.cell(0, 1));
+        QVERIFY(!e.w->grid->Editor()->hasSelectedText());
+        TWindowFixture::Type(QStringLiteral("X"));
+        QCOMPARE(e.model()->Translation(0), result);
+    }
+
+    // The cell that takes the keys stands out while the grid has the focus, and looks like
+    // the other cells once the focus is elsewhere.
+    void focusedCellStandsOut()
+    {
+        TEditor e;
+        const auto blank = [&] {
+            QLineEdit *editor = e.w->grid->Editor();
+            return editor->grab().toImage().pixelColor(editor->width() - 3, editor->height() / 2);
+        };
+        const QColor cells = e.w->grid->palette().color(QPalette::Base);
+        TWindowFixture::ClickCell(*e.w, 1, 1);
+        QVERIFY(e.w->grid->Editor()->hasFocus());
+        const QColor focused = blank();
+        QVERIFY2(focused != cells, qPrintable(focused.name()));
+        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
+        QCOMPARE(blank(), cells);
+        // Back by the keyboard: TLangage, Fiches, Sauvegarder, the grid.
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(e.w->grid->Editor()->hasFocus());
+        QCOMPARE(blank(), focused);
+    }
+
+    // A reference text cut by its column shows whole in a tooltip; one that fits shows none.
+    void wideReferenceTextHasATooltip_data()
+    {
+        QTest::addColumn<int>("firstColumn");
+        QTest::addColumn<bool>("tooltip");
+        QTest::newRow("cut") << 20 << true;
+        QTest::newRow("fits") << 324 << false;
+    }
+    void wideReferenceTextHasATooltip()
+    {
+        QFETCH(int, firstColumn);
+        QFETCH(bool, tooltip);
+        TEditor e;
+        e.w->grid->setColumnWidth(0, firstColumn);
+        QWidget *viewport = e.w->grid->viewport();
+        const QPoint at = e.w->grid->visualRect(e.cell(2, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &help);
+        QCOMPARE(QToolTip::isVisible(), tooltip);
+        if (tooltip) {
+            QCOMPARE(QToolTip::text(), QStringLiteral("%d fichiers|%d fichier"));
+        }
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
     // Moving the cell editor away hands its text back: the sheet counts as modified although
     // nothing was typed, and choosing another sheet rewrites the file with what it held.
     void leavingACellMarksTheSheet_data()
@@ -424,18 +683,26 @@ private slots:
         }
     }
 
-    // A change of the translation's author alone does not mark the sheet.
-    void authorChangeDoesNotMarkTheSheet()
+    // A change of the translation's author or language alone marks the sheet.
+    void infoChangeMarksTheSheet_data()
     {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("author") << "TAuteur";
+        QTest::newRow("language") << "TLangage";
+    }
+    void infoChangeMarksTheSheet()
+    {
+        QFETCH(QString, field);
         TEditor e;
-        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
-        TWindowFixture::Type(QStringLiteral("x"));
         QVERIFY(!e.w->save->isEnabled());
+        QTest::mouseClick(e.w->findChild<QLineEdit *>(field), Qt::LeftButton);
+        TWindowFixture::Type(QStringLiteral("x"));
+        QVERIFY(e.w->save->isEnabled());
     }
 
     // A save that fails is reported; "Sauvegarder" stays enabled and the edits stay in memory.
-    // On a sheet change the grid keeps the sheet being left while the list shows the new name,
-    // and a later save writes the grid to the sheet it came from.
+    // On a sheet change the translator who stays keeps the sheet being left, in the grid and in
+    // the list, and choosing the other sheet again saves the grid to the sheet it came from.
     void failedSave_data()
     {
         QTest::addColumn<bool>("bySheetChange");
@@ -462,31 +729,32 @@ private slots:
         QCOMPARE(e.model()->Translation(0), QStringLiteral("Pane"));
         QCOMPARE(e.model()->Original(0), QStringLiteral("Fenêtre"));
         QCOMPARE(e.w->FProject->FSheet, QStringLiteral("Main"));
-        QCOMPARE(e.w->Fiches->currentText(),
-                 bySheetChange ? QStringLiteral("Options") : QStringLiteral("Main"));
+        QCOMPARE(e.w->Fiches->currentText(), QStringLiteral("Main"));
+        QCOMPARE(e.fx.Questions.size(), bySheetChange ? 1 : 0);
 
         QVERIFY(QDir().mkdir(e.fx.Path(QStringLiteral("Nowhere"))));
-        QTest::mouseClick(e.w->save, Qt::LeftButton);
+        if (bySheetChange)
+            TWindowFixture::ChooseSheet(*e.w, Options);
+        else
+            QTest::mouseClick(e.w->save, Qt::LeftButton);
         QCOMPARE(e.fx.Errors.size(), 1);
         QCOMPARE(e.file(), QStringLiteral("[Main]\nTitle=Pane\n\n"));
+        QCOMPARE(e.w->FProject->FSheet,
+                 bySheetChange ? QStringLiteral("Options") : QStringLiteral("Main"));
     }
 
-    // A sheet change while no project is open (the project closed before a failed open):
-    // nothing is saved, and the grid is emptied down to its blank row.
-    void sheetChangeWithoutProject()
+    // An open that fails after the close saved the modified sheet: the sheet is on disk, and
+    // the window shows no project, so no sheet of the closed one can be chosen any more.
+    void failedOpenAfterTheSaveShowsNoSheet()
     {
         TEditor e;
         e.edit(0, QStringLiteral("Pane"));
-        QFile::remove(e.fx.Path(QStringLiteral("Anglais/Demo.lng")));
         e.fx.WriteRaw(QStringLiteral("Anglais/Broken.lng"), QByteArray("[A]\0", 4));
         TWindowFixture::ChooseFile(*e.w, e.fx.Path(QStringLiteral("Anglais/Broken.lng")));
         QCOMPARE(e.fx.Errors.size(), 1);
         QVERIFY(!e.w->FProject);
-        QVERIFY(QFile::exists(e.path));   // the close saved the modified sheet first
-
-        QFile::remove(e.path);
-        TWindowFixture::ChooseSheet(*e.w, Options);
-        QVERIFY(!QFile::exists(e.path));
+        QCOMPARE(e.file(), QStringLiteral("[Main]\nTitle=Pane\n\n[Options]\nSave=Save\n\n"));
+        QCOMPARE(e.w->Fiches->count(), 0);
         QCOMPARE(e.model()->rowCount(), 1);
         QCOMPARE(e.model()->Original(0), QString());
         QVERIFY(!e.w->save->isEnabled());
@@ -530,19 +798,21 @@ private slots:
         }
     }
 
-    // The project closed before an open or a "Nouveau" that fails leaves the grid showing all
-    // its rows as loaded, those never on screen included; a sheet change then empties the grid.
-    void closedLargeSheetStaysShown_data()
+    // The project closed before an open or a "Nouveau" that fails is no longer shown: the
+    // window shows the empty start, typing there marks the blank row only and saving writes
+    // nothing; opening the translation again shows every row as it was saved.
+    void closedProjectIsNotShown_data()
     {
         QTest::addColumn<bool>("byNewProject");
         QTest::newRow("open fails") << false;
         QTest::newRow("Nouveau fails") << true;
     }
-    void closedLargeSheetStaysShown()
+    void closedProjectIsNotShown()
     {
         QFETCH(bool, byNewProject);
         TBigSheet b;
         QVERIFY(b.model()->Pending());
+        const QByteArray before = b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng"));
         if (byNewProject) {
             b.fx.WriteRaw(QStringLiteral("Blocked"), QByteArray("file"));
             TWindowFixture::NewProject(*b.w, QStringLiteral("Big"), QStringLiteral("Moi"),
@@ -553,23 +823,19 @@ private slots:
         }
         QCOMPARE(b.fx.Errors.size(), 1);
         QVERIFY(!b.w->FProject);
+        QCOMPARE(Shown(*b.w), QStringLiteral("||||||="));
         QVERIFY(!b.model()->Pending());
-        QCOMPARE(b.column(0), b.loaded(0));
-        QCOMPARE(b.column(1), b.loaded(1));
-        // Nothing was modified: the close wrote nothing.
-        QVERIFY(b.fx.ReadLng(QStringLiteral("Anglais/Big.lng")).startsWith(QLatin1Char(';')));
+        QVERIFY(!b.w->save->isEnabled());
 
-        // Typing far down with no project open marks the sheet, and saving writes nothing.
-        b.edit(1800, QStringLiteral("Stray"));
+        b.edit(0, QStringLiteral("Stray"));
         QVERIFY(b.w->save->isEnabled());
         QTest::mouseClick(b.w->save, Qt::LeftButton);
-        TWindowFixture::ChooseSheet(*b.w, 1);
         QCOMPARE(b.fx.Errors.size(), 1);
-        QVERIFY(b.fx.ReadLng(QStringLiteral("Anglais/Big.lng")).startsWith(QLatin1Char(';')));
-        QCOMPARE(b.model()->rowCount(), 1);
-        QCOMPARE(b.model()->Original(0), QString());
-        QCOMPARE(b.model()->Translation(0), QString());
-        QVERIFY(!b.w->save->isEnabled());
+        QCOMPARE(b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng")), before);
+
+        TWindowFixture::ChooseFile(*b.w, b.path);
+        QCOMPARE(b.column(0), b.loaded(0));
+        QCOMPARE(b.column(1), b.loaded(1));
     }
 
     // A sheet named like the project info section (in another case) reads its translations

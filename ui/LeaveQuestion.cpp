@@ -1,0 +1,52 @@
+#include "LeaveQuestion.h"
+
+#include "ErrorReport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+bool AskInABox(const QString &Title, const QString &Text)
+{
+    QMessageBox box(QMessageBox::Warning, Title, Text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    QPushButton *goOn =
+        box.addButton(QStringLiteral("Continuer sans sauvegarder"), QMessageBox::DestructiveRole);
+    QPushButton *stay = box.addButton(QStringLiteral("Rester"), QMessageBox::RejectRole);
+    // Enter and Escape both keep the window as it is.
+    box.setDefaultButton(stay);
+    box.setEscapeButton(stay);
+    box.exec();
+    return box.clickedButton() == goOn;
+}
+
+TLeaveAsker &Asker()
+{
+    static TLeaveAsker asker = AskInABox;
+    return asker;
+}
+
+} // namespace
+
+TLeaveAsker SetLeaveAsker(TLeaveAsker NewAsker)
+{
+    TLeaveAsker old = std::move(Asker());
+    Asker() = NewAsker ? std::move(NewAsker) : TLeaveAsker(AskInABox);
+    return old;
+}
+
+QString LeaveQuestionText(const QString &Sheet)
+{
+    const QString what = Sheet.isEmpty()
+        ? QStringLiteral("Les modifications n'ont pas pu être sauvegardées.")
+        : QStringLiteral("La fiche « %1 » n'a pas pu être sauvegardée.").arg(Sheet);
+    return what + QStringLiteral("\n\nContinuer sans sauvegarder cette fiche ? "
+                                 "Ses modifications seront perdues.");
+}
+
+bool AskToLeaveUnsaved(const QString &Sheet)
+{
+    return Asker()(ErrorTitle(), LeaveQuestionText(Sheet));
+}
