@@ -174,13 +174,20 @@ void TSheetAids::ProjectShown()
     FProjectTally = {};
     FShownSheet = -1;
     FSheetEdited = false;
-    // The list holds the reference file's sheets, in their order.
+    // One reading of every entry gives both the counts (as TLngSheetStats counts) and the
+    // suggestions: on a large project that reading is most of the cost.
     const TLngProject &project = *FWindow->FProject;
-    const QList<TLngSheetStats> counts = TLngSheetStats::CountAll(project);
-    FTallies.assign(counts.size(), {});
-    for (int sheet = 0; sheet < int(counts.size()); ++sheet) {
-        SetSheetTally(sheet, counts[sheet]);
-        FSuggestions.AddSheet(project, FWindow->Fiches->itemText(sheet));
+    const int sheets = FWindow->Fiches->count();
+    FTallies.assign(sheets, {});
+    for (int sheet = 0; sheet < sheets; ++sheet) {
+        TLngSheetStats stats;
+        WalkSheet(project.FOriginal, project.FTranslation, FWindow->Fiches->itemText(sheet),
+                  [&](const TLngEntries &, int, const QString &Reference,
+                      const QString &Translation) {
+                      AddEntry(stats, EntryStateOf(Reference, Translation));
+                      FSuggestions.Add(Reference, Translation);
+                  });
+        SetSheetTally(sheet, stats);
     }
     ShowTallies(-1);
 }
