@@ -883,6 +883,12 @@ void TLngDocument::WriteValue(const QString &Section, const LngFold::TKey &Key, 
     d->writeValue(Section, Key, Value);
 }
 
+void TLngDocument::CheckValue(const QString &Section, const QString &Key,
+                              const QString &Value) const
+{
+    CheckValue(Section, TextKey(Key), Value);
+}
+
 void TLngDocument::CheckValue(const QString &Section, const LngFold::TKey &Key,
                               const QString &Value) const
 {

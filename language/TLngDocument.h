@@ -41,6 +41,7 @@ public:
     void WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value);
     // Throws the refusal that SaveFile would give once Key=Value is written into Section, and
     // changes nothing: a caller checks a text before writing it, so a refused text never stays.
+    void CheckValue(const QString &Section, const QString &Key, const QString &Value) const;
     void CheckValue(const QString &Section, const LngFold::TKey &Key, const QString &Value) const;
     // True when the section exists and holds a line with that key (the same lookup as ReadValue).
     bool KeyExists(const QString &Section, const QString &Key) const;

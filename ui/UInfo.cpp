@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -145,6 +146,22 @@ static QString projectName(const QString &path)
     if (dot >= 0)
         name.truncate(dot);
     return name;
+}
+
+void TFInfo::changeEvent(QEvent *event)
+{
+    QDialog::changeEvent(event);
+    // The dialog asks for no minimise box, but some window managers draw one anyway, and
+    // minimising a modal dialog takes its main window along: both come back at once.
+    if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMinimized)) {
+        QTimer::singleShot(0, this, [this] {
+            if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr)
+                main->setWindowState(main->windowState() & ~Qt::WindowMinimized);
+            setWindowState(windowState() & ~Qt::WindowMinimized);
+            show();
+            activateWindow();
+        });
+    }
 }
 
 bool EditProjectInfo(QString &Project, QString &Author, QString &Language,

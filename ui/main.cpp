@@ -17,6 +17,7 @@
 #include "XiPanel.h"
 #include "mbXPSizeGrip.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -356,6 +357,7 @@ void TLngTranslate::OpenProject(const QString &FileName)
 
 void TLngTranslate::MakeProject(const QString &FileName)
 {
+    FProjectShown = false;
     try {
         FProject = std::make_unique<TLngProject>(FileName, FProgramFolder);
     } catch (...) {
@@ -382,8 +384,9 @@ void TLngTranslate::CloseProject()
     if (!FProject)
         return;
     SaveBeforeLeaving();
-    // The grid goes on showing the closed project's rows, and a later save gathers them as they
-    // were loaded: read what the grid has not read yet while the project is still there.
+    // Until the next project is shown (or a failure shows none) the grid holds the closed
+    // project's rows, and a save gathers them as they were loaded: read what the grid has not
+    // read yet while the project is still there.
     FSheetModel->FetchAll();
     FProject.reset();
 }
@@ -404,6 +407,7 @@ void TLngTranslate::ShowProject()
     FInfoEdited = false;
     FAids->ProjectShown();
     FichesChange(this);
+    FProjectShown = true;
 }
 
 void TLngTranslate::SetFieldText(QLineEdit *Field, const QString &Text)
@@ -426,7 +430,12 @@ void TLngTranslate::ouvrirClick(QObject *)
     dialog->setDirectory(FProgramFolder);
     // The file chosen last, or none: a name typed into a cancelled dialog is not proposed.
     dialog->selectFile(FLastChosenFile);
-    if (!FRunOpenDialog(*dialog))
+    const bool confirmed = FRunOpenDialog(*dialog);
+    // The file-name completion list can outlive the dialog, confirmed with Enter while it was
+    // open: it would stay over the window and eat the next click.
+    while (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    if (!confirmed)
         return;
     const QString chosen = dialog->selectedFiles().value(0);
     if (chosen.isEmpty())
@@ -542,8 +551,9 @@ void TLngTranslate::SaveCurrentSheet()
         return;
     if (FProject->FSheet.isEmpty()) {
         // No sheet to write into (a reference file without sheets): an author or language
-        // typed here is written on its own.
-        if (FInfoEdited)
+        // typed here is written on its own. A project whose showing failed shows another
+        // one's fields: nothing typed there is its own.
+        if (FInfoEdited && FProjectShown)
             FProject->FTranslation.SaveFile();
         return;
     }

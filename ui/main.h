@@ -143,6 +143,8 @@ private:
     bool FShownBefore = false;
     // The translator edited the author or language since the project was shown.
     bool FInfoEdited = false;
+    // ShowProject has filled the window from FProject.
+    bool FProjectShown = false;
     // The item of Fiches whose sheet the grid shows.
     int FShownSheet = -1;
     TOpenDialogRunner FRunOpenDialog;

@@ -65,6 +65,8 @@ private slots:
     void refusedLineKeepsFileAndEdits_data();
     void refusedLineKeepsFileAndEdits();
     void refusedSheetName();
+    void checkValueGivesTheRefusalAndWritesNothing_data();
+    void checkValueGivesTheRefusalAndWritesNothing();
     void euroIsWritten();
     void saveWritesThroughLink();
 
@@ -690,6 +692,47 @@ void TestLngDocument::refusedSheetName()
         QVERIFY2(e.message().contains(QStringLiteral("sheet \"Łódź\"")), qPrintable(e.message()));
     }
     QCOMPARE(readBytes(path), QByteArray());
+}
+
+// A value checked before it is written: the refusal the save would give, word for word,
+// and the document and the file as they were; a value the file can carry passes.
+void TestLngDocument::checkValueGivesTheRefusalAndWritesNothing_data()
+{
+    refusedLineKeepsFileAndEdits_data();
+    QTest::newRow("carried") << "k" << "Lodz € ÿ" << "";
+}
+
+void TestLngDocument::checkValueGivesTheRefusalAndWritesNothing()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, why);
+
+    const QByteArray before("[Main]\r\nold=1\r\n\r\n");
+    const QString path = fixture(before);
+    TLngDocument doc(path);
+    QString refusal;
+    try {
+        doc.CheckValue(QStringLiteral("Main"), key, value);
+    } catch (const EFileError &e) {
+        refusal = e.message();
+    }
+    QCOMPARE(refusal.isEmpty(), why.isEmpty());
+    QCOMPARE(doc.ReadValue(QStringLiteral("Main"), key, QStringLiteral("none")), QStringLiteral("none"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), before);
+    if (why.isEmpty())
+        return;
+
+    TLngDocument written(path);
+    written.WriteValue(QStringLiteral("Main"), key, value);
+    QString saved;
+    try {
+        written.SaveFile();
+    } catch (const EFileError &e) {
+        saved = e.message();
+    }
+    QCOMPARE(refusal, saved);
 }
 
 void TestLngDocument::euroIsWritten()

@@ -6,7 +6,9 @@
 #include "WindowFixture.h"
 #include "XiButton.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -317,6 +319,39 @@ private slots:
                  qPrintable(buttons.join(u'|')));
     }
 
+    // A name typed into the file-open dialog opens the list of matching files; confirming
+    // with Enter leaves nothing of the dialog on screen.
+    void typedNameLeavesNoCompletionList()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        bool listShown = false;
+        w->SetOpenDialogRunner([&](QFileDialog &Dialog) {
+            Dialog.open();
+            QLineEdit *name = Dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name || !QTest::qWaitForWindowActive(&Dialog))
+                return false;
+            name->setFocus();
+            // The folder is read in the background: the list opens at the first key after.
+            QTest::keyClicks(name, QStringLiteral("Anglais/D"));
+            QTest::qWaitFor([&] { return name->completer()->completionCount() > 0; }, 20000);
+            QTest::keyClicks(name, QStringLiteral("e"));
+            listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 20000);
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mo.lng"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::qWaitFor([&] { return !Dialog.isVisible(); });
+            return Dialog.result() == QDialog::Accepted;
+        });
+        QTest::mouseClick(w->ouvrir, Qt::LeftButton);
+        QVERIFY(listShown);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            QVERIFY2(top == w.get() || !top->isVisible(), qPrintable(top->metaObject()->className()));
+        QVERIFY(w->FProject);
+        QCOMPARE(w->FProject->FFileName, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+    }
+
     // ---- the translation's author and language ----------------------------------------------
 
     void authorAndLanguageEditsGoToTheDocument()
@@ -513,6 +548,26 @@ private slots:
             QCOMPARE(w->FProject->FFileName, other);
             QCOMPARE(Shown(*w), shownBefore);
         }
+    }
+
+    // A project without sheets whose showing failed (the settings file cannot be written):
+    // the fields still show the earlier project, and nothing typed there is written into it.
+    void infoOfAProjectNotShownIsNotSaved()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        QFile::remove(fx.SettingsFile);
+        QVERIFY(QDir().mkdir(fx.SettingsFile));
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Lone.lng")));
+        QCOMPARE(fx.Errors.size(), 1);
+        QCOMPARE(w->TAuteur->text(), QStringLiteral("Jane"));
+        QTest::mouseClick(w->TAuteur, Qt::LeftButton);
+        TWindowFixture::Type(QStringLiteral("!"));
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QCOMPARE(fx.Errors.size(), 1);
+        QVERIFY(!fx.Exists(QStringLiteral("Anglais/Lone.lng")));
     }
 
     // The open project's modified sheet cannot be saved: the project stays open and shown,

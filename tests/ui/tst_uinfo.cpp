@@ -63,6 +63,7 @@ private slots:
     void cleanup();
 
     void looksAsDescribed();
+    void minimisingBringsBothWindowsBack();
     void controlGeometry_data();
     void controlGeometry();
     void centredOverParent();
@@ -90,6 +91,21 @@ private:
     // Answers the modal dialog EditProjectInfo shows.
     TInfoDialogWatch FWatch;
 };
+
+// A window manager that draws a minimise box anyway (and takes the main window along): the
+// dialog and its main window come back at once, so the modal dialog is never out of reach.
+void TestUInfo::minimisingBringsBothWindowsBack()
+{
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto dialog = showDialog(&main);
+    main.setWindowState(Qt::WindowMinimized);
+    dialog->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!(dialog->windowState() & Qt::WindowMinimized));
+    QVERIFY(!(main.windowState() & Qt::WindowMinimized));
+    QVERIFY(dialog->isVisible());
+}
 
 void TestUInfo::cleanup()
 {
