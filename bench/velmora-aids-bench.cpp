@@ -175,15 +175,15 @@ double KeystrokeMs(const QString &Folder, int Entries, int Reps)
         return -1;
     QCoreApplication::processEvents();
     QLineEdit *editor = window.grid->Editor();
-    // Each run types a character and takes it back: two keystrokes, the first of which turns
-    // an empty cell into a translated one (or a translated one into a marker problem).
+    // Each run types "%d" and takes it back with two Backspaces: three edits, which change the
+    // row's state (an empty cell becomes translated, a translated one gets a marker problem).
     std::vector<double> times;
     for (int i = 0; i < Reps * 20; ++i) {
         const double start = CpuNowMs();
         editor->insert(QStringLiteral("%d"));
         editor->backspace();
         editor->backspace();
-        times.push_back((CpuNowMs() - start) / 2);
+        times.push_back((CpuNowMs() - start) / 3);
     }
     return Median(times);
 }
