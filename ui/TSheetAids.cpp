@@ -1,5 +1,6 @@
 #include "TSheetAids.h"
 
+#include "EFileError.h"
 #include "ErrorReport.h"
 #include "LngMarkers.h"
 #include "LngSheetWalk.h"
@@ -450,8 +451,16 @@ void TSheetAids::FillIdentical()
                       if (!IsUntranslated(Translation))
                           return;
                       const QString best = FSuggestions.Best(Reference);
-                      if (!best.isEmpty())
-                          entries.append({sheet, Lines.Key(Entry), Reference, best});
+                      if (best.isEmpty())
+                          return;
+                      // A text this file cannot carry (typed in the grid, not saved yet) would
+                      // make every later save fail: it is not spread into other sheets.
+                      try {
+                          project.FTranslation.CheckValue(name, Lines.Key(Entry), best);
+                      } catch (const EFileError &) {
+                          return;
+                      }
+                      entries.append({sheet, Lines.Key(Entry), Reference, best});
                   });
     }
     const int count = int(rows.size() + entries.size());

@@ -384,6 +384,30 @@ private slots:
         QVERIFY(!a.aids()->LastNote().isEmpty());
     }
 
+    // A translation typed in the grid that the file cannot carry is not spread into other
+    // sheets, where it would make every later save fail.
+    void fillSkipsTextsTheFileCannotCarry()
+    {
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Sym.lng"), QStringLiteral("[A]\nX=Fermer\n[B]\nY=Fermer\n"));
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Sym.lng")));
+        TWindowFixture::ClickCell(*w, 0, 1);
+        // QTest types ASCII only: the editor takes the Greek letter as a paste would.
+        w->grid->Editor()->insert(QStringLiteral("\u03A9 close"));
+        QVERIFY(w->save->isEnabled());
+        int asked = 0;
+        w->Aids()->SetFillQuestion([&](int) {
+            ++asked;
+            return true;
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(asked, 0);
+        QCOMPARE(w->FProject->FTranslation.ReadValue(QStringLiteral("B"), QStringLiteral("Y"), {}),
+                 QString());
+        QVERIFY(!w->Aids()->LastNote().isEmpty());
+    }
+
     // Ctrl+U shows only the entries that need work, says so in the header, keeps an entry
     // translated meanwhile shown, and saving writes exactly what it writes without the filter.
     void filter_data()
