@@ -174,7 +174,7 @@ void TSheetAids::ProjectShown()
     FSuggestions.Clear();
     FProjectTally = {};
     FShownSheet = -1;
-    FSheetEdited = false;
+    FEditedRows.clear();
     // One reading of every entry gives both the counts (as TLngSheetStats counts) and the
     // suggestions: on a large project that reading is most of the cost.
     const TLngProject &project = *FWindow->FProject;
@@ -221,16 +221,35 @@ void TSheetAids::ShowTallies(int Sheet)
 
 void TSheetAids::SheetLoaded()
 {
-    // A saved sheet reads back from the file as it now stands there: a cleared translation
-    // comes back, and entries that share a key share the last text written.
-    if (FShownSheet >= 0 && FSheetEdited && FWindow->FProject
-        && FShownSheet < int(FTallies.size()))
-        SetSheetTally(FShownSheet, TallyFromProject(FShownSheet));
-    FSheetEdited = false;
+    RereadLeftSheet();
     FShownSheet = FWindow->FProject ? FWindow->Fiches->currentIndex() : -1;
     FStates.clear();
     ApplyFilter();
     EditorMoved();
+}
+
+void TSheetAids::RereadLeftSheet()
+{
+    // The sheet just left reads back from the file as it now stands there: a cleared
+    // translation comes back, entries that share a key share the last text written, and edits
+    // left unsaved (a save that failed) are gone. Its counts and suggestions follow the file.
+    if (FShownSheet >= 0 && !FEditedRows.isEmpty() && FWindow->FProject
+        && FShownSheet < int(FTallies.size())) {
+        const TLngProject &project = *FWindow->FProject;
+        TLngSheetStats stats;
+        WalkSheet(project.FOriginal, project.FTranslation, FWindow->Fiches->itemText(FShownSheet),
+                  [&](const TLngEntries &, int Entry, const QString &Reference,
+                      const QString &Translation) {
+                      AddEntry(stats, EntryStateOf(Reference, Translation));
+                      const auto edited = FEditedRows.constFind(Entry);
+                      if (edited != FEditedRows.constEnd()) {
+                          FSuggestions.Remove(Reference, *edited);
+                          FSuggestions.Add(Reference, Translation);
+                      }
+                  });
+        SetSheetTally(FShownSheet, stats);
+    }
+    FEditedRows.clear();
 }
 
 TEntryState TSheetAids::RowState(int Row) const
@@ -280,7 +299,7 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
     FStates[Row] = qint8(after);
     FSuggestions.Remove(reference, Before);
     FSuggestions.Add(reference, now);
-    FSheetEdited = true;
+    FEditedRows.insert(Row, now);
     if (FShownSheet >= 0 && FShownSheet < int(FTallies.size()) && before != after) {
         TLngSheetStats tally = FTallies[FShownSheet];
         RemoveEntry(tally, before);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -80,6 +81,7 @@ private:
     void ShowTallies(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
     TLngSheetStats TallyFromProject(int Sheet) const;
+    void RereadLeftSheet();
     int FindToReview(int From, bool Forward) const;
     bool ChooseSheet(int Sheet);
     void SelectRow(int Row);
@@ -96,9 +98,10 @@ private:
     std::vector<TLngSheetStats> FTallies;
     TLngSheetStats FProjectTally;
     TLngSuggestions FSuggestions;
-    // The list's index of the sheet in the grid (-1 for none) and whether it has been edited.
+    // The list's index of the sheet in the grid (-1 for none), and the rows edited there with
+    // the text each holds now.
     int FShownSheet = -1;
-    bool FSheetEdited = false;
+    QHash<int, QString> FEditedRows;
     // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
     mutable std::vector<qint8> FStates;
     bool FFilterOn = false;

@@ -343,6 +343,20 @@ private slots:
         QCOMPARE(a.editor()->placeholderText(), QString());
     }
 
+    // A translation cleared in the grid stays in the file (an empty text removes nothing): once
+    // the sheet is left, it is offered again.
+    void clearedTranslationIsOfferedAgain()
+    {
+        TAids a;
+        TWindowFixture::ChooseSheet(*a.w, Menu);
+        a.click(0);
+        a.retype(QString());
+        TWindowFixture::ChooseSheet(*a.w, Main);
+        a.click(1);
+        QCOMPARE(a.editor()->placeholderText(), QStringLiteral("Open"));
+        QCOMPARE(a.counts(Menu), QStringLiteral("2/3/0"));
+    }
+
     // The most frequent translation of a text fills every untranslated entry that has it, in
     // every sheet, after a question that says how many; one save writes them all.
     void fillIdentical_data()
