@@ -1,6 +1,7 @@
 #include "ErrorReport.h"
 
 #include "EFileError.h"
+#include "TReplaceable.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -12,9 +13,9 @@ void ShowCriticalBox(const QString &Title, const QString &Text)
     QMessageBox::critical(QApplication::activeWindow(), Title, Text, QMessageBox::Ok);
 }
 
-TErrorReporter &Reporter()
+TReplaceable<TErrorReporter> &Reporter()
 {
-    static TErrorReporter reporter = ShowCriticalBox;
+    static TReplaceable<TErrorReporter> reporter(ShowCriticalBox);
     return reporter;
 }
 
@@ -28,9 +29,7 @@ QString &Title()
 
 TErrorReporter SetErrorReporter(TErrorReporter NewReporter)
 {
-    TErrorReporter old = std::move(Reporter());
-    Reporter() = NewReporter ? std::move(NewReporter) : TErrorReporter(ShowCriticalBox);
-    return old;
+    return Reporter().Set(std::move(NewReporter));
 }
 
 void SetErrorTitle(const QString &NewTitle)
@@ -52,7 +51,7 @@ QString ErrorBoxText(const QString &Message)
 
 void ReportError(const QString &Message)
 {
-    Reporter()(Title(), ErrorBoxText(Message));
+    (*Reporter())(Title(), ErrorBoxText(Message));
 }
 
 void ReportException(std::exception_ptr Error)

@@ -1,6 +1,7 @@
 #include "LeaveQuestion.h"
 
 #include "ErrorReport.h"
+#include "TReplaceable.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,9 +23,9 @@ bool AskInABox(const QString &Title, const QString &Text)
     return box.clickedButton() == goOn;
 }
 
-TLeaveAsker &Asker()
+TReplaceable<TLeaveAsker> &Asker()
 {
-    static TLeaveAsker asker = AskInABox;
+    static TReplaceable<TLeaveAsker> asker(AskInABox);
     return asker;
 }
 
@@ -32,9 +33,7 @@ TLeaveAsker &Asker()
 
 TLeaveAsker SetLeaveAsker(TLeaveAsker NewAsker)
 {
-    TLeaveAsker old = std::move(Asker());
-    Asker() = NewAsker ? std::move(NewAsker) : TLeaveAsker(AskInABox);
-    return old;
+    return Asker().Set(std::move(NewAsker));
 }
 
 QString LeaveQuestionText(const QString &Sheet)
@@ -48,5 +47,5 @@ QString LeaveQuestionText(const QString &Sheet)
 
 bool AskToLeaveUnsaved(const QString &Sheet)
 {
-    return Asker()(ErrorTitle(), LeaveQuestionText(Sheet));
+    return (*Asker())(ErrorTitle(), LeaveQuestionText(Sheet));
 }

@@ -119,6 +119,8 @@ void TSheetGrid::MoveEditorTo(const QModelIndex &Index)
             connect(FEditor, &QLineEdit::textChanged, this, &TSheetGrid::EditorTextChanged);
             if (focusInside)
                 FEditor->setFocus(Qt::OtherFocusReason);
+            else
+                FEditor->deselect();   // a selection shown without the focus misleads
         }
     }
     FEntryText = FEditor ? FEditor->text() : QString();
@@ -239,8 +241,12 @@ void TSheetGrid::mousePressEvent(QMouseEvent *event)
 void TSheetGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    if (!FMovingEditor && FEditor)
+    if (!FMovingEditor && FEditor) {
         FEditor->setFocus(event->reason());
+        // Reached without the mouse, the cell's text is selected, as in an edit field.
+        if (event->reason() != Qt::MouseFocusReason)
+            FEditor->selectAll();
+    }
 }
 
 bool TSheetGrid::viewportEvent(QEvent *event)

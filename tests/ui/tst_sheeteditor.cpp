@@ -448,6 +448,9 @@ private slots:
             return editor->grab().toImage().pixelColor(editor->width() - 3, editor->height() / 2);
         };
         const QColor cells = e.w->grid->palette().color(QPalette::Base);
+        QVERIFY(!e.w->grid->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(!e.w->grid->Editor()->hasSelectedText());
+        QCOMPARE(blank(), cells);
         TWindowFixture::ClickCell(*e.w, 1, 1);
         QVERIFY(e.w->grid->Editor()->hasFocus());
         const QColor focused = blank();
