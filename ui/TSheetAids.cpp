@@ -22,15 +22,6 @@
 #include <QPushButton>
 #include <QToolTip>
 
-namespace {
-
-QKeySequence Keys(QKeyCombination Combination)
-{
-    return QKeySequence(Combination);
-}
-
-} // namespace
-
 TSheetAids::TSheetAids(TLngTranslate *Window) : QObject(Window), FWindow(Window)
 {
     FAskFill = [this](int Count) {
@@ -92,31 +83,34 @@ QAction *TSheetAids::AddAction(const QString &Text, const QList<QKeySequence> &K
 void TSheetAids::CreateActions()
 {
     AddAction(QStringLiteral("Entrée suivante à revoir"),
-              {Keys(Qt::CTRL | Qt::Key_J), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+              {QKeySequence(Qt::CTRL | Qt::Key_J),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
               [this] { NextToReview(true); });
     AddAction(QStringLiteral("Entrée précédente à revoir"),
-              {Keys(Qt::CTRL | Qt::Key_K), Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+              {QKeySequence(Qt::CTRL | Qt::Key_K),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
               [this] { NextToReview(false); });
-    AddAction(QStringLiteral("Fiche suivante"), {Keys(Qt::CTRL | Qt::Key_PageDown)},
+    AddAction(QStringLiteral("Fiche suivante"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
               [this] { NextSheet(1); });
-    AddAction(QStringLiteral("Fiche précédente"), {Keys(Qt::CTRL | Qt::Key_PageUp)},
+    AddAction(QStringLiteral("Fiche précédente"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
               [this] { NextSheet(-1); });
-    AddAction(QStringLiteral("Copier l'original"), {Keys(Qt::CTRL | Qt::Key_B)},
+    AddAction(QStringLiteral("Copier l'original"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
               [this] { CopyReference(); });
-    AddAction(QStringLiteral("Accepter la suggestion"), {Keys(Qt::CTRL | Qt::Key_Space)},
+    AddAction(QStringLiteral("Accepter la suggestion"), {QKeySequence(Qt::CTRL | Qt::Key_Space)},
               [this] { AcceptSuggestion(); });
-    AddAction(QStringLiteral("Remplir les identiques"), {Keys(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+    AddAction(QStringLiteral("Remplir les identiques"),
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
               [this] { FillIdentical(); });
     FFilterAction = AddAction(QStringLiteral("Seulement les entrées à revoir"),
-                              {Keys(Qt::CTRL | Qt::Key_U)}, [this] { ToggleFilter(); });
+                              {QKeySequence(Qt::CTRL | Qt::Key_U)}, [this] { ToggleFilter(); });
     FFilterAction->setCheckable(true);
-    AddAction(QStringLiteral("Sauvegarder"), {Keys(Qt::CTRL | Qt::Key_S)}, [this] {
+    AddAction(QStringLiteral("Sauvegarder"), {QKeySequence(Qt::CTRL | Qt::Key_S)}, [this] {
         if (FWindow->save->isEnabled())
             FWindow->save->click();
     });
-    AddAction(QStringLiteral("Ouvrir"), {Keys(Qt::CTRL | Qt::Key_O)},
+    AddAction(QStringLiteral("Ouvrir"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
               [this] { FWindow->ouvrir->click(); });
-    AddAction(QStringLiteral("Nouveau"), {Keys(Qt::CTRL | Qt::Key_N)},
+    AddAction(QStringLiteral("Nouveau"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
               [this] { FWindow->XiButton1->click(); });
 }
 
@@ -133,8 +127,8 @@ QMenu *TSheetAids::NewContextMenu(QLineEdit *Editor, QWidget *Parent) const
         menu->addSeparator();
     for (QAction *action : FActions) {
         menu->addAction(action);
-        // Those three follow the window's own buttons.
-        if (action->text() == QLatin1String("Seulement les entrées à revoir"))
+        // The window's own commands come last, apart.
+        if (action == FFilterAction)
             menu->addSeparator();
     }
     return menu;

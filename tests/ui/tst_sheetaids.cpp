@@ -403,7 +403,8 @@ private slots:
     void fillSkipsTextsTheFileCannotCarry()
     {
         TWindowFixture fx;
-        fx.WriteLng(QStringLiteral("Translate/Sym.lng"), QStringLiteral("[A]\nX=Fermer\n[B]\nY=Fermer\n"));
+        fx.WriteLng(QStringLiteral("Translate/Sym.lng"),
+                    QStringLiteral("[A]\nX=Fermer\n[B]\nY=Fermer\n"));
         auto w = fx.NewWindow();
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Sym.lng")));
         TWindowFixture::ClickCell(*w, 0, 1);
@@ -415,7 +416,8 @@ private slots:
             ++asked;
             return true;
         });
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                        Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(asked, 0);
         QCOMPARE(w->FProject->FTranslation.ReadValue(QStringLiteral("B"), QStringLiteral("Y"), {}),
                  QString());
