@@ -14,7 +14,9 @@ int main(int argc, char *argv[])
 
     TLngTranslate LngTranslate;
     // FormCreate runs before the first show; an error there is reported and the start goes on.
-    RunGuarded([&] { LngTranslate.FormCreate(&LngTranslate); });
+    // "velmora FILE.lng" opens that file in place of the one named by "last".
+    const QString file = QCoreApplication::arguments().value(1);
+    RunGuarded([&] { LngTranslate.FormCreate(file); });
     if (QScreen *screen = LngTranslate.screen())
         LngTranslate.FitIntoScreen(screen->availableGeometry());
     LngTranslate.show();

@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 echo "run: build/bin/velmora"
-exec build/bin/velmora
+exec build/bin/velmora "$@"

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Takes a screenshot of the running window on the sample, under a virtual X display,
-# into docs/screenshot.png (the picture shown in the README).
+# Takes screenshots of the running window on the sample, under a virtual X display, into
+# docs/screenshot.png and docs/aids.png (the sheet list dropped down with its counts): the
+# pictures shown in the README.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh
 
 out=${1:-docs/screenshot.png}
+aids=${2:-docs/aids.png}
 mkdir -p "$(dirname "$out")"
 work=$(mktemp -d)
 trap 'kill $app $xvfb 2>/dev/null || true; rm -rf "$work"' EXIT
@@ -22,9 +24,12 @@ mkdir -p "$work/Anglais"
 sheet="Fenêtre principale"
 "$lng" set "$tr" "$sheet" Caption "Address book"
 "$lng" set "$tr" "$sheet" mnuFichier "&File"
-"$lng" set "$tr" "$sheet" mnuQuitter "&Quit"
+"$lng" set "$tr" "$sheet" mnuQuitter "Quit"
 "$lng" set "$tr" "$sheet" lblBienvenue "Welcome, %s!"
 "$lng" set "$tr" "$sheet" lblNombre "%d contacts found"
+"$lng" set "$tr" "À propos" Caption "About"
+"$lng" set "$tr" "À propos" lblVersion "Version %s"
+"$lng" set "$tr" "À propos" lblCopyright "© Velmora team, all rights reserved"
 printf '[projet]\nlast=%s\n' "$tr" > "$work/velmora.ini"
 
 display=:97
@@ -43,3 +48,10 @@ done
 sleep 1
 DISPLAY=$display import -window "$id" "$out"
 echo "screenshot: wrote $out"
+# The sheet list dropped down: each sheet's progress at the right of its row.
+DISPLAY=$display xdotool mousemove --window "$id" 690 95 click 1
+sleep 1
+# The dropped-down list is a window of its own: take the screen where the main window lies.
+eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$id")"
+DISPLAY=$display import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$aids"
+echo "screenshot: wrote $aids"

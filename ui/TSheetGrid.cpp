@@ -255,6 +255,9 @@ bool TSheetGrid::viewportEvent(QEvent *event)
         // A reference text cut by its column shows whole in a tooltip.
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
+        // A translation cell's tooltip is its delegate's.
+        if (index.isValid() && index.column() == 1)
+            return QTableView::viewportEvent(event);
         const QString text = index.isValid() && index.column() == 0
             ? TSheetDelegate::ShowBreaks(index.data().toString()) : QString();
         const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
@@ -327,8 +330,17 @@ void TSheetGrid::ShowEditorFocus(bool Focused)
     // without the focus it looks like the other cells.
     QPalette look = palette();
     if (Focused)
-        look.setColor(QPalette::Base, QApplication::palette().color(QPalette::Base));
+        look.setColor(QPalette::Base, FFocusedColour.isValid()
+                                          ? FFocusedColour
+                                          : QApplication::palette().color(QPalette::Base));
     FEditor->setPalette(look);
+}
+
+void TSheetGrid::SetFocusedEditorColour(const QColor &Colour)
+{
+    FFocusedColour = Colour;
+    if (FEditor)
+        ShowEditorFocus(FEditor->hasFocus());
 }
 
 void TSheetGrid::FocusOutOfGrid(bool Next)

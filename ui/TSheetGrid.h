@@ -24,6 +24,9 @@ public:
     void SelectTranslation(int Row);
     // The open cell editor, or none while there are no rows.
     QLineEdit *Editor() const { return FEditor; }
+    // The cell editor's colour while it has the focus (the state of its row, say); invalid
+    // for the window's base colour.
+    void SetFocusedEditorColour(const QColor &Colour);
 
 signals:
     // Raised before the selection moves to a cell, by mouse or keyboard. Rows are model rows
@@ -60,6 +63,7 @@ private:
     TSheetModel *FModel = nullptr;
     QPointer<QLineEdit> FEditor;
     QPersistentModelIndex FEditorIndex;
+    QColor FFocusedColour;
     bool FMovingEditor = false;
     // The editor's text when it came into its cell, which Escape restores.
     QString FEntryText;

@@ -1,5 +1,7 @@
 #include "TSheetModel.h"
 
+#include <utility>
+
 TSheetModel::TSheetModel(QObject *parent) : QAbstractTableModel(parent)
 {
     ResetRows(0, {});
@@ -125,8 +127,9 @@ bool TSheetModel::setData(const QModelIndex &index, const QVariant &value, int r
     QString &cell = Text(index.row(), 1);
     if (cell == text)
         return true;
-    cell = text;
+    const QString before = std::exchange(cell, text);
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+    emit translationChanged(index.row(), before);
     return true;
 }
 
@@ -134,7 +137,15 @@ QVariant TSheetModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? QStringLiteral("Original") : QStringLiteral("Traduction");
+    return section == 0 ? QStringLiteral("Original") : QStringLiteral("Traduction") + FTitleNote;
+}
+
+void TSheetModel::SetTitleNote(const QString &Note)
+{
+    if (FTitleNote == Note)
+        return;
+    FTitleNote = Note;
+    emit headerDataChanged(Qt::Horizontal, 1, 1);
 }
 
 Qt::ItemFlags TSheetModel::flags(const QModelIndex &index) const

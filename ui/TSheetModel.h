@@ -52,6 +52,13 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // Added to the title "Traduction", to say that a filter is on; empty for none.
+    void SetTitleNote(const QString &Note);
+
+signals:
+    // A translation cell has taken a new text through setData; Before is the text it held.
+    void translationChanged(int Row, const QString &Before);
+
 private:
     static constexpr int BlockSize = 256;
     struct TBlock
@@ -71,4 +78,5 @@ private:
     // The (block, column) pairs not read yet; at zero the fetcher is let go.
     mutable int FUnfetched = 0;
     mutable TRowFetcher FFetcher;
+    QString FTitleNote;
 };

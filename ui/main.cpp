@@ -6,8 +6,9 @@
 #include "PathRules.h"
 #include "Pictures.h"
 #include "TAlignArranger.h"
-#include "TListRowDelegate.h"
+#include "TSheetAids.h"
 #include "TSheetGrid.h"
+#include "TSheetListDelegate.h"
 #include "TSheetModel.h"
 #include "UFolders.h"
 #include "UInfo.h"
@@ -21,6 +22,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -89,10 +91,14 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     ArrangeControls();
     ConnectHandlers();
     FWindowArranger->Arrange();
+    FAids = new TSheetAids(this);
 }
 
 TLngTranslate::~TLngTranslate()
 {
+    // The aids read the grid and the project: they go first.
+    delete FAids;
+    FAids = nullptr;
     // The grid's editor may hand its text back while the children go; no handler runs then.
     disconnect(grid, nullptr, this, nullptr);
     // The grid outlives the project by a moment: it must not read from it any more.
@@ -138,7 +144,7 @@ void TLngTranslate::CreateControls()
     // the list's popup is made, which takes its scroll bar from it.
     Fiches->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     Fiches->setMaxVisibleItems(30);
-    Fiches->setItemDelegate(new TListRowDelegate(14, Fiches));
+    Fiches->setItemDelegate(new TSheetListDelegate(14, Fiches));
     fichename = NewLabel(QStringLiteral("Fiche à traduire "), QSize(88, 14), Panel1, Fiches);
     fichename->setObjectName(QStringLiteral("fichename"));
     save = new QPushButton(QStringLiteral("Sauvegarder"), Panel1);
@@ -328,6 +334,18 @@ void TLngTranslate::FormCreate(QObject *)
     OpenProject(FSettings->ReadString(SettingsSection, SettingsKey, QString()));
 }
 
+void TLngTranslate::FormCreate(const QString &FileName)
+{
+    if (FileName.isEmpty()) {
+        FormCreate(this);
+        return;
+    }
+    // As if chosen with "Ouvrir": the full path, proposed by the file-open dialog next time.
+    FSettings = std::make_unique<TProfileFile>(FSettingsFile);
+    FLastChosenFile = QFileInfo(FileName).absoluteFilePath();
+    OpenProject(FLastChosenFile);
+}
+
 void TLngTranslate::OpenProject(const QString &FileName)
 {
     if (FileName.isEmpty())
@@ -387,6 +405,7 @@ void TLngTranslate::ShowProject()
     Fiches->setCurrentIndex(Fiches->count() > 0 ? 0 : -1);
     // The fields were set from the file just read: no edit of the translator's.
     FInfoEdited = false;
+    FAids->ProjectShown();
     FichesChange(this);
     FProjectShown = true;
 }
@@ -600,6 +619,7 @@ void TLngTranslate::FichesChange(QObject *)
         FSheetModel->Clear();
     }
     save->setEnabled(false);
+    FAids->SheetLoaded();
 }
 
 void TLngTranslate::FetchRows(int First, int Count, QString *Originals, QString *Translations)

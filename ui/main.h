@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAlignArranger;
+class TSheetAids;
 class TSheetGrid;
 class TSheetModel;
 class TXiButton;
@@ -91,6 +92,9 @@ public:
     // ARow is a row of the sheet (the grid's title row is its header).
     void gridSelectCell(QObject *Sender, int ACol, int ARow, bool &CanSelect);
     void FormCreate(QObject *Sender);
+    // The start with a translation file named on the command line: it is opened in place of
+    // the one named by "last", as if chosen with "Ouvrir". An empty name is the usual start.
+    void FormCreate(const QString &FileName);
 
     std::unique_ptr<TLngProject> FProject;
     std::unique_ptr<TProfileFile> FSettings;
@@ -101,6 +105,7 @@ public:
     void SaveCurrentSheet();
 
     TSheetModel *SheetModel() const { return FSheetModel; }
+    TSheetAids *Aids() const { return FAids; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -147,4 +152,5 @@ private:
     TSheetModel *FSheetModel = nullptr;
     TAlignArranger *FWindowArranger = nullptr;
     TAlignArranger *FPanel3Arranger = nullptr;
+    TSheetAids *FAids = nullptr;
 };

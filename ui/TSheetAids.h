@@ -1,0 +1,111 @@
+#pragma once
+
+#include "LngSuggestions.h"
+#include "LngTally.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QHash>
+#include <QString>
+
+#include <vector>
+
+class QAction;
+class QContextMenuEvent;
+class QLineEdit;
+class QMenu;
+class TLngTranslate;
+
+// The translator's aids of the main window: how far each sheet has got (in the rows of the
+// sheet list and its tooltip), the state of every row of the grid (for its tints), leading from
+// one entry that needs work to the next, suggestions from identical reference texts, the filter
+// of rows that need work, and the shortcuts and context menu that run them all.
+//
+// It reads the window's project and grid and acts on them only as the user could: through the
+// cell editor, the sheet list's choice and the buttons, so that the described save rules hold.
+class TSheetAids : public QObject
+{
+    Q_OBJECT
+public:
+    // Item data roles of the sheet list: the sheet's counts.
+    enum TListRole { EntriesRole = Qt::UserRole + 11, TranslatedRole, ProblemsRole };
+
+    explicit TSheetAids(TLngTranslate *Window);
+    ~TSheetAids() override;
+
+    // Hooks of the window: a project is about to be shown (its sheets listed), and a sheet (or
+    // none) has been loaded into the grid.
+    void ProjectShown();
+    void SheetLoaded();
+
+    // The state of a grid row; Translated for the blank row that belongs to no entry.
+    TEntryState RowState(int Row) const;
+    // The French texts of a row's marker problems, one a line; empty when it has none.
+    QString RowProblems(int Row) const;
+    // The translation of an identical reference text, for an untranslated row; else empty.
+    QString Suggestion(int Row) const;
+    const TLngSheetStats &ProjectTally() const { return FProjectTally; }
+    bool FilterOn() const { return FFilterOn; }
+    // The text of the last brief note shown beside the grid.
+    const QString &LastNote() const { return FLastNote; }
+
+    // The commands, as the shortcuts and the context menu run them.
+    void NextToReview(bool Forward);
+    void NextSheet(int Step);
+    void CopyReference();
+    void AcceptSuggestion();
+    void FillIdentical();
+    void ToggleFilter();
+
+    // Asks whether to fill Count entries; true to go on. Tests replace it.
+    using TFillQuestion = std::function<bool(int Count)>;
+    void SetFillQuestion(TFillQuestion Question) { FAskFill = std::move(Question); }
+
+    // The commands of the context menu, in its order, with their shortcuts.
+    QList<QAction *> Actions() const;
+    // The context menu for a cell editor (its own edit commands first), or the grid's.
+    QMenu *NewContextMenu(QLineEdit *Editor, QWidget *Parent) const;
+
+protected:
+    bool eventFilter(QObject *Object, QEvent *Event) override;
+
+private:
+    QAction *AddAction(const QString &Text, const QList<QKeySequence> &Keys,
+                       std::function<void()> Run);
+    void CreateActions();
+    bool HasEntries() const;
+    int CurrentRow() const;
+    void TranslationChanged(int Row, const QString &Before);
+    void EditorMoved();
+    void StyleEditor(QLineEdit *Editor, int Row) const;
+    void ShowTallies(int Sheet);
+    void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
+    TLngSheetStats TallyFromProject(int Sheet) const;
+    void RereadLeftSheet();
+    int FindToReview(int From, bool Forward) const;
+    bool ChooseSheet(int Sheet);
+    void SelectRow(int Row);
+    void ApplyFilter();
+    void Note(const QString &Text);
+    void TypeIntoEditor(const QString &Text);
+
+    TLngTranslate *FWindow;
+    QList<QAction *> FActions;
+    QAction *FFilterAction = nullptr;
+    TFillQuestion FAskFill;
+
+    // Per sheet of the list: its tally; the grid's sheet follows every edit.
+    std::vector<TLngSheetStats> FTallies;
+    TLngSheetStats FProjectTally;
+    TLngSuggestions FSuggestions;
+    // The list's index of the sheet in the grid (-1 for none), and the rows edited there with
+    // the text each holds now.
+    int FShownSheet = -1;
+    QHash<int, QString> FEditedRows;
+    // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
+    mutable std::vector<qint8> FStates;
+    bool FFilterOn = false;
+    bool FRowsHidden = false;
+    QString FLastNote;
+    QPointer<QLineEdit> FStyledEditor;
+};
