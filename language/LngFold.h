@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 // How the document matches section names and keys: two names match when their upper-case
 // forms are equal. A name is either bytes in the document's own buffer (Windows-1252 or UTF-8)
 // or text that was passed in or written later; both forms compare alike.
@@ -54,7 +56,47 @@ bool SameSequence(A a, B b)
     }
 }
 
+// Matching under this rule: names that match hash alike.
 quint32 Hash(TRule rule, const TName &name);
 bool Same(TRule rule, const TName &a, const TName &b);
+
+// What both matching rules share (this one and the loaded sheet's, LngKeyFold): the FNV-1a hash
+// of the characters a name gives, and the Windows-1252 case of comparing bytes through a table
+// of the character each byte stands for.
+using TByteTable = std::array<char32_t, 256>;
+
+constexpr quint32 HashBasis = 2166136261u;
+inline quint32 HashStep(quint32 h, char32_t c)
+{
+    return (h ^ quint32(c)) * 16777619u;
+}
+
+template<class Cursor>
+quint32 HashOf(Cursor a)
+{
+    quint32 h = HashBasis;
+    char32_t c;
+    while (a.next(c))
+        h = HashStep(h, c);
+    return h;
+}
+
+inline quint32 HashBytes(const TByteTable &table, QByteArrayView bytes)
+{
+    quint32 h = HashBasis;
+    for (char ch : bytes)
+        h = HashStep(h, table[static_cast<unsigned char>(ch)]);
+    return h;
+}
+
+inline bool SameBytes(const TByteTable &table, QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (table[static_cast<unsigned char>(a[i])] != table[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
 
 } // namespace LngFold

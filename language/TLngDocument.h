@@ -41,8 +41,6 @@ public:
     // Writing a line that already stands as Key=Value, in that spelling, changes nothing.
     QString ReadValue(const QString &Section, const LngFold::TKey &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value);
-    // True when the section exists and holds a line with that key (the same lookup as ReadValue).
-    bool KeyExists(const QString &Section, const QString &Key) const;
     void ReadSectionNames(QStringList &List) const;
     void ReadSectionLines(const QString &Section, QStringList &List) const;
     // The same one at a time, for a reader that need not hold them all (a file may have
