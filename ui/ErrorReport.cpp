@@ -38,11 +38,6 @@ void SetErrorTitle(const QString &NewTitle)
     Title() = NewTitle;
 }
 
-QString ErrorTitle()
-{
-    return Title();
-}
-
 QString ErrorBoxText(const QString &Message)
 {
     if (!Message.isEmpty() && Message.back() > QLatin1Char('.'))

@@ -13,7 +13,6 @@ TErrorReporter SetErrorReporter(TErrorReporter Reporter);
 
 // The title of the error boxes: the application title.
 void SetErrorTitle(const QString &Title);
-QString ErrorTitle();
 
 // The text shown for a message: a final "." is added when the last character sorts after ".".
 QString ErrorBoxText(const QString &Message);
