@@ -4,8 +4,40 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <time.h>
 
 namespace BenchSupport {
+
+bool ParseOptions(const QStringList &Arguments, const QStringList &Parts, TOptions &Options)
+{
+    for (qsizetype i = 0; i < Arguments.size(); ++i) {
+        const QString &a = Arguments[i];
+        const bool hasValue = i + 1 < Arguments.size();
+        if (a == "--quick") {
+            Options.quick = true;
+        } else if (a == "--reps" && hasValue) {
+            Options.reps = Arguments[++i].toInt();
+            if (Options.reps <= 0)
+                return false;
+        } else if (a == "--only" && hasValue && !Parts.isEmpty()) {
+            Options.only = Arguments[++i];
+            if (!Parts.contains(Options.only))
+                return false;
+        } else if (a == "--dir" && hasValue) {
+            Options.dir = Arguments[++i];
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+double CpuNowMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
 
 double Median(std::vector<double> Values)
 {

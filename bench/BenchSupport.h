@@ -1,13 +1,30 @@
 #pragma once
 
-// What both benchmarks need besides the file generator: the median of a series, the way a time
-// is printed, and the folder the generated files go to.
+// What both benchmarks need besides the file generator: their options, the CPU clock, the
+// median of a series, the way a time is printed, and the folder the generated files go to.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <vector>
 
 namespace BenchSupport {
+
+struct TOptions
+{
+    bool quick = false;
+    int reps = 0;      // 0: 5, or 3 with --quick
+    QString dir;       // empty: a temporary folder, removed at the end
+    QString only;      // empty: every part; else one of the parts given to ParseOptions
+};
+
+// Reads --quick, --reps N (N > 0), --dir FOLDER and, when Parts is not empty, --only PART (one
+// of Parts). False for anything else, so that the caller prints its usage.
+bool ParseOptions(const QStringList &Arguments, const QStringList &Parts, TOptions &Options);
+
+// Milliseconds of CPU time (user and system) this process has spent so far: what another busy
+// program on a shared machine disturbs least.
+double CpuNowMs();
 
 // The median of the values (0 for none).
 double Median(std::vector<double> Values);

@@ -59,13 +59,7 @@ using BenchSupport::Ms;
 
 constexpr std::uint64_t kSeed = 20240611;
 
-struct Options
-{
-    bool quick = false;
-    int reps = 0;          // 0: 5, or 3 with --quick
-    QString dir;           // empty: a temporary folder, removed at the end
-    QString only;          // empty: every part; else one of reading, saving, memory, fill
-};
+using Options = BenchSupport::TOptions;
 
 // ---------------------------------------------------------------------------------------------
 // Measuring
@@ -82,11 +76,9 @@ double TimeMs(const std::function<void()> &f)
     // faults that reading into fresh memory costs (and the order of the readers would count).
     if (gFreshMemory)
         malloc_trim(0);
-    timespec a{}, b{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+    const double start = BenchSupport::CpuNowMs();
     f();
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
-    return double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+    return BenchSupport::CpuNowMs() - start;
 }
 
 // Milliseconds of wall time spent in f: for saving, where waiting for the disk is the cost.
@@ -233,8 +225,10 @@ int ChildMemory(const QString &engine, const QString &path)
 }
 
 // The peak resident size of velmora-lng running one command, its output thrown away; -1 when
-// it cannot run or fails (a key not found, exit status 1, is a result like any other).
-qint64 PeakOfTool(const QStringList &arguments)
+// it cannot run or fails (a key not found, exit status 1, is a result like any other). Run in a
+// fresh child process (--child-tool): a task's peak counts the memory of the process it was
+// started from, which here would be the benchmark's own.
+qint64 SpawnPeak(const QStringList &arguments)
 {
     QList<QByteArray> bytes{QByteArrayLiteral(VELMORA_LNG)};
     for (const QString &a : arguments)
@@ -257,6 +251,17 @@ qint64 PeakOfTool(const QStringList &arguments)
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return -1;
     return qint64(usage.ru_maxrss) * 1024;
+}
+
+qint64 PeakOfTool(const QStringList &arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QCoreApplication::applicationFilePath(), QStringList{"--child-tool"} + arguments);
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return -1;
+    const QList<QByteArray> words = p.readAllStandardOutput().simplified().split(' ');
+    return words.size() == 2 && words[0] == "peak" ? words[1].toLongLong() : -1;
 }
 
 struct ChildResult
@@ -793,25 +798,14 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.value(0) == "--child-memory")
         return args.size() == 3 ? ChildMemory(args[1], args[2]) : 2;
+    if (args.value(0) == "--child-tool") {
+        std::printf("peak %lld\n", static_cast<long long>(SpawnPeak(args.mid(1))));
+        return 0;
+    }
 
     Options opt;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--quick") {
-            opt.quick = true;
-        } else if (args[i] == "--reps" && i + 1 < args.size()) {
-            opt.reps = args[++i].toInt();
-            if (opt.reps <= 0)
-                return Usage();
-        } else if (args[i] == "--only" && i + 1 < args.size()) {
-            opt.only = args[++i];
-            if (!QStringList{"reading", "saving", "memory", "fill"}.contains(opt.only))
-                return Usage();
-        } else if (args[i] == "--dir" && i + 1 < args.size()) {
-            opt.dir = args[++i];
-        } else {
-            return Usage();
-        }
-    }
+    if (!BenchSupport::ParseOptions(args, {"reading", "saving", "memory", "fill"}, opt))
+        return Usage();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // Every large buffer comes fresh from the system, as in a program that reads a file once:
     // otherwise the allocator's moving threshold hands one reader the pages another has

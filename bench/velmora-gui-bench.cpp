@@ -46,12 +46,7 @@ const QString kBigSheet = QStringLiteral("Messages");
 const QString kSmallSheet = QStringLiteral("TFormMain");
 constexpr int kSmallEntries = 40;
 
-struct Options
-{
-    bool quick = false;
-    int reps = 0;    // 0: 5, or 3 with --quick
-    QString dir;     // empty: a temporary folder, removed at the end
-};
+using Options = BenchSupport::TOptions;
 
 struct Times
 {
@@ -59,12 +54,7 @@ struct Times
     double cpu = 0;    // ms of this process's CPU time
 };
 
-double CpuNowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using BenchSupport::CpuNowMs;
 
 Times Measure(const std::function<void()> &f)
 {
@@ -355,20 +345,8 @@ int main(int argc, char **argv)
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     Options opt;
-    const QStringList args = application.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == "--quick") {
-            opt.quick = true;
-        } else if (args[i] == "--reps" && i + 1 < args.size()) {
-            opt.reps = args[++i].toInt();
-            if (opt.reps <= 0)
-                return Usage();
-        } else if (args[i] == "--dir" && i + 1 < args.size()) {
-            opt.dir = args[++i];
-        } else {
-            return Usage();
-        }
-    }
+    if (!BenchSupport::ParseOptions(application.arguments().mid(1), {}, opt))
+        return Usage();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     QTemporaryDir temp;

@@ -13,17 +13,6 @@
 
 namespace {
 
-// The system's text for an error, as it ends a message: no blanks or full stops at its end.
-QString reasonOf(int error)
-{
-    QString reason = qt_error_string(error);
-    qsizetype e = reason.size();
-    while (e > 0 && (reason[e - 1].unicode() <= ' ' || reason[e - 1] == u'.'))
-        --e;
-    reason.truncate(e);
-    return reason;
-}
-
 QByteArray folderOf(const QByteArray &path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -74,13 +63,13 @@ TAtomicFile::~TAtomicFile()
 void TAtomicFile::cannotCreate(int error) const
 {
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
-                         .arg(QFileInfo(FPath).absoluteFilePath(), reasonOf(error)));
+                         .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(error)));
 }
 
 QString TAtomicFile::WriteError(int error) const
 {
     return QStringLiteral("Stream write error: \"%1\". %2")
-        .arg(QFileInfo(FPath).absoluteFilePath(), reasonOf(error));
+        .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(error));
 }
 
 void TAtomicFile::Begin()
@@ -136,7 +125,7 @@ qint64 TAtomicFile::writeData(const char *data, qint64 size)
         if (n <= 0) {
             // A short write is retried; the system then tells why it stopped (a full disk).
             FWriteError = n < 0 ? errno : ENOSPC;
-            setErrorString(reasonOf(FWriteError));
+            setErrorString(EFileError::Reason(FWriteError));
             return -1;
         }
         done += n;

@@ -3,6 +3,7 @@
 #include "EFileError.h"
 #include "PathRules.h"
 #include "TAtomicFile.h"
+#include "TextTrim.h"
 
 #include <QByteArrayView>
 #include <QFile>
@@ -66,14 +67,7 @@ QByteArray LineBreakOf(const QByteArray &bytes, const QList<TRawLine> &lines)
     return QByteArrayLiteral("\n");
 }
 
-QByteArrayView Trim(QByteArrayView text)
-{
-    while (!text.isEmpty() && static_cast<unsigned char>(text.front()) <= 32)
-        text = text.sliced(1);
-    while (!text.isEmpty() && static_cast<unsigned char>(text.back()) <= 32)
-        text.chop(1);
-    return text;
-}
+using TextTrim::Trim;
 
 // "[name]", with anything after the "]" ignored.
 std::optional<QString> HeaderName(QByteArrayView trimmed)

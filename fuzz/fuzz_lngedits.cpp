@@ -4,6 +4,7 @@
 
 #include "EFileError.h"
 #include "FuzzFile.h"
+#include "LngLines.h"
 #include "TLngDocument.h"
 
 #include <QStringList>
@@ -44,16 +45,9 @@ private:
     size_t FLeft;
 };
 
-// Trimmed as the reader trims: every character up to U+0020.
 QString trimmed(QStringView text)
 {
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b].unicode() <= ' ')
-        ++b;
-    while (e > b && text[e - 1].unicode() <= ' ')
-        --e;
-    return text.sliced(b, e - b).toString();
+    return LngLines::Trim(text).toString();
 }
 
 // The document as a file read back gives it: written names, keys and values lose the blanks at

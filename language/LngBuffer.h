@@ -20,6 +20,7 @@ public:
     void Clear();
 
     const char *Data() const { return FRaw ? FRaw : FArray.constData(); }
+    char *Data() { return FRaw ? FRaw : FArray.data(); }
     qsizetype Size() const { return FSize; }
     QByteArrayView View() const { return QByteArrayView(Data(), FSize); }
 

@@ -87,6 +87,24 @@ unsigned char UpperAnsi(unsigned char byte)
     }
 }
 
+QStringDecoder Utf8Decoder()
+{
+    return QStringDecoder(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+}
+
+char32_t LoneSurrogate(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return c;
+    }
+    return 0;
+}
+
 QString EncodingName(TLngEncoding encoding)
 {
     switch (encoding) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 
 // The encodings a language file may be in. Files without a byte-order mark are Windows-1252;
@@ -23,6 +24,13 @@ unsigned char UpperAnsi(unsigned char byte);
 char32_t AnsiChar(unsigned char byte);
 // The Windows-1252 byte of a character, or -1 when the code page has none for it.
 int AnsiByte(char32_t c);
+
+// A UTF-8 decoder that keeps a U+FEFF at the start of a name or value (QString::fromUtf8 would
+// drop it), one piece at a time.
+QStringDecoder Utf8Decoder();
+
+// The first half of a surrogate pair that stands alone (no encoding can write it), or 0.
+char32_t LoneSurrogate(QStringView text);
 
 // The name of an encoding for messages ("Windows-1252", "UTF-8", ...).
 QString EncodingName(TLngEncoding encoding);

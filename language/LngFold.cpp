@@ -12,10 +12,10 @@ namespace LngFold {
 namespace {
 
 // The upper-case character of every Windows-1252 byte.
-const std::array<char32_t, 256> &ansiUpper()
+const TByteTable &ansiUpper()
 {
-    static const std::array<char32_t, 256> table = [] {
-        std::array<char32_t, 256> t{};
+    static const TByteTable table = [] {
+        TByteTable t{};
         for (int b = 0; b < 256; ++b)
             t[b] = LngCodec::AnsiChar(LngCodec::UpperAnsi(static_cast<unsigned char>(b)));
         return t;
@@ -34,7 +34,7 @@ struct TByteCursor
     const unsigned char *p;
     const unsigned char *e;
     TRule rule;
-    const std::array<char32_t, 256> &table = ansiUpper();
+    const TByteTable &table = ansiUpper();
 
     bool next(char32_t &c)
     {
@@ -113,16 +113,6 @@ TTextCursor textOf(TRule rule, QStringView t)
     return TTextCursor{t.utf16(), t.utf16() + t.size(), rule};
 }
 
-template<class A>
-quint32 hashOf(A a)
-{
-    THashMixer h;
-    char32_t c;
-    while (a.next(c))
-        h.Add(c);
-    return h.Result();
-}
-
 } // namespace
 
 QString TKey::Text() const
@@ -131,10 +121,7 @@ QString TKey::Text() const
         return name.text.toString();
     if (rule == TRule::Ansi)
         return LngCodec::DecodeAnsi(name.bytes.data(), name.bytes.size());
-    // As the document decodes its own bytes: a U+FEFF at the start is kept.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return utf8.decode(name.bytes);
+    return LngCodec::Utf8Decoder().decode(name.bytes);   // as the document decodes its own bytes
 }
 
 char32_t Upper(TRule rule, char32_t c)
@@ -154,12 +141,10 @@ char32_t Upper(TRule rule, char32_t c)
 quint32 Hash(TRule rule, const TName &name)
 {
     if (name.isText)
-        return hashOf(textOf(rule, name.text));
-    if (rule == TRule::Ansi) {
-        // The common case, kept tight: one table look-up per byte, four bytes a step.
-        return HashBytes(name.bytes, ansiUpper());
-    }
-    return hashOf(bytesOf(rule, name.bytes));
+        return HashOf(textOf(rule, name.text));
+    if (rule == TRule::Ansi)
+        return HashBytes(ansiUpper(), name.bytes);   // the common case, kept tight
+    return HashOf(bytesOf(rule, name.bytes));
 }
 
 bool Same(TRule rule, const TName &a, const TName &b)
@@ -170,16 +155,8 @@ bool Same(TRule rule, const TName &a, const TName &b)
         return SameSequence(textOf(rule, a.text), bytesOf(rule, b.bytes));
     if (b.isText)
         return SameSequence(bytesOf(rule, a.bytes), textOf(rule, b.text));
-    if (rule == TRule::Ansi) {
-        if (a.bytes.size() != b.bytes.size())
-            return false;
-        const auto &table = ansiUpper();
-        for (qsizetype i = 0; i < a.bytes.size(); ++i)
-            if (table[static_cast<unsigned char>(a.bytes[i])]
-                != table[static_cast<unsigned char>(b.bytes[i])])
-                return false;
-        return true;
-    }
+    if (rule == TRule::Ansi)
+        return SameBytes(ansiUpper(), a.bytes, b.bytes);
     return SameSequence(bytesOf(rule, a.bytes), bytesOf(rule, b.bytes));
 }
 

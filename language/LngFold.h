@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 // How the document matches section names and keys: two names match when their upper-case
 // forms are equal. A name is either bytes in the document's own buffer (Windows-1252 or UTF-8)
 // or text that was passed in or written later; both forms compare alike.
@@ -54,6 +56,15 @@ bool SameSequence(A a, B b)
     }
 }
 
+// Matching under this rule: names that match hash alike.
+quint32 Hash(TRule rule, const TName &name);
+bool Same(TRule rule, const TName &a, const TName &b);
+
+// What both matching rules share (this one and the loaded sheet's, LngKeyFold): one hash
+// of the characters a name gives, and the Windows-1252 case of comparing bytes through a table
+// of the character each byte stands for.
+using TByteTable = std::array<char32_t, 256>;
+
 // Mixes a name's characters into a hash four at a time: one multiplication per character would
 // make hashing the keys of a large file wait on one long chain of them. Equal sequences of
 // characters give equal hashes, however they are fed in.
@@ -96,10 +107,18 @@ private:
     int FCount = 0;
 };
 
-// The hash of bytes that stand for one character each, as table gives it: the same as the
-// characters fed to a THashMixer one by one.
-template<class Table>
-quint32 HashBytes(QByteArrayView bytes, const Table &table)
+template<class Cursor>
+quint32 HashOf(Cursor a)
+{
+    THashMixer h;
+    char32_t c;
+    while (a.next(c))
+        h.Add(c);
+    return h.Result();
+}
+
+// The same hash for bytes that stand for one character each, as the table gives it.
+inline quint32 HashBytes(const TByteTable &table, QByteArrayView bytes)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *e = p + bytes.size();
@@ -111,7 +130,14 @@ quint32 HashBytes(QByteArrayView bytes, const Table &table)
     return h.Result();
 }
 
-quint32 Hash(TRule rule, const TName &name);
-bool Same(TRule rule, const TName &a, const TName &b);
+inline bool SameBytes(const TByteTable &table, QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (table[static_cast<unsigned char>(a[i])] != table[static_cast<unsigned char>(b[i])])
+            return false;
+    return true;
+}
 
 } // namespace LngFold

@@ -1,31 +1,33 @@
 #include "LngLines.h"
 
-namespace LngLines {
+#include "TextTrim.h"
 
-static inline bool isBlank(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
+namespace LngLines {
 
 QByteArrayView TrimLeft(QByteArrayView line)
 {
-    qsizetype b = 0;
-    while (b < line.size() && isBlank(line[b]))
-        ++b;
-    return line.sliced(b);
+    return TextTrim::TrimLeft(line);
 }
 
 QByteArrayView TrimRight(QByteArrayView line)
 {
-    qsizetype e = line.size();
-    while (e > 0 && isBlank(line[e - 1]))
-        --e;
-    return line.first(e);
+    return TextTrim::TrimRight(line);
 }
 
 QByteArrayView Trim(QByteArrayView line)
 {
-    return TrimRight(TrimLeft(line));
+    return TextTrim::Trim(line);
+}
+
+QStringView Trim(QStringView text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b].unicode() <= ' ')
+        ++b;
+    while (e > b && text[e - 1].unicode() <= ' ')
+        --e;
+    return text.sliced(b, e - b);
 }
 
 TLineKind Classify(QByteArrayView trimmed)

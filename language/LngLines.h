@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QStringView>
 
 #include <cstring>
 
@@ -17,6 +18,8 @@ enum class TLineKind { Blank, Comment, Header, Entry, Bare };
 QByteArrayView Trim(QByteArrayView line);
 QByteArrayView TrimLeft(QByteArrayView line);
 QByteArrayView TrimRight(QByteArrayView line);
+// The same on text: every character up to U+0020 (what a written line loses when read back).
+QStringView Trim(QStringView text);
 
 // Sorts a trimmed line into its kind, tested in this order: blank, comment (";"),
 // header ("[" ... "]"), entry (holds "="), bare line.

@@ -60,6 +60,26 @@ public:
         return put(hash, item, same, false);
     }
 
+    // Indexes items 0 .. count - 1 in their order: hashOf(i) gives an item's hash, then put(i,
+    // hash) stores it (by Put or PutFirst, or not at all). The hashes come first, in one pass
+    // over the names; then each slot is fetched a few items ahead of its insertion, as a large
+    // index lies mostly outside the caches.
+    template<class HashOf, class PutItem>
+    void Fill(qint64 count, HashOf hashOf, PutItem put)
+    {
+        constexpr qint64 Ahead = 16;
+        Reserve(count);
+        std::vector<quint32> hashes(static_cast<size_t>(count));
+        for (qint64 i = 0; i < count; ++i)
+            hashes[size_t(i)] = hashOf(i);
+        for (qint64 i = 0; i < count; ++i) {
+            if (i + Ahead < count)
+                Prefetch(hashes[size_t(i + Ahead)]);
+            put(i, hashes[size_t(i)]);
+        }
+        SetBuilt();
+    }
+
     // Asks the processor for the slot of a hash ahead of its use: a large index lies mostly
     // outside the caches, and fetching a few slots at once overlaps their waits.
     void Prefetch(quint32 hash) const

@@ -30,7 +30,7 @@ struct TLngSheetLines
     LngFold::TRule rule = LngFold::TRule::Ansi;
     std::vector<TLngLine> lines;
     std::vector<QString> texts;   // the owned texts the lines refer to
-    // offset in the buffer of the section's name, which stands on its header's line; -1 when
-    // there is no such section or its name was written later
+    // offset in the buffer of the section's header line (where its name stands); -1 when there
+    // is no such section or its name was written later
     qint64 nameStart = -1;
 };

@@ -1,23 +1,17 @@
 #include "TLngDocument.h"
 
 #include "EFileError.h"
-#include "LngBlockList.h"
-#include "LngBuffer.h"
-#include "LngFold.h"
-#include "LngLines.h"
-#include "LngNameIndex.h"
-#include "LngSheetLines.h"
+#include "LngDocumentWriter.h"
+#include "LngReader.h"
+#include "LngSaveCheck.h"
+#include "LngStore.h"
 #include "LngWriter.h"
 #include "PathRules.h"
 #include "TAtomicFile.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QSysInfo>
 
 #include <cerrno>
-#include <cstring>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -27,194 +21,33 @@
 
 using LngFold::TName;
 using LngFold::TRule;
-using LngLines::TLineKind;
 
 namespace {
-
-// True when every surrogate of the text stands in a high-low pair.
-bool IsWellFormed(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return false;
-    }
-    return true;
-}
-
-using TLine = TLngLine;
-constexpr quint32 NoEq = TLngLine::NoEq;
 
 // Look-ups of a section, or of a key in one section, answered by a pass over the names before
 // an index is built: a few look-ups cost a pass each, and an index only pays from the next one.
 constexpr int ScansBeforeIndex = 2;
 
-struct TSectionExtra
-{
-    std::vector<TLine> added;   // lines appended by WriteValue, after those read from the file
-    TLngNameIndex keys;         // folded key -> last line with it, built at the first look-up
-    // Lines that a later line of the same key hides (set with the index: lines written later
-    // never hide one, as a key already present is replaced in place).
-    std::vector<bool> hidden;
-    qint64 next = 0;            // the line after the last one found: tried first
-    int scans = 0;              // look-ups served without the index so far
-};
-
-// Twenty bytes a section, as a file may hold millions of tiny ones: the name is found again
-// from its header line, and what only a section in use needs lies apart in TSectionExtra.
-#pragma pack(push, 4)
-struct TSection
-{
-    qint64 nameStart = 0;  // offset of the trimmed header line; below 0: -1 - the index of its owned name
-    quint32 first = 0;     // the lines read from the file: first .. first + count - 1 of the store
-    quint32 count = 0;
-    quint32 extra = 0;     // 1 + its index in extras; 0 while it has none
-};
-#pragma pack(pop)
-static_assert(sizeof(TSection) == 20);
-
-// The most lines a file may hold (the sections count them in 32 bits).
-constexpr qint64 MaxLines = qint64(std::numeric_limits<quint32>::max());
-
-inline qint64 ownedRef(size_t index)
-{
-    return -1 - qint64(index);
-}
-
-inline size_t ownedIndex(qint64 ref)
-{
-    return size_t(-1 - ref);
-}
-
-// The operating system's text for an error, as it ends a message: without blanks, line breaks
-// and full stops at its end.
-QString trimReason(QString reason)
-{
-    qsizetype e = reason.size();
-    while (e > 0 && (reason[e - 1].unicode() <= ' ' || reason[e - 1] == u'.'))
-        --e;
-    reason.truncate(e);
-    return reason;
-}
-
-// A name as it stands in a message: line breaks and zero characters made visible.
-QString shown(QString text)
-{
-    text.replace(u'\r', QLatin1String("\\r"));
-    text.replace(u'\n', QLatin1String("\\n"));
-    text.replace(QChar(0), QLatin1String("\\0"));
-    return text;
-}
-
-// The first half of a surrogate pair that stands alone (no encoding can write it), or 0.
-char32_t loneSurrogate(QStringView text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (QChar::isSurrogate(c))
-            return c;
-    }
-    return 0;
-}
-
-// Trims as the reader does: every character up to U+0020 and no other.
-QStringView trimBlanks(QStringView text)
-{
-    qsizetype b = 0;
-    qsizetype e = text.size();
-    while (b < e && text[b].unicode() <= ' ')
-        ++b;
-    while (e > b && text[e - 1].unicode() <= ' ')
-        --e;
-    return text.sliced(b, e - b);
-}
-
-QString describeChar(char32_t c)
-{
-    const QString code = QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
-    if (c >= 0xD800 && c <= 0xDFFF)
-        return code;
-    return QStringLiteral("\"%1\" (%2)").arg(QString::fromUcs4(&c, 1), code);
-}
+constexpr quint32 NoEq = TLngLine::NoEq;
 
 } // namespace
 
-struct TLngDocument::TData
+struct TLngDocument::TData : TLngStore
 {
     QString fileName;
-    TLngEncoding encoding = TLngEncoding::Windows1252;
     bool fileRead = false;
-    // the file as read (UTF-16 files: as UTF-8); shared with the loaded sheets that point into it
-    std::shared_ptr<TLngBuffer> bytes = std::make_shared<TLngBuffer>();
-    TLngBlockList<TLine, 12> lines;         // every line read from the file, in file order
-    TLngBlockList<TSection, 10> sections;
-    std::vector<std::unique_ptr<TSectionExtra>> extras;   // of the sections that have one
-    qint64 sectionCount = 0;
-    std::vector<QString> owned;             // names and lines written since the file was read
     TLngNameIndex sectionIndex;             // folded name -> last section with it
     int sectionScans = 0;                   // look-ups served without the index so far
-    mutable QByteArray encoded;             // while saving: the last owned text encoded
-
-    TRule rule() const
-    {
-        return encoding == TLngEncoding::Windows1252 ? TRule::Ansi : TRule::Unicode;
-    }
 
     QString absolutePath() const { return QFileInfo(fileName).absoluteFilePath(); }
 
-    QByteArrayView span(qint64 start, qint64 len) const
-    {
-        return QByteArrayView(bytes->Data() + start, len);
-    }
-
-    QString decode(QByteArrayView b) const
-    {
-        if (rule() == TRule::Ansi)
-            return LngCodec::DecodeAnsi(b.data(), b.size());
-        return utf8Decoder().decode(b);
-    }
-
-    // QString::fromUtf8 would drop a U+FEFF at the start of a name or value.
-    static QStringDecoder utf8Decoder()
-    {
-        return QStringDecoder(QStringDecoder::Utf8,
-                              QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    }
-
     // ---- sections
-
-    // The name of a section read from the file: its header line found again in the buffer.
-    QByteArrayView headerName(qint64 start) const
-    {
-        LngLines::TLineSplitter split(bytes->View().sliced(start));
-        QByteArrayView header;
-        split.Next(header);
-        return LngLines::HeaderName(LngLines::Trim(header));
-    }
-
-    TName nameOf(const TSection &s) const
-    {
-        if (s.nameStart < 0)
-            return TName(QStringView(owned[ownedIndex(s.nameStart)]));
-        return TName(headerName(s.nameStart));
-    }
-
-    QString nameText(const TSection &s) const
-    {
-        if (s.nameStart < 0)
-            return owned[ownedIndex(s.nameStart)];
-        return decode(headerName(s.nameStart));
-    }
 
     void putSection(qint32 i)
     {
-        const TName name = nameOf(sections[i]);
-        sectionIndex.Put(LngFold::Hash(rule(), name), i, [&](qint32 j) {
-            return LngFold::Same(rule(), nameOf(sections[j]), name);
+        const TName name = NameOf(sections[i]);
+        sectionIndex.Put(LngFold::Hash(Rule(), name), i, [&](qint32 j) {
+            return LngFold::Same(Rule(), NameOf(sections[j]), name);
         });
     }
 
@@ -226,7 +59,7 @@ struct TLngDocument::TData
             // of a file of millions of tiny sections would cost more memory than the file.
             ++sectionScans;
             for (qint32 i = qint32(sectionCount) - 1; i >= 0; --i)
-                if (LngFold::Same(rule(), nameOf(sections[i]), wanted))
+                if (LngFold::Same(Rule(), NameOf(sections[i]), wanted))
                     return i;
             return -1;
         }
@@ -236,16 +69,16 @@ struct TLngDocument::TData
                 putSection(i);
             sectionIndex.SetBuilt();
         }
-        return sectionIndex.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
-            return LngFold::Same(rule(), nameOf(sections[j]), wanted);
+        return sectionIndex.Find(LngFold::Hash(Rule(), wanted), [&](qint32 j) {
+            return LngFold::Same(Rule(), NameOf(sections[j]), wanted);
         });
     }
 
     qint32 addSection(const QString &name)
     {
         owned.push_back(name);
-        TSection s;
-        s.nameStart = ownedRef(owned.size() - 1);
+        TLngSection s;
+        s.nameStart = TLngLineText::OwnedRef(owned.size() - 1);
         s.first = quint32(lines.Size());
         sections.Push(std::move(s));
         const auto i = qint32(sectionCount++);
@@ -256,126 +89,48 @@ struct TLngDocument::TData
 
     // ---- lines
 
-    qint64 lineCount(const TSection &s) const
+    void putKey(TLngSection &s, qint64 i, quint32 hash)
     {
-        return qint64(s.count) + (s.extra ? qint64(extras[s.extra - 1]->added.size()) : 0);
-    }
-
-    TLine &line(TSection &s, qint64 i)
-    {
-        return i < s.count ? lines[s.first + i] : extras[s.extra - 1]->added[size_t(i - s.count)];
-    }
-
-    TSectionExtra &extraOf(TSection &s)
-    {
-        if (!s.extra) {
-            extras.push_back(std::make_unique<TSectionExtra>());
-            s.extra = quint32(extras.size());
-        }
-        return *extras[s.extra - 1];
-    }
-
-    // The key of an entry: its text before the first "=" (a span is trimmed on its right; its
-    // left end is the start of the trimmed line).
-    TName keyOf(const TLine &l) const
-    {
-        if (l.start < 0)
-            return TName(QStringView(owned[ownedIndex(l.start)]).first(l.eq));
-        return TName(LngLines::TrimRight(span(l.start, l.eq)));
-    }
-
-    QString keyText(const TLine &l) const
-    {
-        if (l.eq == NoEq)
-            return {};
-        const TName k = keyOf(l);
-        return k.isText ? k.text.toString() : decode(k.bytes);
-    }
-
-    QString valueText(const TLine &l) const
-    {
-        if (l.start < 0)
-            return owned[ownedIndex(l.start)].mid(qsizetype(l.eq) + 1);
-        return decode(LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1)));
-    }
-
-    // The stored line: key=value without blanks around "=", or the bare line's trimmed text.
-    QString lineText(const TLine &l) const
-    {
-        if (l.start < 0)
-            return owned[ownedIndex(l.start)];
-        if (l.eq == NoEq)
-            return decode(span(l.start, l.len));
-        const QByteArrayView key = LngLines::TrimRight(span(l.start, l.eq));
-        const QByteArrayView value = LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1));
-        if (key.size() == l.eq && value.data() == key.data() + l.eq + 1)
-            return decode(span(l.start, l.len));
-        // One allocation: a byte never gives more than one UTF-16 unit.
-        QString text(key.size() + 1 + value.size(), Qt::Uninitialized);
-        QChar *out = decodeTo(text.data(), key);
-        *out++ = u'=';
-        out = decodeTo(out, value);
-        text.truncate(out - text.constData());
-        return text;
-    }
-
-    QChar *decodeTo(QChar *out, QByteArrayView b) const
-    {
-        if (rule() == TRule::Ansi) {
-            for (char c : b)
-                *out++ = QChar(char16_t(LngCodec::AnsiChar(static_cast<unsigned char>(c))));
-            return out;
-        }
-        return utf8Decoder().appendToBuffer(out, b);
-    }
-
-    void putKey(TSection &s, qint64 i, quint32 hash)
-    {
-        const TName key = keyOf(line(s, i));
-        TSectionExtra &x = *extras[s.extra - 1];
+        const TName key = Text().Key(Line(s, i));
+        TLngSectionExtra &x = *extras[s.extra - 1];
         const qint32 hidden = x.keys.Put(hash, qint32(i), [&](qint32 j) {
-            return LngFold::Same(rule(), keyOf(line(s, j)), key);
+            return LngFold::Same(Rule(), Text().Key(Line(s, j)), key);
         });
         if (hidden >= 0) {
             // A line written after the index was built can hide one too: a key holding "=" is
             // stored as a line whose own key is the text before that "=".
             if (size_t(hidden) >= x.hidden.size())
-                x.hidden.resize(size_t(lineCount(s)), false);
+                x.hidden.resize(size_t(LineCount(s)), false);
             x.hidden[size_t(hidden)] = true;
         }
     }
 
-    void buildKeys(TSection &s)
+    void buildKeys(TLngSection &s)
     {
-        TSectionExtra &x = *extras[s.extra - 1];
-        const qint64 n = lineCount(s);
-        x.keys.Reserve(n);
+        TLngSectionExtra &x = *extras[s.extra - 1];
+        const qint64 n = LineCount(s);
         x.hidden.assign(size_t(n), false);
-        // The hashes first, in one pass over the bytes; then the insertions, each slot fetched
-        // a few lines ahead. A bare line has no key.
-        constexpr qint64 Ahead = 16;
-        std::vector<quint32> hashes(static_cast<size_t>(n));
-        for (qint64 i = 0; i < n; ++i) {
-            const TLine &l = line(s, i);
-            hashes[size_t(i)] = l.eq == NoEq ? 0 : LngFold::Hash(rule(), keyOf(l));
-        }
-        for (qint64 i = 0; i < n; ++i) {
-            if (i + Ahead < n)
-                x.keys.Prefetch(hashes[size_t(i + Ahead)]);
-            if (line(s, i).eq != NoEq)
-                putKey(s, i, hashes[size_t(i)]);
-        }
-        x.keys.SetBuilt();
+        const TLngLineText text = Text();
+        x.keys.Fill(
+            n,
+            [&](qint64 i) {
+                const TLngLine &l = Line(s, i);
+                return l.eq == NoEq ? 0 : LngFold::Hash(Rule(), text.Key(l));
+            },
+            [&](qint64 i, quint32 hash) {
+                if (Line(s, i).eq != NoEq)   // a bare line has no key
+                    putKey(s, i, hash);
+            });
     }
 
-    qint64 findKey(TSection &s, const TName &wanted)
+    qint64 findKey(TLngSection &s, const TName &wanted)
     {
-        TSectionExtra &x = extraOf(s);
+        TLngSectionExtra &x = ExtraOf(s);
         if (!x.keys.Built() && x.scans < ScansBeforeIndex) {
             ++x.scans;
-            for (qint64 i = lineCount(s) - 1; i >= 0; --i) {
-                const TLine &l = line(s, i);
-                if (l.eq != NoEq && LngFold::Same(rule(), keyOf(l), wanted))
+            for (qint64 i = LineCount(s) - 1; i >= 0; --i) {
+                const TLngLine &l = Line(s, i);
+                if (l.eq != NoEq && LngFold::Same(Rule(), Text().Key(l), wanted))
                     return i;
             }
             return -1;
@@ -385,14 +140,14 @@ struct TLngDocument::TData
         // Keys mostly come in the order of the file (a sheet read or saved entry by entry), so
         // the line after the last one found is tried before a look-up in a large index. It is
         // the right one only when no later line hides it.
-        if (x.next < lineCount(s)) {
-            const TLine &l = line(s, x.next);
+        if (x.next < LineCount(s)) {
+            const TLngLine &l = Line(s, x.next);
             const bool hidden = size_t(x.next) < x.hidden.size() && x.hidden[size_t(x.next)];
-            if (l.eq != NoEq && !hidden && LngFold::Same(rule(), keyOf(l), wanted))
+            if (l.eq != NoEq && !hidden && LngFold::Same(Rule(), Text().Key(l), wanted))
                 return x.next++;
         }
-        const qint64 found = x.keys.Find(LngFold::Hash(rule(), wanted), [&](qint32 j) {
-            return LngFold::Same(rule(), keyOf(line(s, j)), wanted);
+        const qint64 found = x.keys.Find(LngFold::Hash(Rule(), wanted), [&](qint32 j) {
+            return LngFold::Same(Rule(), Text().Key(Line(s, j)), wanted);
         });
         if (found >= 0)
             x.next = found + 1;
@@ -402,7 +157,7 @@ struct TLngDocument::TData
     // A key as this document matches it: bytes under another rule are decoded into holder.
     TName nameFor(const LngFold::TKey &key, QString &holder) const
     {
-        if (key.name.isText || key.rule == rule())
+        if (key.name.isText || key.rule == Rule())
             return key.name;
         holder = key.Text();
         return TName(QStringView(holder));
@@ -412,19 +167,19 @@ struct TLngDocument::TData
     // would change nothing, not even the bytes of a save. Only checked where that is cheap and
     // sure: written lines, and lines of Windows-1252 files, whose bytes and characters map one to
     // one (a UTF-8 line's bytes may hold what would not read back as they stand).
-    bool readsAs(const TLine &l, const TName &key, const QString &value) const
+    bool readsAs(const TLngLine &l, const TName &key, const QString &value) const
     {
         if (l.start < 0) {
             if (!key.isText)
                 return false;
-            const QStringView text(owned[ownedIndex(l.start)]);
+            const QStringView text(owned[TLngLineText::OwnedIndex(l.start)]);
             return text.size() == key.text.size() + 1 + value.size() && text.startsWith(key.text)
                    && text[key.text.size()] == u'=' && text.endsWith(value);
         }
-        if (rule() != TRule::Ansi)
+        if (Rule() != TRule::Ansi)
             return false;
-        const QByteArrayView k = LngLines::TrimRight(span(l.start, l.eq));
-        const QByteArrayView v = LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1));
+        const QByteArrayView k = LngLines::TrimRight(Text().Span(l.start, l.eq));
+        const QByteArrayView v = LngLines::TrimLeft(Text().Span(l.start + l.eq + 1, l.len - l.eq - 1));
         if (key.isText ? !sameAnsi(k, key.text) : k != key.bytes)
             return false;
         return sameAnsi(v, value);
@@ -445,11 +200,11 @@ struct TLngDocument::TData
         qint32 si = findSection(section);
         if (si < 0)
             si = addSection(section);
-        TSection &s = sections[si];
+        TLngSection &s = sections[si];
         QString holder;
         const TName name = nameFor(key, holder);
         const qint64 li = findKey(s, name);
-        if (li >= 0 && readsAs(line(s, li), name, value))
+        if (li >= 0 && readsAs(Line(s, li), name, value))
             return;
         QString keyText = name.isText ? name.text.toString() : key.Text();
         // An owned line's len is the length of the key it was written under: the save check
@@ -460,27 +215,27 @@ struct TLngDocument::TData
 
         if (li >= 0) {
             // Replaced in place: its key matches, so the key index stays right.
-            TLine &l = line(s, li);
+            TLngLine &l = Line(s, li);
             if (l.start < 0) {
-                owned[ownedIndex(l.start)] = std::move(text);
+                owned[TLngLineText::OwnedIndex(l.start)] = std::move(text);
             } else {
                 owned.push_back(std::move(text));
-                l.start = ownedRef(owned.size() - 1);
+                l.start = TLngLineText::OwnedRef(owned.size() - 1);
             }
             l.len = keyLength;
             l.eq = eq;
             return;
         }
         owned.push_back(std::move(text));
-        TLine l{};
-        l.start = ownedRef(owned.size() - 1);
+        TLngLine l{};
+        l.start = TLngLineText::OwnedRef(owned.size() - 1);
         l.len = keyLength;
         l.eq = eq;
-        TSectionExtra &x = extraOf(s);
+        TLngSectionExtra &x = ExtraOf(s);
         x.added.push_back(l);
         if (x.keys.Built()) {
-            const qint64 i = lineCount(s) - 1;
-            putKey(s, i, LngFold::Hash(rule(), keyOf(line(s, i))));
+            const qint64 i = LineCount(s) - 1;
+            putKey(s, i, LngFold::Hash(Rule(), Text().Key(Line(s, i))));
         }
     }
 
@@ -489,12 +244,12 @@ struct TLngDocument::TData
         const qint32 si = findSection(section);
         if (si < 0)
             return def;
-        TSection &s = sections[si];
+        TLngSection &s = sections[si];
         QString holder;
         const qint64 li = findKey(s, nameFor(key, holder));
         if (li < 0)
             return def;
-        return valueText(line(s, li));
+        return Text().Value(Line(s, li));
     }
 
     // ---- text handed out in pieces, so that a huge line is never held whole twice
@@ -519,10 +274,10 @@ struct TLngDocument::TData
             qsizetype n = PieceSize;
             for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80; ++back)
                 --n;
-            piece(decode(bytes.first(n)));
+            piece(Text().Decode(bytes.first(n)));
             bytes = bytes.sliced(n);
         }
-        piece(decode(bytes));
+        piece(Text().Decode(bytes));
     }
 
     // ---- reading
@@ -530,7 +285,7 @@ struct TLngDocument::TData
     [[noreturn]] void cannotOpen(const QString &reason) const
     {
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(absolutePath(), trimReason(reason)));
+                             .arg(absolutePath(), EFileError::Reason(reason)));
     }
 
     void load()
@@ -560,7 +315,8 @@ struct TLngDocument::TData
         // One read into one piece of memory (the system may hand it over in parts).
         struct stat now;
         const qint64 size = ::fstat(fd, &now) == 0 ? qint64(now.st_size) : -1;
-        char *data = size < 0 ? nullptr : bytes->Allocate(size);
+        auto buffer = std::make_shared<TLngBuffer>();
+        char *data = size < 0 ? nullptr : buffer->Allocate(size);
         int error = size < 0 ? errno : data ? 0 : ENOMEM;
         qint64 got = 0;
         while (!error && got < size) {
@@ -577,105 +333,11 @@ struct TLngDocument::TData
         ::close(fd);
         if (error)
             cannotOpen(qt_error_string(error));
-        bytes->Truncate(got);
+        buffer->Truncate(got);
         fileRead = true;
 
-        const auto *b = reinterpret_cast<const unsigned char *>(data);
-        const qsizetype n = bytes->Size();
-        if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
-            encoding = TLngEncoding::Utf8Bom;
-            parse(markLength(0));
-        } else if (n >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0 && b[3] == 0) {
-            // Read as UTF-16, its zero units would be trimmed away and lost at the next save.
-            cannotOpen(QStringLiteral("It is marked as UTF-32, which language files cannot be in; "
-                                      "it was not read"));
-        } else if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-            // UTF-16 is held as UTF-8, so that one set of byte rules serves every file. The units
-            // are put in this machine's order in place and converted straight from the buffer.
-            encoding = b[0] == 0xFF ? TLngEncoding::Utf16LE : TLngEncoding::Utf16BE;
-            const bool swap = (encoding == TLngEncoding::Utf16BE)
-                              != (QSysInfo::ByteOrder == QSysInfo::BigEndian);
-            char *units = data + 2;
-            const qsizetype count = (n - 2) / 2;
-            if (swap)
-                for (qsizetype i = 0; i < count; ++i)
-                    std::swap(units[2 * i], units[2 * i + 1]);
-            // Held as UTF-8, a lone surrogate or a last odd byte could not be written back as it
-            // stood: such a file is refused rather than changed behind the user's back.
-            const QStringView text(reinterpret_cast<const char16_t *>(units), count);
-            if (n % 2 || !IsWellFormed(text))
-                cannotOpen(QStringLiteral("It is marked as UTF-16 but holds a broken character "
-                                          "(an odd byte or a lone surrogate); it was not read"));
-            bytes->Assign(text.toUtf8());
-            parse(markLength(0));
-        } else {
-            // An 8-bit text holds no zero byte: such a file is in some other encoding, and
-            // reading it as Windows-1252 would give a document that a save would then write back.
-            if (std::memchr(data, 0, size_t(n)))
-                cannotOpen(QStringLiteral(
-                    "It holds a zero byte and has no byte-order mark, so it is no Windows-1252 "
-                    "text file; it was not read"));
-            parse(0);
-        }
-    }
-
-    // The length of the U+FEFF marks at from in the (UTF-8) buffer: tools that join files leave
-    // a mark repeated, and read as text it would hide the first header.
-    qsizetype markLength(qsizetype from) const
-    {
-        const QByteArrayView mark("\xEF\xBB\xBF");
-        qsizetype at = from;
-        while (bytes->View().sliced(at).startsWith(mark))
-            at += mark.size();
-        return at;
-    }
-
-    // Splits and sorts the lines in one pass, storing spans of the buffer.
-    void parse(qsizetype from)
-    {
-        const char *base = bytes->Data();
-        LngLines::TLineSplitter split(bytes->View().sliced(from));
-        QByteArrayView raw;
-        TSection *current = nullptr;
-        while (split.Next(raw)) {
-            const QByteArrayView t = LngLines::Trim(raw);
-            qsizetype eq = -1;
-            switch (LngLines::Classify(t, &eq)) {
-            case TLineKind::Blank:
-            case TLineKind::Comment:
-                break;
-            case TLineKind::Header: {
-                const QByteArrayView name = LngLines::HeaderName(t);
-                checkedLength(name.size());
-                TSection s;
-                s.nameStart = t.data() - base;
-                s.first = quint32(lines.Size());
-                current = &sections.Push(std::move(s));
-                ++sectionCount;
-                break;
-            }
-            case TLineKind::Entry:
-            case TLineKind::Bare:
-                if (!current)
-                    break;   // before the first header: belongs to no section
-                TLine l{};
-                l.start = t.data() - base;
-                l.len = quint32(checkedLength(t.size()));
-                l.eq = eq < 0 ? NoEq : quint32(eq);
-                if (lines.Size() == MaxLines)
-                    cannotOpen(QStringLiteral("It holds more than 4 billion lines"));
-                lines.Push(std::move(l));
-                ++current->count;
-                break;
-            }
-        }
-    }
-
-    qsizetype checkedLength(qsizetype len) const
-    {
-        if (len >= qsizetype(NoEq))
-            cannotOpen(QStringLiteral("A line is longer than 4 GB"));
-        return len;
+        if (const auto refusal = LngReader::Read(std::move(buffer), *this))
+            cannotOpen(*refusal);
     }
 
     // ---- changing the encoding
@@ -684,19 +346,19 @@ struct TLngDocument::TData
     void materialise()
     {
         for (qint64 i = 0; i < sectionCount; ++i) {
-            TSection &s = sections[i];
+            TLngSection &s = sections[i];
             if (s.nameStart >= 0) {
-                owned.push_back(nameText(s));
-                s.nameStart = ownedRef(owned.size() - 1);
+                owned.push_back(NameText(s));
+                s.nameStart = TLngLineText::OwnedRef(owned.size() - 1);
             }
-            const qint64 n = lineCount(s);
+            const qint64 n = LineCount(s);
             for (qint64 j = 0; j < n; ++j) {
-                TLine &l = line(s, j);
+                TLngLine &l = Line(s, j);
                 if (l.start < 0)
                     continue;
-                owned.push_back(lineText(l));
+                owned.push_back(Text().Text(l));
                 const qsizetype eq = owned.back().indexOf(u'=');
-                l.start = ownedRef(owned.size() - 1);
+                l.start = TLngLineText::OwnedRef(owned.size() - 1);
                 l.eq = eq < 0 ? NoEq : quint32(eq);
                 l.len = eq < 0 ? 0 : l.eq;   // the key it was read under
             }
@@ -711,7 +373,7 @@ struct TLngDocument::TData
     //
     // A save runs in two passes: every written name and line is checked first, so that a
     // refusal comes before anything reaches the disk; then the text streams out through a
-    // small buffer. Names and lines read from the file go out as their own bytes.
+    // small buffer.
 
     [[noreturn]] void refuse(const QString &what) const
     {
@@ -719,181 +381,35 @@ struct TLngDocument::TData
                              .arg(absolutePath(), what));
     }
 
-    [[noreturn]] void refuseLine(const QString &sheet, const QString &key, const QString &why) const
-    {
-        refuse(QStringLiteral("in sheet \"%1\", key \"%2\", %3").arg(shown(sheet), shown(key), why));
-    }
-
-    QString cannotEncode(char32_t bad) const
-    {
-        return QStringLiteral("the character %1 cannot be written in %2")
-            .arg(describeChar(bad), LngCodec::EncodingName(encoding));
-    }
-
-    // Owned text in the buffer's encoding, into `encoded`; false with the first character that
-    // has no bytes there.
-    bool encode(QStringView text, char32_t &bad) const
-    {
-        bad = loneSurrogate(text);
-        if (bad)
-            return false;
-        if (rule() == TRule::Ansi)
-            return LngCodec::EncodeAnsi(text, encoded, &bad);
-        encoded = text.toUtf8();
-        return true;
-    }
-
-    void checkName(const TSection &s) const
-    {
-        checkNameText(owned[ownedIndex(s.nameStart)]);
-    }
-
-    void checkNameText(const QString &name) const
-    {
-        if (name.contains(u'\r') || name.contains(u'\n'))
-            refuse(QStringLiteral("the name of sheet \"%1\" holds a line break, which a language "
-                                  "file cannot carry").arg(shown(name)));
-        if (name.contains(QChar(0)))
-            refuse(QStringLiteral("the name of sheet \"%1\" holds a zero character (U+0000), "
-                                  "which a language file cannot carry").arg(shown(name)));
-        char32_t bad = 0;
-        if (!encode(name, bad))
-            refuse(QStringLiteral("in the name of sheet \"%1\", %2").arg(shown(name), cannotEncode(bad)));
-    }
-
-    // A written line must read back as it stands in the document.
-    void checkLine(const TSection &s, const TLine &l) const
-    {
-        checkLineText([&] { return nameText(s); }, owned[ownedIndex(l.start)], l.eq, l.len,
-                      [&] { return keyText(l); });
-    }
-
-    // The same for the text of a line (its first "=" at Eq, or NoEq; written under a key of
-    // KeyLength characters) in the sheet that Sheet names.
-    template <typename TSheet, typename TKeyText>
-    void checkLineText(const TSheet &sheet, const QString &text, quint32 Eq, quint32 KeyLength,
-                       const TKeyText &keyText) const
-    {
-        const QStringView key = Eq == NoEq ? QStringView() : QStringView(text).first(Eq);
-        const QStringView value = Eq == NoEq ? QStringView(text)
-                                             : QStringView(text).sliced(qsizetype(Eq) + 1);
-        if (key.contains(u'\r') || key.contains(u'\n'))
-            refuseLine(sheet(), key.toString(), QStringLiteral("the key holds a line break, which a language file cannot carry"));
-        if (value.contains(u'\r') || value.contains(u'\n'))
-            refuseLine(sheet(), key.toString(), QStringLiteral("the value holds a line break, which a language file cannot carry"));
-        if (text.contains(QChar(0)))
-            refuseLine(sheet(), key.toString(), QStringLiteral("the text holds a zero character (U+0000), which a language file cannot carry"));
-
-        if (Eq != NoEq && KeyLength != Eq)
-            refuseLine(sheet(), text.first(KeyLength), QStringLiteral("the key holds \"=\", so the line would read back under the shorter key before it"));
-
-        const QStringView tkey = trimBlanks(key);
-        const QStringView tvalue = trimBlanks(value);
-        if (Eq != NoEq) {
-            if (tkey.startsWith(u';'))
-                refuseLine(sheet(), key.toString(), QStringLiteral("the key begins with \";\", so the line would read back as a comment and be lost"));
-            if (tkey.startsWith(u'[') && tvalue.endsWith(u']'))
-                refuseLine(sheet(), key.toString(), QStringLiteral("the key begins with \"[\" and the value ends with \"]\", so the line would read back as the header of a sheet"));
-        }
-        char32_t bad = 0;
-        if (!encode(text, bad))
-            refuseLine(sheet(), keyText(), cannotEncode(bad));
-    }
-
     // Throws the refusal of the first written name or line that cannot be saved.
-    void check()
+    void check() const
     {
         for (qint64 i = 0; i < sectionCount; ++i) {
-            TSection &s = sections[i];
+            const TLngSection &s = sections[i];
             if (s.nameStart < 0)
-                checkName(s);
-            const qint64 n = lineCount(s);
+                if (const auto problem = LngSaveCheck::NameProblem(Text().Owned(s.nameStart), encoding))
+                    refuse(*problem);
+            const qint64 n = LineCount(s);
             for (qint64 j = 0; j < n; ++j) {
-                const TLine &l = line(s, j);
-                if (l.start < 0)
-                    checkLine(s, l);
+                const TLngLine &l = Line(s, j);
+                if (l.start >= 0)
+                    continue;
+                checkLine([&] { return NameText(s); }, Text().Owned(l.start),
+                          l.eq == NoEq ? -1 : qsizetype(l.eq), l.len);
             }
         }
     }
 
-    // Owned text that check() has passed.
-    void writeOwned(TLngWriter &out, const QString &text) const
+    // Throws the refusal of a written line (its first "=" at eq, -1 for none; written under a
+    // key of keyLength characters) in the sheet that sheetName() names.
+    template<class TSheetName>
+    void checkLine(const TSheetName &sheetName, QStringView text, qsizetype eq,
+                   qsizetype keyLength) const
     {
-        char32_t bad = 0;
-        encode(text, bad);
-        out.Append(encoded);
-    }
-
-    void writeLine(TLngWriter &out, const TLine &l) const
-    {
-        if (l.start < 0) {
-            writeOwned(out, owned[ownedIndex(l.start)]);
-        } else if (l.eq == NoEq) {
-            out.Append(span(l.start, l.len));
-        } else {
-            out.Append(LngLines::TrimRight(span(l.start, l.eq)));
-            out.Append('=');
-            out.Append(LngLines::TrimLeft(span(l.start + l.eq + 1, l.len - l.eq - 1)));
-        }
-        out.Append("\r\n");
-    }
-
-    // The end of a line read from the file when the file holds it as it is written, CR LF
-    // included (no blanks around its "="); else -1.
-    qint64 endAsWritten(const TLine &l) const
-    {
-        if (l.start < 0)
-            return -1;
-        const auto *b = reinterpret_cast<const unsigned char *>(bytes->Data() + l.start);
-        if (l.eq != NoEq && ((l.eq > 0 && b[l.eq - 1] <= ' ') || (l.eq + 1 < l.len && b[l.eq + 1] <= ' ')))
-            return -1;
-        const qint64 end = l.start + l.len + 2;
-        if (end > bytes->Size() || b[l.len] != '\r' || b[l.len + 1] != '\n')
-            return -1;
-        return end;
-    }
-
-    // Lines that follow each other in the file as they are written go out as one span: most of
-    // a large file is copied in a few pieces instead of four per line.
-    void writeLines(TLngWriter &out, TSection &s)
-    {
-        const qint64 n = lineCount(s);
-        qint64 j = 0;
-        while (j < n) {
-            const TLine &first = line(s, j++);
-            qint64 end = endAsWritten(first);
-            if (end < 0) {
-                writeLine(out, first);
-                continue;
-            }
-            while (j < n && line(s, j).start == end) {
-                const qint64 next = endAsWritten(line(s, j));
-                if (next < 0)
-                    break;
-                end = next;
-                ++j;
-            }
-            out.Append(span(first.start, end - first.start));
-        }
-    }
-
-    // The whole text of the file, in its encoding, with its mark. An empty document keeps its
-    // mark too: saved as zero bytes, it would be read back as Windows-1252.
-    void writeText(TLngWriter &out)
-    {
-        if (encoding != TLngEncoding::Windows1252)
-            out.Append("\xEF\xBB\xBF");   // U+FEFF, the mark (the writer gives UTF-16 its own)
-        for (qint64 i = 0; i < sectionCount && !out.Failed(); ++i) {
-            TSection &s = sections[i];
-            out.Append('[');
-            if (s.nameStart < 0)
-                writeOwned(out, owned[ownedIndex(s.nameStart)]);
-            else
-                out.Append(headerName(s.nameStart));
-            out.Append("]\r\n");
-            writeLines(out, s);
-            out.Append("\r\n");
-        }
+        using LngSaveCheck::Shown;
+        if (const auto problem = LngSaveCheck::LineProblem(text, eq, keyLength, encoding))
+            refuse(QStringLiteral("in sheet \"%1\", key \"%2\", %3")
+                       .arg(Shown(sheetName()), Shown(problem->key), problem->why));
     }
 
     void save()
@@ -904,7 +420,7 @@ struct TLngDocument::TData
         TAtomicFile file(fileName);
         file.Begin();
         TLngWriter out(file, encoding);
-        writeText(out);
+        LngDocumentWriter::Write(out, *this);
         out.Finish();
         file.Commit();   // throws the error of a failed write, if any
     }
@@ -940,7 +456,7 @@ TLngEncoding TLngDocument::Encoding() const
 void TLngDocument::SetEncoding(TLngEncoding encoding)
 {
     const bool ansi = encoding == TLngEncoding::Windows1252;
-    if (ansi != (d->rule() == TRule::Ansi))
+    if (ansi != (d->Rule() == TRule::Ansi))
         d->materialise();   // the buffer's bytes and the matching rule change with the encoding
     d->encoding = encoding;
 }
@@ -952,7 +468,7 @@ bool TLngDocument::FileRead() const
 
 LngFold::TKey TLngDocument::TextKey(const QString &Key) const
 {
-    return LngFold::TKey{d->rule(), TName(QStringView(Key))};
+    return LngFold::TKey{d->Rule(), TName(QStringView(Key))};
 }
 
 QString TLngDocument::ReadValue(const QString &Section, const QString &Key,
@@ -990,15 +506,9 @@ void TLngDocument::CheckValue(const QString &Section, const LngFold::TKey &Key,
     const QString key = Key.name.isText ? Key.name.text.toString() : Key.Text();
     const QString text = key + u'=' + Value;
     if (d->findSection(Section) < 0)
-        d->checkNameText(Section);
-    d->checkLineText([&] { return Section; }, text, quint32(text.indexOf(u'=')),
-                     quint32(key.size()), [&] { return key; });
-}
-
-bool TLngDocument::KeyExists(const QString &Section, const QString &Key) const
-{
-    const qint32 si = d->findSection(Section);
-    return si >= 0 && d->findKey(d->sections[si], TName(QStringView(Key))) >= 0;
+        if (const auto problem = LngSaveCheck::NameProblem(Section, d->encoding))
+            d->refuse(*problem);
+    d->checkLine([&] { return Section; }, text, text.indexOf(u'='), key.size());
 }
 
 void TLngDocument::ReadSectionNames(QStringList &List) const
@@ -1006,7 +516,7 @@ void TLngDocument::ReadSectionNames(QStringList &List) const
     List.clear();
     List.reserve(d->sectionCount);
     for (qint64 i = 0; i < d->sectionCount; ++i)
-        List.append(d->nameText(d->sections[i]));
+        List.append(d->NameText(d->sections[i]));
 }
 
 void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) const
@@ -1015,11 +525,11 @@ void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) c
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return;
-    TSection &s = d->sections[si];
-    const qint64 n = d->lineCount(s);
+    TLngSection &s = d->sections[si];
+    const qint64 n = d->LineCount(s);
     List.reserve(n);
     for (qint64 i = 0; i < n; ++i)
-        List.append(d->lineText(d->line(s, i)));
+        List.append(d->Text().Text(d->Line(s, i)));
 }
 
 qint64 TLngDocument::SectionCount() const
@@ -1029,7 +539,7 @@ qint64 TLngDocument::SectionCount() const
 
 QString TLngDocument::SectionName(qint64 Index) const
 {
-    return d->nameText(d->sections[Index]);
+    return d->NameText(d->sections[Index]);
 }
 
 void TLngDocument::ForEachSectionLine(const QString &Section,
@@ -1038,18 +548,18 @@ void TLngDocument::ForEachSectionLine(const QString &Section,
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return;
-    TSection &s = d->sections[si];
-    const qint64 n = d->lineCount(s);
+    TLngSection &s = d->sections[si];
+    const qint64 n = d->LineCount(s);
     for (qint64 i = 0; i < n; ++i) {
-        const TLine &l = d->line(s, i);
+        const TLngLine &l = d->Line(s, i);
         if (l.start < 0 || l.len <= TData::PieceSize) {
-            Piece(d->lineText(l), true);
+            Piece(d->Text().Text(l), true);
         } else if (l.eq == NoEq) {
-            d->inPieces(d->span(l.start, l.len), [&](QStringView p) { Piece(p, false); });
+            d->inPieces(d->Text().Span(l.start, l.len), [&](QStringView p) { Piece(p, false); });
             Piece(QStringView(), true);
         } else {
-            Piece(d->keyText(l) + u'=', false);
-            d->inPieces(LngLines::TrimLeft(d->span(l.start + l.eq + 1, l.len - l.eq - 1)),
+            Piece(d->Text().KeyText(l) + u'=', false);
+            d->inPieces(LngLines::TrimLeft(d->Text().Span(l.start + l.eq + 1, l.len - l.eq - 1)),
                         [&](QStringView p) { Piece(p, false); });
             Piece(QStringView(), true);
         }
@@ -1062,15 +572,15 @@ bool TLngDocument::ReadValueInPieces(const QString &Section, const QString &Key,
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return false;
-    TSection &s = d->sections[si];
+    TLngSection &s = d->sections[si];
     const qint64 li = d->findKey(s, TName(QStringView(Key)));
     if (li < 0)
         return false;
-    const TLine &l = d->line(s, li);
+    const TLngLine &l = d->Line(s, li);
     if (l.start < 0)
-        d->inPieces(QStringView(d->owned[ownedIndex(l.start)]).sliced(qsizetype(l.eq) + 1), Piece);
+        d->inPieces(QStringView(d->owned[TLngLineText::OwnedIndex(l.start)]).sliced(qsizetype(l.eq) + 1), Piece);
     else
-        d->inPieces(LngLines::TrimLeft(d->span(l.start + l.eq + 1, l.len - l.eq - 1)), Piece);
+        d->inPieces(LngLines::TrimLeft(d->Text().Span(l.start + l.eq + 1, l.len - l.eq - 1)), Piece);
     return true;
 }
 
@@ -1078,19 +588,19 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
 {
     TLngSheetLines out;
     out.bytes = d->bytes;
-    out.rule = d->rule();
+    out.rule = d->Rule();
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return out;
-    TSection &s = d->sections[si];
+    TLngSection &s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
-    const qint64 n = d->lineCount(s);
+    const qint64 n = d->LineCount(s);
     out.lines.resize(size_t(n));
     for (qint64 i = 0; i < n; ++i) {
-        TLine l = d->line(s, i);
+        TLngLine l = d->Line(s, i);
         if (l.start < 0) {
-            out.texts.push_back(d->owned[ownedIndex(l.start)]);
-            l.start = ownedRef(out.texts.size() - 1);
+            out.texts.push_back(d->owned[TLngLineText::OwnedIndex(l.start)]);
+            l.start = TLngLineText::OwnedRef(out.texts.size() - 1);
         }
         out.lines[size_t(i)] = l;
     }

@@ -45,8 +45,6 @@ public:
     // changes nothing: a caller checks a text before writing it, so a refused text never stays.
     void CheckValue(const QString &Section, const QString &Key, const QString &Value) const;
     void CheckValue(const QString &Section, const LngFold::TKey &Key, const QString &Value) const;
-    // True when the section exists and holds a line with that key (the same lookup as ReadValue).
-    bool KeyExists(const QString &Section, const QString &Key) const;
     void ReadSectionNames(QStringList &List) const;
     void ReadSectionLines(const QString &Section, QStringList &List) const;
     // The same one at a time, for a reader that need not hold them all (a file may have

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LngFold.h"
+#include "LngLineText.h"
 #include "LngNameIndex.h"
 #include "LngSheetLines.h"
 
@@ -10,8 +11,8 @@
 
 // The stored lines of the sheet loaded last (FEntries), read by position and by key.
 // The lookup by key finds the first line, counted from the top, whose key equals the given
-// key without regard to case (Unicode simple case folding); it is indexed when the lines are
-// assigned, so reading every entry of a sheet costs O(n) in all.
+// key without regard to case (LngKeyFold: Unicode simple case folding); it is indexed when the
+// lines are assigned, so reading every entry of a sheet costs O(n) in all.
 //
 // The lines are spans of the file's bytes, decoded only when asked for.
 class TLngEntries
@@ -40,13 +41,8 @@ public:
     static bool SameKey(QStringView a, QStringView b);
 
 private:
-    LngFold::TName keyName(const TLngLine &l) const;
-    quint32 hashName(const LngFold::TName &name) const;
-    bool sameName(const LngFold::TName &a, const LngFold::TName &b) const;
+    TLngLineText text() const;
     qint32 find(const LngFold::TName &key) const;
-    QString decode(QByteArrayView b) const;
-    QString valueText(const TLngLine &l) const;
-    QByteArrayView span(qint64 start, qint64 len) const;
 
     TLngSheetLines F;
     // folded key -> first line with it

@@ -9,7 +9,7 @@
 class QLabel;
 class QWidget;
 
-// Places the children of one container as the form description does: children aligned to an
+// Places the children of one container by edge alignment and anchors: children aligned to an
 // edge keep their extent across that edge and share the container's inner rectangle in the
 // order top, bottom, left, right, fill; the others keep their anchored distances to the edges
 // of the container as it was at design. It arranges at every size change of the container,

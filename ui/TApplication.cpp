@@ -28,11 +28,6 @@ void TApplication::SetTitle(const QString &Title)
     SetErrorTitle(Title);
 }
 
-QString TApplication::Title() const
-{
-    return ErrorTitle();
-}
-
 bool TApplication::notify(QObject *Receiver, QEvent *Event)
 {
     bool result = false;

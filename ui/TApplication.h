@@ -14,7 +14,6 @@ public:
     TApplication(int &argc, char **argv);
 
     void SetTitle(const QString &Title);
-    QString Title() const;
 
     bool notify(QObject *Receiver, QEvent *Event) override;
 

@@ -25,7 +25,8 @@ public:
     explicit TSheetModel(QObject *parent = nullptr);
     ~TSheetModel() override;
 
-    // Replaces every row in one reset; the two lists have one text per entry.
+    // Replaces every row in one reset; the two lists have one text per entry. The window reads
+    // rows as it shows them (below); this eager form serves the benchmark's step table and tests.
     void SetRows(QStringList Originals, QStringList Translations);
     // Replaces every row in one reset with Count rows whose texts Fetcher gives on demand.
     void SetRows(int Count, TRowFetcher Fetcher);

@@ -93,6 +93,8 @@ private slots:
 
     void readAndSave_data();
     void readAndSave();
+    void goldenFiles_data();
+    void goldenFiles();
     void sectionNames_data();
     void sectionNames();
     void readValue_data();
@@ -228,6 +230,23 @@ void TestLngDocument::readAndSave()
     QCOMPARE(TestLngDocument::saved(fixture(file)), saved);
 }
 
+// Files in data/: NAME.lng as a user might have it, NAME.saved the bytes a save writes of it.
+void TestLngDocument::goldenFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"breaks-blanks-comments", "duplicates-and-odd-headers", "utf8-mark-twice", "utf16le"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestLngDocument::goldenFiles()
+{
+    QFETCH(QString, name);
+    const QString data = QStringLiteral(VELMORA_TEST_DATA "/");
+    const QString path = fixture(readBytes(data + name + ".lng"));
+    TLngDocument(path).SaveFile();
+    QCOMPARE(readBytes(path), readBytes(data + name + ".saved"));
+}
+
 void TestLngDocument::sectionNames_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -311,7 +330,11 @@ void TestLngDocument::readValue()
 
     TLngDocument doc(fixture(file));
     QCOMPARE(doc.ReadValue(section, key, QStringLiteral("<default>")), value);
-    QCOMPARE(doc.KeyExists(section, key), value != QLatin1String("<default>"));
+    // velmora-lng's get reads in pieces, and tells a missing key from an empty value.
+    QString pieces;
+    QCOMPARE(doc.ReadValueInPieces(section, key, [&](QStringView piece) { pieces += piece; }),
+             value != QLatin1String("<default>"));
+    QCOMPARE(pieces, value == QLatin1String("<default>") ? QString() : value);
 }
 
 void TestLngDocument::sectionLines()

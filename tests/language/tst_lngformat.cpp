@@ -1,14 +1,16 @@
-// The byte-level rules of a language file: line breaks, trimming, the kinds of line, and the
-// Windows-1252 code page.
+// The byte-level rules of a language file: line breaks, trimming, the kinds of line, the
+// Windows-1252 code page, and the reader that turns a buffer into sections and lines.
 
 #include "LngCodec.h"
 #include "LngLines.h"
+#include "LngReader.h"
 
 #include <QtTest>
 
 using LngLines::TLineKind;
 
 Q_DECLARE_METATYPE(TLineKind)
+Q_DECLARE_METATYPE(TLngEncoding)
 
 class TestLngFormat : public QObject
 {
@@ -28,6 +30,8 @@ private slots:
     void ansiEncodeRefuses();
     void upperAnsi_data();
     void upperAnsi();
+    void reader_data();
+    void reader();
 };
 
 void TestLngFormat::splitLines_data()
@@ -197,6 +201,56 @@ void TestLngFormat::upperAnsi()
     QFETCH(int, byte);
     QFETCH(int, upper);
     QCOMPARE(int(LngCodec::UpperAnsi(static_cast<unsigned char>(byte))), upper);
+}
+
+void TestLngFormat::reader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<TLngEncoding>("encoding");
+    QTest::addColumn<QStringList>("sections");   // each "[name]" followed by its lines
+    QTest::addColumn<QString>("refusal");        // the start of the reason; empty when read
+
+    using L = QStringList;
+    const TLngEncoding ansi = TLngEncoding::Windows1252;
+    QTest::newRow("lines before the first header dropped")
+        << QByteArray("k=v\r\n[s]\r\n a = b \r\n") << ansi << L{"[s]", "a=b"} << "";
+    QTest::newRow("empty buffer") << QByteArray() << ansi << L{} << "";
+    QTest::newRow("utf-8 mark twice, then a header")
+        << QByteArray("\xef\xbb\xbf\xef\xbb\xbf[\xc3\xa9]\nk=\xe2\x82\xac") << TLngEncoding::Utf8Bom
+        << L{"[é]", "k=€"} << "";
+    QTest::newRow("utf-16 be") << QByteArray("\xfe\xff\0[\0s\0]\0\n\0k\0=\0v", 16) << TLngEncoding::Utf16BE
+                               << L{"[s]", "k=v"} << "";
+    QTest::newRow("zero byte without a mark") << QByteArray("[s]\0", 4) << ansi << L{} << "It holds a zero byte";
+    QTest::newRow("utf-32 mark") << QByteArray("\xff\xfe\0\0", 4) << ansi << L{} << "It is marked as UTF-32";
+    QTest::newRow("utf-16 odd byte") << QByteArray("\xff\xfe[\0s", 5) << TLngEncoding::Utf16LE << L{}
+                                     << "It is marked as UTF-16 but holds a broken character";
+}
+
+// The reader on buffers, without a file: what a document is made of, or why it is refused.
+void TestLngFormat::reader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(TLngEncoding, encoding);
+    QFETCH(QStringList, sections);
+    QFETCH(QString, refusal);
+
+    auto buffer = std::make_shared<TLngBuffer>();
+    buffer->Assign(bytes);
+    TLngStore store;
+    const std::optional<QString> reason = LngReader::Read(buffer, store);
+    QCOMPARE(reason.value_or(QString()).left(refusal.size()), refusal);
+    QCOMPARE(reason.has_value(), !refusal.isEmpty());
+    QCOMPARE(store.encoding, encoding);
+    if (reason)
+        return;
+    QStringList read;
+    for (qint64 i = 0; i < store.sectionCount; ++i) {
+        const TLngSection &s = store.sections[i];
+        read << "[" + store.NameText(s) + "]";
+        for (qint64 j = 0; j < store.LineCount(s); ++j)
+            read << store.Text().Text(store.Line(s, j));
+    }
+    QCOMPARE(read, sections);
 }
 
 QTEST_GUILESS_MAIN(TestLngFormat)

@@ -62,7 +62,7 @@ class TestUInfo : public QObject
 private slots:
     void cleanup();
 
-    void looksAsDescribed();
+    void titleSizeFrameFontsAndTexts();
     void minimisingBringsBothWindowsBack();
     void controlGeometry_data();
     void controlGeometry();
@@ -122,7 +122,7 @@ std::unique_ptr<TFInfo> TestUInfo::showDialog(QWidget *parent)
     return dialog;
 }
 
-void TestUInfo::looksAsDescribed()
+void TestUInfo::titleSizeFrameFontsAndTexts()
 {
     auto dialog = showDialog();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Informations sur le projet"));

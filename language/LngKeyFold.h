@@ -1,0 +1,20 @@
+#pragma once
+
+#include "LngFold.h"
+
+#include <QStringView>
+
+// How the loaded sheet (FEntries, for GetOriginal) compares keys: Unicode simple case folding
+// of each character, as a locale's ignore-case comparison does. It differs on purpose from the
+// document's name matching (LngFold: the code page's upper-casing, for sections and ReadValue
+// keys): the two agree on most text but not all (in a Windows-1252 file "µ" matches "μ" here,
+// not there).
+namespace LngKeyFold {
+
+// The hash of a key under this rule; keys that compare alike hash alike.
+quint32 Hash(LngFold::TRule rule, const LngFold::TName &key);
+// True when two keys are equal after simple case folding.
+bool Same(LngFold::TRule rule, const LngFold::TName &a, const LngFold::TName &b);
+bool Same(QStringView a, QStringView b);
+
+} // namespace LngKeyFold
