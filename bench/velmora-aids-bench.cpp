@@ -32,7 +32,6 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 
-#include <time.h>
 
 #include <cstdio>
 #include <functional>
@@ -40,17 +39,11 @@
 
 namespace {
 
+using BenchSupport::CpuNowMs;
 using BenchSupport::Median;
 using BenchSupport::Ms;
 
 constexpr std::uint64_t kSeed = 20261214;
-
-double CpuNowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // The median CPU time of Reps runs of F, in milliseconds.
 double Time(int Reps, const std::function<void()> &F)

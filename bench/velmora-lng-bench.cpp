@@ -21,7 +21,6 @@
 
 #include <malloc.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <cstdio>
 #include <functional>
@@ -30,17 +29,11 @@
 
 namespace {
 
+using BenchSupport::CpuNowMs;
 using BenchSupport::Median;
 using BenchSupport::Ms;
 
 constexpr std::uint64_t kSeed = 20261214;
-
-double CpuNowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 
 // CPU time (user and system) of the child processes that have ended so far.
 double ChildrenCpuMs()
