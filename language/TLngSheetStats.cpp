@@ -14,16 +14,20 @@ TLngSheetStats &TLngSheetStats::operator+=(const TLngSheetStats &other)
 
 TLngSheetStats TLngSheetStats::Count(const TLngProject &Project, const QString &Sheet)
 {
-    const TLngSheetPair pair(Project, Sheet);
+    return Count(TLngSheetPair(Project, Sheet));
+}
+
+TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair)
+{
     TLngSheetStats stats;
-    stats.entries = pair.Count();
-    for (int i = 0; i < pair.Count(); ++i) {
-        if (pair.Untranslated(i)) {
+    stats.entries = Pair.Count();
+    for (int i = 0; i < Pair.Count(); ++i) {
+        if (Pair.Untranslated(i)) {
             ++stats.untranslated;
             continue;
         }
         ++stats.translated;
-        if (pair.HasMarkerProblem(i))
+        if (Pair.HasMarkerProblem(i))
             ++stats.problems;
     }
     return stats;

@@ -4,6 +4,7 @@
 #include <QString>
 
 class TLngProject;
+class TLngSheetPair;
 
 // How far the translation of one sheet has got. An entry is each line of the reference sheet as
 // the grid shows it (a key standing twice counts twice, a line without "=" counts); it is
@@ -22,6 +23,8 @@ struct TLngSheetStats
     // One sheet, read as SelectSheet, GetOriginal and GetTranslation read it, without changing
     // the project's current sheet: the window counts every sheet while one is shown.
     static TLngSheetStats Count(const TLngProject &Project, const QString &Sheet);
+    // The same from a sheet already paired with its translation.
+    static TLngSheetStats Count(const TLngSheetPair &Pair);
     // Every sheet of the reference file (FOriginal.FSheets), in its order.
     static QList<TLngSheetStats> CountAll(const TLngProject &Project);
 };

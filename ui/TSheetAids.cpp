@@ -5,6 +5,8 @@
 #include "LngMarkers.h"
 #include "LngSheetWalk.h"
 #include "TAidDelegate.h"
+#include "TLngSheetPair.h"
+#include "TLngSheetStats.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "XiButton.h"
@@ -169,20 +171,16 @@ void TSheetAids::ProjectShown()
     FProjectTally = {};
     FShownSheet = -1;
     FEditedRows.clear();
-    // One reading of every entry gives both the counts (as TLngSheetStats counts) and the
-    // suggestions: on a large project that reading is most of the cost.
+    // The counts come from the files' bytes (only texts with a marker character are decoded);
+    // on a large project this and the suggestions are most of the cost of showing it.
     const TLngProject &project = *FWindow->FProject;
     const int sheets = FWindow->Fiches->count();
     FTallies.assign(sheets, {});
     for (int sheet = 0; sheet < sheets; ++sheet) {
-        TLngSheetStats stats;
-        WalkSheet(project.FOriginal, project.FTranslation, FWindow->Fiches->itemText(sheet),
-                  [&](const TLngEntries &, int, const QString &Reference,
-                      const QString &Translation) {
-                      AddEntry(stats, EntryStateOf(Reference, Translation));
-                      FSuggestions.Add(Reference, Translation);
-                  });
-        SetSheetTally(sheet, stats);
+        const QString name = FWindow->Fiches->itemText(sheet);
+        const TLngSheetPair pair(project, name);
+        SetSheetTally(sheet, TLngSheetStats::Count(pair));
+        FSuggestions.AddSheet(project, name);
     }
     ShowTallies(-1);
 }
