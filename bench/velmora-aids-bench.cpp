@@ -14,10 +14,10 @@
 #include "BenchSupport.h"
 #include "ErrorReport.h"
 #include "LngGen.h"
-#include "LngSheetWalk.h"
 #include "LngSuggestions.h"
 #include "LngTally.h"
 #include "TApplication.h"
+#include "TLngSheetPair.h"
 #include "TLngSheetStats.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
@@ -34,6 +34,7 @@
 
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -125,17 +126,14 @@ bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
             suggestions.AddSheet(project, sheet);
         texts = suggestions.Size();
     });
-    // What the window does when it shows the project: both in one reading of the entries.
+    // What the window does when it shows the project: both from one pairing of each sheet.
     const double both = Time(Reps, [&] {
         TLngSuggestions suggestions;
         for (const QString &sheet : project.FOriginal.FSheets) {
-            TLngSheetStats stats;
-            WalkSheet(project.FOriginal, project.FTranslation, sheet,
-                      [&](const TLngEntries &, int, const QString &Reference,
-                          const QString &Translation) {
-                          AddEntry(stats, EntryStateOf(Reference, Translation));
-                          suggestions.Add(Reference, Translation);
-                      });
+            const TLngSheetPair pair(project, sheet);
+            if (TLngSheetStats::Count(pair).entries < 0)
+                std::abort();
+            suggestions.AddSheet(pair);
         }
     });
     std::printf("  read both files (the project)   %10s ms\n", qPrintable(Ms(read)));
@@ -143,7 +141,7 @@ bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
                 qPrintable(Ms(counts)), counts / read, counts <= read ? "PASS" : "FAIL");
     std::printf("  suggestion index                %10s ms  %.2fx the read  %s (goal 1x)\n",
                 qPrintable(Ms(index)), index / read, index <= read ? "PASS" : "FAIL");
-    std::printf("  both in one reading (the window) %9s ms  %.2fx the read\n",
+    std::printf("  both, one pairing (the window) %11s ms  %.2fx the read\n",
                 qPrintable(Ms(both)), both / read);
     std::printf("  (%lld entries counted, %lld distinct translated reference texts)\n",
                 counted, qint64(texts));

@@ -1,19 +1,102 @@
 #include "LngSuggestions.h"
 
+#include "LngCodec.h"
 #include "LngMarkers.h"
-#include "LngSheetWalk.h"
+#include "TLngSheetPair.h"
 #include "UProject.h"
+
+namespace {
+
+// Well-formed UTF-8 as the decoder reads it (no overlong forms, surrogates or code points past
+// U+10FFFF). The noncharacters U+FFFE and U+FFFF are refused too, so that they take the safe
+// path through the decoder whatever it makes of them.
+bool PlainUtf8(QByteArrayView Bytes)
+{
+    const auto *p = reinterpret_cast<const uchar *>(Bytes.data());
+    const uchar *end = p + Bytes.size();
+    while (p < end) {
+        const uchar c = *p++;
+        if (c < 0x80)
+            continue;
+        int more;
+        uchar low = 0x80, high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0)
+                low = 0xA0;
+            else if (c == 0xED)
+                high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0)
+                low = 0x90;
+            else if (c == 0xF4)
+                high = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - p < more || p[0] < low || p[0] > high)
+            return false;
+        for (int k = 1; k < more; ++k)
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+        if (c == 0xEF && p[0] == 0xBF && p[1] >= 0xBE)
+            return false;
+        p += more;
+    }
+    return true;
+}
+
+// The UTF-8 form of a stored value's text: the file's own bytes when they already are that
+// form (ASCII, or well-formed UTF-8 in a Unicode file), else the decoded text re-encoded.
+QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Value)
+{
+    if (Value.isText)
+        return Value.text.toUtf8();
+    const QByteArrayView bytes = Value.bytes;
+    bool ascii = true;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    if (ascii || (Lines.rule == LngFold::TRule::Unicode && PlainUtf8(bytes)))
+        return QByteArray::fromRawData(bytes.data(), bytes.size());
+    if (Lines.rule == LngFold::TRule::Ansi) {
+        QByteArray out;
+        out.reserve(bytes.size() * 3);
+        for (const char c : bytes) {
+            const char32_t u = LngCodec::AnsiChar(static_cast<unsigned char>(c));
+            if (u < 0x80) {
+                out += char(u);
+            } else if (u < 0x800) {
+                out += char(0xC0 | (u >> 6));
+                out += char(0x80 | (u & 0x3F));
+            } else {
+                out += char(0xE0 | (u >> 12));
+                out += char(0x80 | ((u >> 6) & 0x3F));
+                out += char(0x80 | (u & 0x3F));
+            }
+        }
+        return out;
+    }
+    return LngFold::TKey{Lines.rule, LngFold::TName(bytes)}.Text().toUtf8();
+}
+
+} // namespace
 
 void TLngSuggestions::Clear()
 {
     FTexts.clear();
     FSeen = 0;
+    FBuffers.clear();
 }
 
-void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
+void TLngSuggestions::AddUtf8(const QByteArray &Reference, const QByteArray &Translation)
 {
-    if (IsUntranslated(Translation))
-        return;
     QList<TCandidate> &candidates = FTexts[Reference];
     for (TCandidate &c : candidates) {
         if (c.Text == Translation) {
@@ -24,16 +107,24 @@ void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
     candidates.append({Translation, 1, FSeen++});
 }
 
+void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
+{
+    if (IsUntranslated(Translation))
+        return;
+    AddUtf8(Reference.toUtf8(), Translation.toUtf8());
+}
+
 void TLngSuggestions::Remove(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    auto it = FTexts.find(Reference);
+    auto it = FTexts.find(Reference.toUtf8());
     if (it == FTexts.end())
         return;
+    const QByteArray text = Translation.toUtf8();
     QList<TCandidate> &candidates = *it;
     for (qsizetype i = 0; i < candidates.size(); ++i) {
-        if (candidates[i].Text == Translation) {
+        if (candidates[i].Text == text) {
             if (--candidates[i].Count == 0)
                 candidates.removeAt(i);
             break;
@@ -43,16 +134,38 @@ void TLngSuggestions::Remove(const QString &Reference, const QString &Translatio
         FTexts.erase(it);
 }
 
+void TLngSuggestions::KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes)
+{
+    if (!Bytes)
+        return;
+    for (const auto &kept : FBuffers)
+        if (kept == Bytes)
+            return;
+    FBuffers.push_back(Bytes);
+}
+
+void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
+{
+    const TLngSheetLines &reference = Pair.OriginalLines();
+    const TLngSheetLines &translation = Pair.TranslationLines();
+    KeepBuffer(reference.bytes);
+    KeepBuffer(translation.bytes);
+    for (int i = 0; i < Pair.Count(); ++i) {
+        if (Pair.Untranslated(i))
+            continue;
+        AddUtf8(Utf8Of(reference, Pair.OriginalValue(i)),
+                Utf8Of(translation, Pair.TranslationValue(i)));
+    }
+}
+
 void TLngSuggestions::AddSheet(const TLngProject &Project, const QString &Sheet)
 {
-    WalkSheet(Project.FOriginal, Project.FTranslation, Sheet,
-              [this](const TLngEntries &, int, const QString &Reference,
-                     const QString &Translation) { Add(Reference, Translation); });
+    AddSheet(TLngSheetPair(Project, Sheet));
 }
 
 QString TLngSuggestions::Best(const QString &Reference) const
 {
-    const auto it = FTexts.constFind(Reference);
+    const auto it = FTexts.constFind(Reference.toUtf8());
     if (it == FTexts.constEnd())
         return {};
     const TCandidate *best = nullptr;
@@ -61,5 +174,5 @@ QString TLngSuggestions::Best(const QString &Reference) const
             || (c.Count == best->Count && c.FirstSeen < best->FirstSeen))
             best = &c;
     }
-    return best ? best->Text : QString();
+    return best ? LngCodec::Utf8Decoder().decode(best->Text) : QString();
 }

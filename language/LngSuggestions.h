@@ -1,15 +1,24 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
+#include <vector>
+
+class TLngBuffer;
 class TLngProject;
+class TLngSheetPair;
 
 // Which translations the project already gives each reference text, so that an untranslated
 // entry can be offered the translation of an identical text elsewhere. Texts compare exactly
 // (case and blanks count). Every translated entry counts once; the suggestion for a text is
 // its most frequent translation, the one seen first on a tie.
+//
+// Texts are held in UTF-8, as spans of the files' bytes wherever those already are that form:
+// a whole project is indexed without decoding its texts, and only a suggestion asked for is.
 class TLngSuggestions
 {
 public:
@@ -20,6 +29,7 @@ public:
     void Remove(const QString &Reference, const QString &Translation);
     // Every entry of one sheet of the project, read as the project shows it.
     void AddSheet(const TLngProject &Project, const QString &Sheet);
+    void AddSheet(const TLngSheetPair &Pair);
 
     // The most frequent translation of Reference; empty when no entry translates it.
     QString Best(const QString &Reference) const;
@@ -29,10 +39,16 @@ public:
 private:
     struct TCandidate
     {
-        QString Text;
+        QByteArray Text;    // UTF-8
         qint64 Count;
         qint64 FirstSeen;   // keeps the choice on a tie stable whatever the order of removals
     };
-    QHash<QString, QList<TCandidate>> FTexts;
+    void AddUtf8(const QByteArray &Reference, const QByteArray &Translation);
+    void KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes);
+
+    // Keyed by the reference text in UTF-8.
+    QHash<QByteArray, QList<TCandidate>> FTexts;
     qint64 FSeen = 0;
+    // The files' bytes that keys and candidates may point into.
+    std::vector<std::shared_ptr<const TLngBuffer>> FBuffers;
 };

@@ -117,6 +117,11 @@ QString TLngSheetPair::Translation(int i) const
     return Decode(FLines, ValueOf(FLines, TranslationLine(i)));
 }
 
+TLngSheetPair::TValue TLngSheetPair::OriginalValue(int i) const
+{
+    return ValueOf(FEntries.Lines(), FEntries.ValueLineOfKey(i));
+}
+
 QString TLngSheetPair::Original(int i) const
 {
     return FEntries.ValueOfKey(i);
@@ -137,9 +142,9 @@ bool TLngSheetPair::Untranslated(int i) const
 
 bool TLngSheetPair::HasMarkerProblem(int i) const
 {
-    const TValue t = ValueOf(FLines, TranslationLine(i));
+    const TValue t = TranslationValue(i);
     const TLngSheetLines &ref = FEntries.Lines();
-    const TValue r = ValueOf(ref, FEntries.ValueLineOfKey(i));
+    const TValue r = OriginalValue(i);
     // Both buffers are Windows-1252 or UTF-8 (a UTF-16 file is held as UTF-8).
     if (!t.isText && !r.isText)
         return ::HasMarkerProblem(r.bytes, t.bytes);

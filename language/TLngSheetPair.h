@@ -37,13 +37,21 @@ public:
     // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.
     bool HasMarkerProblem(int i) const;
 
-private:
+    // A stored value undecoded: bytes of its file (under its lines' rule), or a text written
+    // since the file was read.
     struct TValue
     {
         QByteArrayView bytes;
-        QStringView text;   // a line written since the file was read
+        QStringView text;
         bool isText = false;
     };
+    // Entry i's reference text and translation as stored, and the lines they belong to (whose
+    // bytes and rule tell how to read them).
+    TValue OriginalValue(int i) const;
+    TValue TranslationValue(int i) const { return ValueOf(FLines, TranslationLine(i)); }
+    const TLngSheetLines &OriginalLines() const { return FEntries.Lines(); }
+
+private:
     static TValue ValueOf(const TLngSheetLines &lines, qint32 j);
     static QString Decode(const TLngSheetLines &lines, const TValue &v);
 

@@ -171,8 +171,9 @@ void TSheetAids::ProjectShown()
     FProjectTally = {};
     FShownSheet = -1;
     FEditedRows.clear();
-    // The counts come from the files' bytes (only texts with a marker character are decoded);
-    // on a large project this and the suggestions are most of the cost of showing it.
+    // Counts and suggestions come from one pairing of each sheet, on the files' bytes: only
+    // texts with a marker character are decoded; on a large project this is most of the cost
+    // of showing it.
     const TLngProject &project = *FWindow->FProject;
     const int sheets = FWindow->Fiches->count();
     FTallies.assign(sheets, {});
@@ -180,7 +181,7 @@ void TSheetAids::ProjectShown()
         const QString name = FWindow->Fiches->itemText(sheet);
         const TLngSheetPair pair(project, name);
         SetSheetTally(sheet, TLngSheetStats::Count(pair));
-        FSuggestions.AddSheet(project, name);
+        FSuggestions.AddSheet(pair);
     }
     ShowTallies(-1);
 }

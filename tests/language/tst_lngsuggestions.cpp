@@ -1,5 +1,6 @@
 // The suggestion index (identical reference texts), the tallies, and the walk over a sheet that
 // the window's counts and suggestions read instead of the project's current sheet.
+#include "LngMarkers.h"
 #include "LngSheetWalk.h"
 #include "LngSuggestions.h"
 #include "LngTally.h"
@@ -7,6 +8,7 @@
 #include "UProject.h"
 
 #include <QDir>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -120,6 +122,96 @@ private slots:
         total += kept;
         Subtract(total, kept);
         QCOMPARE(total, kept);
+    }
+
+    // The index built from a project's bytes suggests what an index of the decoded texts
+    // suggests: equal texts meet whatever bytes they come from (malformed UTF-8 reads as U+FFFD,
+    // the holes of Windows-1252 keep their own character), and on a tie the first seen wins.
+    void indexOfBytesMatchesTexts_data()
+    {
+        QTest::addColumn<QByteArray>("reference");
+        QTest::addColumn<QByteArray>("translation");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        QTest::newRow("Windows-1252 with duplicates")
+            << QByteArray("[A]\r\nk1=Fen\xEAtre\r\nk2=Donn\xE9" "es \x85\r\nk3=Fen\xEAtre\r\n"
+                          "k4=Ouvrir\r\nk5=ouvrir\r\nk6=\x81\x8D\x80\r\nk7=Ouvrir\r\n"
+                          "[B]\r\nk1=Fen\xEAtre\r\nk2=Fen\xEAtre\r\nk3=\x81\x8D\x80\r\n"
+                          "k4=Donn\xE9" "es \x85\r\nk5=Ouvrir\r\n")
+            << QByteArray("[A]\r\nk1=Window\r\nk2=Data \x85\r\nk3=Pane\r\nk4=Open\r\n"
+                          "k5=open\r\nk6=\x8F\xE0\r\nk7=  \r\n"
+                          "[B]\r\nk1=Pane\r\nk2=Window\r\nk3=\x90\r\nk4=Donn\xE9" "es\r\n"
+                          "k5=Open\r\n");
+        QTest::newRow("UTF-8 with malformed bytes")
+            << bom + QByteArray("[A]\r\nk1=Fen\xC3\xAAtre\r\nk2=A\xFF\r\nk3=A\xEF\xBF\xBD\r\n"
+                                "k4=A\xC0\xAF\r\nk5=\xF0\x9F\x98\x80 %d\r\nk6=A\xED\xA0\x80\r\n"
+                                "[B]\r\nk1=A\xFE\r\nk2=Fen\xC3\xAAtre\r\nk3=\xF0\x9F\x98\x80 %d\r\n"
+                                "k4=Fen\xC3\xAAtre\r\nk5=\xEF\xBF\xBF\r\n")
+            << bom + QByteArray("[A]\r\nk1=Window\r\nk2=x\xC3\r\nk3=x\xEF\xBF\xBD\r\nk4=y\r\n"
+                                "k5=\xF0\x9F\x98\x80 %d\r\nk6=x\xF5\r\n"
+                                "[B]\r\nk1=y\r\nk2=Pane\r\nk3=Smile %d\r\nk4=Pane\r\n"
+                                "k5=\xEF\xBF\xBF\r\n");
+        QTest::newRow("Windows-1252 reference, UTF-8 translation")
+            << QByteArray("[A]\r\nk1=Fen\xEAtre\r\nk2=Fen\xEAtre\r\nk3=Fen\xEAtre\r\nk4=\x80\r\n")
+            << bom + QByteArray("[A]\r\nk1=Fen\xC3\xAAtre\r\nk2=Window\r\nk3=Window\r\n"
+                                "k4=\xE2\x82\xAC\r\n");
+        const auto utf16 = [](const QString &Text) {
+            return QByteArray("\xFF\xFE")
+                + QByteArray(reinterpret_cast<const char *>(Text.utf16()), Text.size() * 2);
+        };
+        QTest::newRow("UTF-16")
+            << utf16(QStringLiteral("[A]\r\nk1=Fenêtre\r\nk2=Fenêtre\r\nk3=Ünïcode ☃\r\n"
+                                    "[B]\r\nk1=Ünïcode ☃\r\nk2=Fenêtre\r\n"))
+            << utf16(QStringLiteral("[A]\r\nk1=Pane\r\nk2=Window\r\nk3=Snow\r\n"
+                                    "[B]\r\nk1=Snow ☃\r\nk2=Window\r\n"));
+    }
+    void indexOfBytesMatchesTexts()
+    {
+        QFETCH(QByteArray, reference);
+        QFETCH(QByteArray, translation);
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QDir().mkpath(folder + QStringLiteral("Translate"));
+        TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), reference);
+        TestFiles::writeBytes(folder + QStringLiteral("T.lng"), translation);
+        TLngProject project(folder + QStringLiteral("T.lng"), folder);
+
+        // The expected choice, from the decoded texts.
+        struct TSeen { QStringList texts; QList<int> counts; };
+        QHash<QString, TSeen> seen;
+        QStringList references;
+        TLngSuggestions index;
+        for (const QString &sheet : project.FOriginal.FSheets) {
+            index.AddSheet(project, sheet);
+            WalkSheet(project.FOriginal, project.FTranslation, sheet,
+                      [&](const TLngEntries &, int, const QString &Reference,
+                          const QString &Translation) {
+                          references << Reference;
+                          if (IsUntranslated(Translation))
+                              return;
+                          TSeen &s = seen[Reference];
+                          const qsizetype at = s.texts.indexOf(Translation);
+                          if (at < 0) {
+                              s.texts << Translation;
+                              s.counts << 1;
+                          } else {
+                              ++s.counts[at];
+                          }
+                      });
+        }
+        QVERIFY(references.size() >= 4);
+        QCOMPARE(index.Size(), seen.size());
+        for (const QString &text : std::as_const(references)) {
+            QString expected;
+            int most = 0;
+            const TSeen s = seen.value(text);
+            for (qsizetype i = 0; i < s.texts.size(); ++i) {
+                if (s.counts[i] > most) {
+                    most = s.counts[i];
+                    expected = s.texts[i];
+                }
+            }
+            QCOMPARE(index.Best(text), expected);
+        }
     }
 
     // The walk gives each entry what the project gives it after SelectSheet, and leaves the
