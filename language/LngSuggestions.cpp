@@ -50,11 +50,16 @@ bool PlainUtf8(QByteArrayView Bytes)
 }
 
 // The UTF-8 form of a stored value's text: the file's own bytes when they already are that
-// form (ASCII, or well-formed UTF-8 in a Unicode file), else the decoded text re-encoded.
-QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Value)
+// form (ASCII, or well-formed UTF-8 in a Unicode file), else the text re-encoded into Scratch.
+// The result only points at those bytes: Copied says whether it points into Scratch.
+QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Value,
+                  QByteArray &Scratch, bool &Copied)
 {
-    if (Value.isText)
-        return Value.text.toUtf8();
+    Copied = true;
+    if (Value.isText) {
+        Scratch = Value.text.toUtf8();
+        return QByteArray::fromRawData(Scratch.constData(), Scratch.size());
+    }
     const QByteArrayView bytes = Value.bytes;
     bool ascii = true;
     for (const char c : bytes) {
@@ -63,27 +68,36 @@ QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Valu
             break;
         }
     }
-    if (ascii || (Lines.rule == LngFold::TRule::Unicode && PlainUtf8(bytes)))
+    if (ascii || (Lines.rule == LngFold::TRule::Unicode && PlainUtf8(bytes))) {
+        Copied = false;
         return QByteArray::fromRawData(bytes.data(), bytes.size());
+    }
     if (Lines.rule == LngFold::TRule::Ansi) {
-        QByteArray out;
-        out.reserve(bytes.size() * 3);
+        Scratch.resize(bytes.size() * 3);
+        char *out = Scratch.data();
         for (const char c : bytes) {
             const char32_t u = LngCodec::AnsiChar(static_cast<unsigned char>(c));
             if (u < 0x80) {
-                out += char(u);
+                *out++ = char(u);
             } else if (u < 0x800) {
-                out += char(0xC0 | (u >> 6));
-                out += char(0x80 | (u & 0x3F));
+                *out++ = char(0xC0 | (u >> 6));
+                *out++ = char(0x80 | (u & 0x3F));
             } else {
-                out += char(0xE0 | (u >> 12));
-                out += char(0x80 | ((u >> 6) & 0x3F));
-                out += char(0x80 | (u & 0x3F));
+                *out++ = char(0xE0 | (u >> 12));
+                *out++ = char(0x80 | ((u >> 6) & 0x3F));
+                *out++ = char(0x80 | (u & 0x3F));
             }
         }
-        return out;
+        return QByteArray::fromRawData(Scratch.constData(), out - Scratch.constData());
     }
-    return LngFold::TKey{Lines.rule, LngFold::TName(bytes)}.Text().toUtf8();
+    Scratch = LngFold::TKey{Lines.rule, LngFold::TName(bytes)}.Text().toUtf8();
+    return QByteArray::fromRawData(Scratch.constData(), Scratch.size());
+}
+
+// A lasting copy of a text that points into a scratch buffer.
+QByteArray Kept(const QByteArray &Text, bool Copied)
+{
+    return Copied ? QByteArray(Text.constData(), Text.size()) : Text;
 }
 
 } // namespace
@@ -95,23 +109,27 @@ void TLngSuggestions::Clear()
     FBuffers.clear();
 }
 
-void TLngSuggestions::AddUtf8(const QByteArray &Reference, const QByteArray &Translation)
+void TLngSuggestions::AddUtf8(const QByteArray &Reference, bool ReferenceCopied,
+                              const QByteArray &Translation, bool TranslationCopied)
 {
-    QList<TCandidate> &candidates = FTexts[Reference];
+    auto it = FTexts.find(Reference);
+    if (it == FTexts.end())
+        it = FTexts.insert(Kept(Reference, ReferenceCopied), {});
+    QList<TCandidate> &candidates = *it;
     for (TCandidate &c : candidates) {
         if (c.Text == Translation) {
             ++c.Count;
             return;
         }
     }
-    candidates.append({Translation, 1, FSeen++});
+    candidates.append({Kept(Translation, TranslationCopied), 1, FSeen++});
 }
 
 void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    AddUtf8(Reference.toUtf8(), Translation.toUtf8());
+    AddUtf8(Reference.toUtf8(), false, Translation.toUtf8(), false);
 }
 
 void TLngSuggestions::Remove(const QString &Reference, const QString &Translation)
@@ -150,11 +168,18 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     const TLngSheetLines &translation = Pair.TranslationLines();
     KeepBuffer(reference.bytes);
     KeepBuffer(translation.bytes);
+    // Texts re-encoded go to scratch buffers and are copied only when the index keeps them:
+    // most texts of a project stand many times.
+    QByteArray referenceScratch, translationScratch;
+    bool referenceCopied = false, translationCopied = false;
     for (int i = 0; i < Pair.Count(); ++i) {
         if (Pair.Untranslated(i))
             continue;
-        AddUtf8(Utf8Of(reference, Pair.OriginalValue(i)),
-                Utf8Of(translation, Pair.TranslationValue(i)));
+        const QByteArray text =
+            Utf8Of(reference, Pair.OriginalValue(i), referenceScratch, referenceCopied);
+        const QByteArray translated =
+            Utf8Of(translation, Pair.TranslationValue(i), translationScratch, translationCopied);
+        AddUtf8(text, referenceCopied, translated, translationCopied);
     }
 }
 

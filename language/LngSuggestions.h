@@ -43,7 +43,9 @@ private:
         qint64 Count;
         qint64 FirstSeen;   // keeps the choice on a tie stable whatever the order of removals
     };
-    void AddUtf8(const QByteArray &Reference, const QByteArray &Translation);
+    // Copied: the text points into a scratch buffer, to be copied if kept.
+    void AddUtf8(const QByteArray &Reference, bool ReferenceCopied, const QByteArray &Translation,
+                 bool TranslationCopied);
     void KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes);
 
     // Keyed by the reference text in UTF-8.
