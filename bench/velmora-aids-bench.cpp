@@ -186,25 +186,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    bool quick = false;
-    int reps = 0;
-    QString dirOption;
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--quick")) {
-            quick = true;
-        } else if (args[i] == QLatin1String("--reps") && i + 1 < args.size()) {
-            reps = args[++i].toInt();
-        } else if (args[i] == QLatin1String("--dir") && i + 1 < args.size()) {
-            dirOption = args[++i];
-        } else {
-            std::fprintf(stderr, "usage: velmora-aids-bench [--quick] [--reps N] [--dir FOLDER]\n"
-                                 "  --quick   10 MB files and a sheet of 20,000 entries\n");
-            return 2;
-        }
+    BenchSupport::TOptions options;
+    if (!BenchSupport::ParseOptions(QCoreApplication::arguments().mid(1), {}, options)) {
+        std::fprintf(stderr, "usage: velmora-aids-bench [--quick] [--reps N] [--dir FOLDER]\n"
+                             "  --quick   10 MB files and a sheet of 20,000 entries\n");
+        return 2;
     }
-    if (reps <= 0)
-        reps = quick ? 3 : 5;
+    const bool quick = options.quick;
+    const int reps = options.reps > 0 ? options.reps : (quick ? 3 : 5);
+    const QString &dirOption = options.dir;
     QTemporaryDir temp;
     const QString dir = BenchSupport::WorkFolder(temp, dirOption, "velmora-aids-bench");
     if (dir.isEmpty())

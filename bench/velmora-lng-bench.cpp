@@ -134,24 +134,14 @@ QString Ratio(double a, double b)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    bool quick = false;
-    int reps = 0;
-    QString dirOption;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i < args.size(); ++i) {
-        if (args[i] == "--quick") {
-            quick = true;
-        } else if (args[i] == "--reps" && i + 1 < args.size()) {
-            reps = args[++i].toInt();
-        } else if (args[i] == "--dir" && i + 1 < args.size()) {
-            dirOption = args[++i];
-        } else {
-            std::fprintf(stderr, "usage: velmora-lng-bench [--quick] [--reps N] [--dir FOLDER]\n");
-            return 2;
-        }
+    BenchSupport::TOptions options;
+    if (!BenchSupport::ParseOptions(app.arguments().mid(1), {}, options)) {
+        std::fprintf(stderr, "usage: velmora-lng-bench [--quick] [--reps N] [--dir FOLDER]\n");
+        return 2;
     }
-    if (reps <= 0)
-        reps = quick ? 1 : 3;
+    const bool quick = options.quick;
+    const int reps = options.reps > 0 ? options.reps : (quick ? 1 : 3);
+    const QString &dirOption = options.dir;
 
     QTemporaryDir temp;
     const QString dir = BenchSupport::WorkFolder(temp, dirOption, "velmora-lng-bench");
