@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <array>
+#include <cstring>
 
 // How the document matches section names and keys: two names match when their upper-case
 // forms are equal. A name is either bytes in the document's own buffer (Windows-1252 or UTF-8)
@@ -134,6 +135,9 @@ inline bool SameBytes(const TByteTable &table, QByteArrayView a, QByteArrayView 
 {
     if (a.size() != b.size())
         return false;
+    // A translation mostly spells its keys as the reference does: equal bytes need no table.
+    if (a.size() == 0 || std::memcmp(a.data(), b.data(), size_t(a.size())) == 0)
+        return true;
     for (qsizetype i = 0; i < a.size(); ++i)
         if (table[static_cast<unsigned char>(a[i])] != table[static_cast<unsigned char>(b[i])])
             return false;

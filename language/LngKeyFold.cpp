@@ -80,4 +80,18 @@ bool Same(QStringView a, QStringView b)
     return LngFold::SameSequence(TFoldCursor(a), TFoldCursor(b));
 }
 
+bool AnsiUpperImpliesFolded()
+{
+    static const bool holds = [] {
+        const LngFold::TByteTable &folded = ansiFolded();
+        for (int a = 0; a < 256; ++a)
+            for (int b = a + 1; b < 256; ++b)
+                if (LngCodec::UpperAnsi(static_cast<unsigned char>(a)) == LngCodec::UpperAnsi(static_cast<unsigned char>(b))
+                    && folded[size_t(a)] != folded[size_t(b)])
+                    return false;
+        return true;
+    }();
+    return holds;
+}
+
 } // namespace LngKeyFold

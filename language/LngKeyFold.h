@@ -17,4 +17,9 @@ quint32 Hash(LngFold::TRule rule, const LngFold::TName &key);
 bool Same(LngFold::TRule rule, const LngFold::TName &a, const LngFold::TName &b);
 bool Same(QStringView a, QStringView b);
 
+// True when, between the bytes of a Windows-1252 file, the document's matching is no looser
+// than this one: two bytes with one upper case (LngFold) also have one folded form. Then keys
+// that are distinct here are distinct there too.
+bool AnsiUpperImpliesFolded();
+
 } // namespace LngKeyFold

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Kind = TMarkerProblem::Kind;
@@ -104,26 +108,42 @@ qsizetype nextMarker(QStringView t, qsizetype from)
     return t.size();
 }
 
-// The same on bytes, eight at a time: counting a large project scans millions of texts, most
-// with no marker at all.
+// The same on bytes, sixteen (or eight) at a time: counting a large project scans millions of
+// texts, most with no marker at all. The markers are ASCII, so no byte of a longer character
+// is taken for one.
 qsizetype nextMarker(QByteArrayView t, qsizetype from)
 {
+    const char *const data = t.data();
+    const qsizetype n = t.size();
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i percent = _mm_set1_epi8('%');
+    const __m128i bar = _mm_set1_epi8('|');
+    const __m128i amp = _mm_set1_epi8('&');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, bar)),
+                                         _mm_cmpeq_epi8(v, amp));
+        if (const int mask = _mm_movemask_epi8(hit))
+            return i + __builtin_ctz(unsigned(mask));
+    }
+#else
     constexpr quint64 ones = 0x0101010101010101ull;
     constexpr quint64 highs = 0x8080808080808080ull;
     auto zeroBytes = [](quint64 v) { return (v - ones) & ~v & highs; };   // lowest one exact
-    qsizetype i = from;
-    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 8 <= t.size(); i += 8) {
+    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 8 <= n; i += 8) {
         quint64 w;
-        std::memcpy(&w, t.data() + i, 8);
+        std::memcpy(&w, data + i, 8);
         const quint64 hits = zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|'))
                              | zeroBytes(w ^ (ones * '&'));
         if (hits)
             return i + qsizetype(__builtin_ctzll(hits) / 8);
     }
-    for (; i < t.size(); ++i)
-        if (t[i] == '%' || t[i] == '|' || t[i] == '&')
+#endif
+    for (; i < n; ++i)
+        if (data[i] == '%' || data[i] == '|' || data[i] == '&')
             return i;
-    return t.size();
+    return n;
 }
 
 template<class View>

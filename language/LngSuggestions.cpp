@@ -5,6 +5,9 @@
 #include "TLngSheetPair.h"
 #include "UProject.h"
 
+#include <array>
+#include <cstring>
+
 namespace {
 
 // Well-formed UTF-8 as the decoder reads it (no overlong forms, surrogates or code points past
@@ -49,6 +52,55 @@ bool PlainUtf8(QByteArrayView Bytes)
     return true;
 }
 
+// The offset of the first byte of 0x80 or above, eight bytes at a time; the size when none.
+qsizetype firstHigh(const char *Data, qsizetype Size)
+{
+    qsizetype i = 0;
+    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && Size - i >= 8; i += 8) {
+        quint64 w;
+        std::memcpy(&w, Data + i, 8);
+        if (const quint64 high = w & 0x8080808080808080ull)
+            return i + qsizetype(__builtin_ctzll(high) / 8);
+    }
+    for (; i < Size; ++i)
+        if (static_cast<unsigned char>(Data[i]) >= 0x80)
+            return i;
+    return Size;
+}
+
+// The UTF-8 form of every Windows-1252 byte: its length and up to three bytes.
+struct TAnsiUtf8
+{
+    std::array<std::array<char, 4>, 256> bytes;
+    std::array<quint8, 256> length;
+};
+
+const TAnsiUtf8 &ansiUtf8()
+{
+    static const TAnsiUtf8 table = [] {
+        TAnsiUtf8 t{};
+        for (int b = 0; b < 256; ++b) {
+            const char32_t u = LngCodec::AnsiChar(static_cast<unsigned char>(b));
+            auto &out = t.bytes[size_t(b)];
+            if (u < 0x80) {
+                out[0] = char(u);
+                t.length[size_t(b)] = 1;
+            } else if (u < 0x800) {
+                out[0] = char(0xC0 | (u >> 6));
+                out[1] = char(0x80 | (u & 0x3F));
+                t.length[size_t(b)] = 2;
+            } else {
+                out[0] = char(0xE0 | (u >> 12));
+                out[1] = char(0x80 | ((u >> 6) & 0x3F));
+                out[2] = char(0x80 | (u & 0x3F));
+                t.length[size_t(b)] = 3;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
 // The UTF-8 form of a stored value's text: the file's own bytes when they already are that
 // form (ASCII, or well-formed UTF-8 in a Unicode file), else the text re-encoded into Scratch.
 // The result only points at those bytes: Copied says whether it points into Scratch.
@@ -61,34 +113,29 @@ QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Valu
         return QByteArray::fromRawData(Scratch.constData(), Scratch.size());
     }
     const QByteArrayView bytes = Value.bytes;
-    bool ascii = true;
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    }
-    if (ascii || (Lines.rule == LngFold::TRule::Unicode && PlainUtf8(bytes))) {
+    const char *const data = bytes.data();
+    const qsizetype size = bytes.size();
+    const qsizetype high = firstHigh(data, size);
+    if (high == size || (Lines.rule == LngFold::TRule::Unicode && PlainUtf8(bytes.sliced(high)))) {
         Copied = false;
-        return QByteArray::fromRawData(bytes.data(), bytes.size());
+        return QByteArray::fromRawData(data, size);
     }
     if (Lines.rule == LngFold::TRule::Ansi) {
-        Scratch.resize(bytes.size() * 3);
-        char *out = Scratch.data();
-        for (const char c : bytes) {
-            const char32_t u = LngCodec::AnsiChar(static_cast<unsigned char>(c));
-            if (u < 0x80) {
-                *out++ = char(u);
-            } else if (u < 0x800) {
-                *out++ = char(0xC0 | (u >> 6));
-                *out++ = char(0x80 | (u & 0x3F));
-            } else {
-                *out++ = char(0xE0 | (u >> 12));
-                *out++ = char(0x80 | ((u >> 6) & 0x3F));
-                *out++ = char(0x80 | (u & 0x3F));
-            }
+        // The ASCII before the first other byte is copied as it stands; from there each byte's
+        // form is copied whole (four bytes, of which its length count), so the buffer has room
+        // for one more.
+        const TAnsiUtf8 &table = ansiUtf8();
+        if (Scratch.size() < size * 3 + 1)
+            Scratch.resize(size * 3 + 1);
+        char *const start = Scratch.data();
+        std::memcpy(start, data, size_t(high));
+        char *out = start + high;
+        for (qsizetype i = high; i < size; ++i) {
+            const auto b = static_cast<unsigned char>(data[i]);
+            std::memcpy(out, table.bytes[b].data(), 4);
+            out += table.length[b];
         }
-        return QByteArray::fromRawData(Scratch.constData(), out - Scratch.constData());
+        return QByteArray::fromRawData(start, out - start);
     }
     Scratch = LngFold::TKey{Lines.rule, LngFold::TName(bytes)}.Text().toUtf8();
     return QByteArray::fromRawData(Scratch.constData(), Scratch.size());

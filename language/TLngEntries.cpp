@@ -73,17 +73,22 @@ void TLngEntries::Assign(TLngSheetLines lines)
     // kept.
     const auto n = qint32(F.lines.size());
     FFirst.assign(size_t(n), -1);
+    FDistinct = true;
     const TLngLineText t = text();
     FIndex.Fill(
         n, [&](qint64 i) { return LngKeyFold::Hash(F.rule, t.Key(F.lines[size_t(i)])); },
         [&](qint64 i, quint32 hash) {
             const TLngLine &l = F.lines[size_t(i)];
-            if (l.eq == TLngLine::NoEq)
+            if (l.eq == TLngLine::NoEq) {
+                FDistinct = false;
                 return;   // a line without "=" never matches
+            }
             const TName key = t.Key(l);
             const qint32 earlier = FIndex.PutFirst(hash, qint32(i), [&](qint32 j) {
                 return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
             });
             FFirst[size_t(i)] = earlier < 0 ? qint32(i) : earlier;
+            if (earlier >= 0)
+                FDistinct = false;
         });
 }

@@ -37,6 +37,10 @@ public:
     void Clear();
     void Assign(TLngSheetLines lines);   // replaces the content
 
+    // True when every line holds "=" and no two lines have keys equal without regard to case:
+    // then line i is the first (and only) line of its key.
+    bool KeysDistinct() const { return FDistinct; }
+
     // Whether two keys are equal without regard to case, as Value compares them.
     static bool SameKey(QStringView a, QStringView b);
 
@@ -50,4 +54,5 @@ private:
     // for each line, the first line with its key (found while indexing, so that reading the
     // entries in order waits on no look-up); -1 for a line without "="
     std::vector<qint32> FFirst;
+    bool FDistinct = true;
 };

@@ -1,10 +1,12 @@
 #include "TLngSheetPair.h"
 
+#include "LngKeyFold.h"
 #include "LngLines.h"
 #include "LngMarkers.h"
 #include "LngNameIndex.h"
 #include "UProject.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -43,14 +45,50 @@ TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
     : FLines(Project.FTranslation.SectionLines(Sheet))
 {
     FEntries.Assign(Project.FOriginal.SectionLines(Sheet));
+    const auto n = qint32(FLines.lines.size());
+    FHiddenBy.assign(size_t(n), -1);
+    FLineOf.assign(size_t(FEntries.Count()), -1);
+    if (!pairInOrder())
+        pairByIndex();
+}
 
+bool TLngSheetPair::pairInOrder()
+{
+    // A translation saved from its reference holds the same keys in the same order. When the
+    // reference's keys are distinct, walking both together pairs every entry with its line, and
+    // no translation key can stand twice: each line matched a different entry, and entries
+    // that differ for the reference also differ for the translation's matching (both files
+    // Windows-1252, whose upper case never joins two characters that folding keeps apart).
+    // Anything else is left to the index.
+    const TLngSheetLines &reference = FEntries.Lines();
+    if (FLines.rule != TRule::Ansi || reference.rule != TRule::Ansi || !FLines.texts.empty()
+        || !reference.texts.empty() || !FEntries.KeysDistinct() || !LngKeyFold::AnsiUpperImpliesFolded())
+        return false;
+    const auto n = qint32(FLines.lines.size());
+    const int count = FEntries.Count();
+    qint32 j = 0;
+    auto skipBare = [&] {
+        while (j < n && FLines.lines[size_t(j)].eq == NoEq)
+            ++j;
+    };
+    for (int i = 0; i < count; ++i) {
+        skipBare();
+        if (j == n || !LngFold::Same(TRule::Ansi, keyOf(FLines, FLines.lines[size_t(j)]), FEntries.KeyOf(i).name))
+            return false;
+        FLineOf[size_t(i)] = j++;
+    }
+    skipBare();
+    return j == n;
+}
+
+void TLngSheetPair::pairByIndex()
+{
     // The translation lines indexed as the document finds them: of a key standing more than
     // once, the last line counts and hides the earlier ones.
     const TRule rule = FLines.rule;
     const auto n = qint32(FLines.lines.size());
     TLngNameIndex index;
     index.Reserve(n);
-    FHiddenBy.assign(size_t(n), -1);
     for (qint32 j = 0; j < n; ++j) {
         const TLngLine &l = FLines.lines[size_t(j)];
         if (l.eq == NoEq)
@@ -64,7 +102,7 @@ TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
     }
 
     const int count = FEntries.Count();
-    FLineOf.assign(size_t(count), -1);
+    std::fill(FLineOf.begin(), FLineOf.end(), -1);
     if (n == 0)
         return;
     qint32 next = 0;

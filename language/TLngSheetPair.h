@@ -52,6 +52,10 @@ public:
     const TLngSheetLines &OriginalLines() const { return FEntries.Lines(); }
 
 private:
+    // Pairs the entries with the translation's lines walking both in order; false, leaving the
+    // pairing to the index, when that cannot be shown to give what the index would.
+    bool pairInOrder();
+    void pairByIndex();
     static TValue ValueOf(const TLngSheetLines &lines, qint32 j);
     static QString Decode(const TLngSheetLines &lines, const TValue &v);
 

@@ -115,8 +115,9 @@ void TestLngMarkers::check_data()
         << "&Found %d|Hint" << "Trouvé|Aide|x %s"
         << Problems{missing("%d", 1, 0), extra("%s", 0, 1), {Kind::SeparatorCount, "|", 1, 2},
                     {Kind::AcceleratorMissing, "&", 1, 0}};
-    // Wherever a marker stands in a block of eight characters, and after a non-ASCII one.
-    for (int at = 0; at < 18; ++at) {
+    // Wherever a marker stands in the first blocks of sixteen bytes, and after a non-ASCII
+    // character.
+    for (int at = 0; at < 36; ++at) {
         const QString before = QString::fromUtf8("é").repeated(at % 3) + QString("x").repeated(at);
         QTest::addRow("specifier after %d characters", at)
             << before + "%d|&a" << before + "|a" << Problems{missing("%d", 1, 0), {Kind::AcceleratorMissing, "&", 1, 0}};

@@ -1,6 +1,7 @@
 // The counts of a sheet's entries (translated, untranslated, with a marker problem), read as the
 // project reads them for the grid.
 
+#include "LngKeyFold.h"
 #include "TLngSheetStats.h"
 #include "TestFiles.h"
 #include "UProject.h"
@@ -60,6 +61,7 @@ class TestLngSheetStats : public QObject
 private slots:
     void count_data();
     void count();
+    void windows1252MatchingIsNoLooserThanFolding();
     void countAllInOrder();
 };
 
@@ -94,6 +96,32 @@ void TestLngSheetStats::count_data()
     QTest::newRow("second of two reference sections")
         << QByteArray("[Main]\r\na=1\r\n[MAIN]\r\nb=%d\r\nc=3\r\n") << QByteArray("[Main]\r\na=x\r\nb=y\r\n")
         << "Main" << stats(2, 1, 1);
+    // A translation holding the reference's keys in order is paired walking both; whatever
+    // breaks that order is paired through the translation's key index.
+    const QByteArray three("[Main]\r\na=Open %d\r\nb=Close|Hint\r\nc=Quit\r\n");
+    QTest::newRow("in order") << three << QByteArray("[Main]\r\na=%d\r\nb=Fermer|Aide\r\nc=\r\n")
+                              << "Main" << stats(3, 2, 0);
+    QTest::newRow("in order, last key again: the last line counts")
+        << three << QByteArray("[Main]\r\na=%d\r\nb=Fermer|Aide\r\nc=Quitter\r\nA=Ouvrir\r\n")
+        << "Main" << stats(3, 3, 1);
+    QTest::newRow("in order, first key again further on")
+        << three << QByteArray("[Main]\r\na=Ouvrir\r\nb=x|y|z\r\nB=Fermer|Aide\r\nc=y\r\n")
+        << "Main" << stats(3, 3, 1);
+    QTest::newRow("in order, keys in other letter case")
+        << QByteArray("[Main]\r\ncl\xe9=%s\r\n\xff=%d\r\n") << QByteArray("[Main]\r\nCL\xc9=%s\r\n\x9f=x\r\n")
+        << "Main" << stats(2, 2, 1);
+    QTest::newRow("a key missing in the middle") << three << QByteArray("[Main]\r\na=%d\r\nc=Quitter\r\n")
+                                                 << "Main" << stats(3, 2, 0);
+    QTest::newRow("a key of its own in the middle")
+        << three << QByteArray("[Main]\r\na=%d\r\nz=%s\r\nb=x|y\r\nc=z\r\n") << "Main" << stats(3, 3, 0);
+    QTest::newRow("keys in another order")
+        << three << QByteArray("[Main]\r\nc=Quitter\r\nb=x|y\r\na=Ouvrir\r\n") << "Main" << stats(3, 3, 1);
+    QTest::newRow("comments and bare lines between")
+        << three << QByteArray("[Main]\r\n; a=%d\r\na=Ouvrir\r\nnote\r\nb=x|y\r\nc=z\r\n") << "Main"
+        << stats(3, 3, 1);
+    QTest::newRow("more translation lines than entries")
+        << QByteArray("[Main]\r\na=%d\r\n") << QByteArray("[Main]\r\na=%d\r\nb=x\r\n") << "Main"
+        << stats(1, 1, 0);
     QTest::newRow("windows-1252 reference, utf-8 translation")
         << QByteArray("[Fen\xeatre]\r\ncl\xe9=Cl\xe9 %s\r\nz=\xe9t\xe9\r\n")
         << QByteArray("\xef\xbb\xbf[FEN\xc3\x8aTRE]\r\nCL\xc3\x89=Key\r\n") << QString::fromUtf8("Fenêtre")
@@ -123,6 +151,12 @@ void TestLngSheetStats::count()
     QCOMPARE(project.EntryCount(), 0);
     // The grid's rows give the same figures.
     QCOMPARE(walk(project, sheet), expected);
+}
+
+void TestLngSheetStats::windows1252MatchingIsNoLooserThanFolding()
+{
+    // Pairing a translation in order relies on it: keys the reference keeps apart stay apart.
+    QVERIFY(LngKeyFold::AnsiUpperImpliesFolded());
 }
 
 void TestLngSheetStats::countAllInOrder()
