@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <time.h>
 
 namespace BenchSupport {
@@ -37,6 +38,14 @@ double CpuNowMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double FreshCpuMs(const std::function<void()> &F)
+{
+    malloc_trim(0);
+    const double start = CpuNowMs();
+    F();
+    return CpuNowMs() - start;
 }
 
 double Median(std::vector<double> Values)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
 #include <vector>
 
 namespace BenchSupport {
@@ -25,6 +26,11 @@ bool ParseOptions(const QStringList &Arguments, const QStringList &Parts, TOptio
 // Milliseconds of CPU time (user and system) this process has spent so far: what another busy
 // program on a shared machine disturbs least.
 double CpuNowMs();
+
+// Milliseconds of CPU time spent in F, with the allocator's free memory given back to the
+// system first: each step pays for fresh pages, as a program that reads its files once does,
+// and no step gains from the pages an earlier one touched.
+double FreshCpuMs(const std::function<void()> &F);
 
 // The median of the values (0 for none).
 double Median(std::vector<double> Values);

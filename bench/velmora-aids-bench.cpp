@@ -36,30 +36,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
 
 using BenchSupport::CpuNowMs;
+using BenchSupport::FreshCpuMs;
 using BenchSupport::Median;
 using BenchSupport::Ms;
 
 constexpr std::uint64_t kSeed = 20261214;
 
-// The median CPU time of Reps runs of F, in milliseconds.
-double Time(int Reps, const std::function<void()> &F)
+// Drops the marker characters of a text, so that what is added to a translation brings none.
+QByteArray WithoutMarkers(QByteArray Text)
 {
-    std::vector<double> times;
-    for (int i = 0; i < Reps; ++i) {
-        const double start = CpuNowMs();
-        F();
-        times.push_back(CpuNowMs() - start);
-    }
-    return Median(times);
+    Text.removeIf([](char c) { return c == '%' || c == '|' || c == '&'; });
+    return Text;
 }
 
 // A translation under way of the reference file at Reference: every third value left empty,
-// every fiftieth losing its first "|" or "%" (a marker problem), the rest kept.
+// every fiftieth losing its first "|" (a marker problem), the others running longer than their
+// reference text (half its words again, without markers), as translations do; so the
+// translation is about as large as the reference.
 bool WriteTranslationOf(const QString &Reference, const QString &Translation)
 {
     QFile in(Reference);
@@ -67,7 +66,7 @@ bool WriteTranslationOf(const QString &Reference, const QString &Translation)
         return false;
     const QByteArray bytes = in.readAll();
     QByteArray out;
-    out.reserve(bytes.size());
+    out.reserve(bytes.size() + bytes.size() / 4);
     qint64 entry = 0;
     qsizetype from = 0;
     while (from < bytes.size()) {
@@ -84,6 +83,10 @@ bool WriteTranslationOf(const QString &Reference, const QString &Translation)
                 const qsizetype marker = line.indexOf('|', eq);
                 if (marker > 0)
                     line.remove(marker, 1);
+            } else {
+                const QByteArray value = line.mid(eq + 1).trimmed();
+                line = line.left(eq + 1) + value + ' ' + WithoutMarkers(value.left(value.size() / 2))
+                       + "\r\n";
             }
         }
         out += line;
@@ -110,39 +113,58 @@ bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
                 stats.sheets, stats.entries, double(stats.bytes) / 1e6,
                 double(QFileInfo(translation).size()) / 1e6);
 
-    const double read = Time(Reps, [&] { TLngProject project(translation, Folder); });
-    TLngProject project(translation, Folder);
+    // One run: the project read into fresh memory (as opening it does), then each figure on it;
+    // the project is dropped and its memory given back before the next run. The reading is also
+    // timed again with the memory of the run before reused, for information.
+    std::vector<double> reads, rereads, countTimes, indexTimes, bothTimes;
     qint64 counted = 0;
-    const double counts = Time(Reps, [&] {
-        const QList<TLngSheetStats> all = TLngSheetStats::CountAll(project);
-        counted = 0;
-        for (const TLngSheetStats &s : all)
-            counted += s.entries;
-    });
     qsizetype texts = 0;
-    const double index = Time(Reps, [&] {
-        TLngSuggestions suggestions;
-        for (const QString &sheet : project.FOriginal.FSheets)
-            suggestions.AddSheet(project, sheet);
-        texts = suggestions.Size();
-    });
-    // What the window does when it shows the project: both from one pairing of each sheet.
-    const double both = Time(Reps, [&] {
-        TLngSuggestions suggestions;
-        for (const QString &sheet : project.FOriginal.FSheets) {
-            const TLngSheetPair pair(project, sheet);
-            if (TLngSheetStats::Count(pair).entries < 0)
-                std::abort();
-            suggestions.AddSheet(pair);
-        }
-    });
-    std::printf("  read both files (the project)   %10s ms\n", qPrintable(Ms(read)));
-    std::printf("  counts of every sheet           %10s ms  %.2fx the read  %s (goal 1x)\n",
-                qPrintable(Ms(counts)), counts / read, counts <= read ? "PASS" : "FAIL");
-    std::printf("  suggestion index                %10s ms  %.2fx the read  %s (goal 1x)\n",
-                qPrintable(Ms(index)), index / read, index <= read ? "PASS" : "FAIL");
-    std::printf("  both, one pairing (the window) %11s ms  %.2fx the read\n",
-                qPrintable(Ms(both)), both / read);
+    for (int r = 0; r < Reps; ++r) {
+        std::unique_ptr<TLngProject> project;
+        reads.push_back(FreshCpuMs([&] { project = std::make_unique<TLngProject>(translation, Folder); }));
+        countTimes.push_back(FreshCpuMs([&] {
+            const QList<TLngSheetStats> all = TLngSheetStats::CountAll(*project);
+            counted = 0;
+            for (const TLngSheetStats &s : all)
+                counted += s.entries;
+        }));
+        indexTimes.push_back(FreshCpuMs([&] {
+            TLngSuggestions suggestions;
+            for (const QString &sheet : project->FOriginal.FSheets)
+                suggestions.AddSheet(*project, sheet);
+            texts = suggestions.Size();
+        }));
+        // What the window does when it shows the project: both from one pairing of each sheet.
+        bothTimes.push_back(FreshCpuMs([&] {
+            TLngSuggestions suggestions;
+            for (const QString &sheet : project->FOriginal.FSheets) {
+                const TLngSheetPair pair(*project, sheet);
+                if (TLngSheetStats::Count(pair).entries < 0)
+                    std::abort();
+                suggestions.AddSheet(pair);
+            }
+        }));
+        project.reset();
+        const double start = CpuNowMs();
+        project = std::make_unique<TLngProject>(translation, Folder);
+        rereads.push_back(CpuNowMs() - start);
+    }
+    const double read = Median(reads);
+    const double reread = Median(rereads);
+    const double counts = Median(countTimes);
+    const double index = Median(indexTimes);
+    const double both = Median(bothTimes);
+    auto goal = [&](const char *name, double ms) {
+        std::printf("  %-34s %10s ms  %.2fx the read  %s (goal 1x)  %.2fx the read again\n", name,
+                    qPrintable(Ms(ms)), ms / read, ms <= read ? "PASS" : "FAIL", ms / reread);
+    };
+    std::printf("  %-34s %10s ms\n", "read both files (the project)", qPrintable(Ms(read)));
+    std::printf("  %-34s %10s ms  (information: the memory of the run before reused)\n",
+                "read again", qPrintable(Ms(reread)));
+    goal("counts of every sheet", counts);
+    goal("suggestion index", index);
+    std::printf("  %-34s %10s ms  %.2fx the read                   %.2fx the read again\n",
+                "both, one pairing (the window)", qPrintable(Ms(both)), both / read, both / reread);
     std::printf("  (%lld entries counted, %lld distinct translated reference texts)\n",
                 counted, qint64(texts));
     return counted == stats.entries;

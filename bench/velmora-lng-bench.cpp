@@ -29,7 +29,7 @@
 
 namespace {
 
-using BenchSupport::CpuNowMs;
+using BenchSupport::FreshCpuMs;
 using BenchSupport::Median;
 using BenchSupport::Ms;
 
@@ -42,16 +42,6 @@ double ChildrenCpuMs()
     getrusage(RUSAGE_CHILDREN, &u);
     auto ms = [](const timeval &t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
     return ms(u.ru_utime) + ms(u.ru_stime);
-}
-
-// CPU milliseconds of this process in f, with the allocator's free memory given back first, so
-// that each step pays for fresh pages as a program that reads the files once does.
-double TimeMs(const std::function<void()> &f)
-{
-    malloc_trim(0);
-    const double a = CpuNowMs();
-    f();
-    return CpuNowMs() - a;
 }
 
 // CPU milliseconds of one run of velmora-lng, its start included; -1 when it did not work.
@@ -167,9 +157,9 @@ int main(int argc, char **argv)
     qint64 translated = -1;
     for (int r = 0; r < reps; ++r) {
         std::unique_ptr<TLngProject> project;
-        read.push_back(TimeMs([&] { project = std::make_unique<TLngProject>(TReferencePath{ref}, tr); }));
+        read.push_back(FreshCpuMs([&] { project = std::make_unique<TLngProject>(TReferencePath{ref}, tr); }));
         QList<TLngSheetStats> all;
-        counts.push_back(TimeMs([&] { all = TLngSheetStats::CountAll(*project); }));
+        counts.push_back(FreshCpuMs([&] { all = TLngSheetStats::CountAll(*project); }));
         TLngSheetStats total;
         for (const TLngSheetStats &s : all)
             total += s;
