@@ -156,27 +156,52 @@ void TLngSuggestions::Clear()
     FBuffers.clear();
 }
 
-void TLngSuggestions::AddUtf8(const QByteArray &Reference, bool ReferenceCopied,
-                              const QByteArray &Translation, bool TranslationCopied)
+QList<TLngSuggestions::TCandidate> &TLngSuggestions::candidatesOf(const QByteArray &Reference,
+                                                                  bool Copied)
 {
     auto it = FTexts.find(Reference);
     if (it == FTexts.end())
-        it = FTexts.insert(Kept(Reference, ReferenceCopied), {});
-    QList<TCandidate> &candidates = *it;
-    for (TCandidate &c : candidates) {
+        it = FTexts.insert(Kept(Reference, Copied), {});
+    return *it;
+}
+
+bool TLngSuggestions::countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw,
+                               LngFold::TRule Rule)
+{
+    // Equal bytes under one rule are one text; different bytes may still be (a malformed
+    // sequence and its replacement character), which the UTF-8 comparison then finds.
+    for (TCandidate &c : Candidates) {
+        if (c.HasRaw && c.RawRule == Rule && c.Raw == Raw) {
+            ++c.Count;
+            return true;
+        }
+    }
+    return false;
+}
+
+void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray &Translation,
+                                bool Copied, QByteArrayView Raw, LngFold::TRule Rule)
+{
+    const bool hasRaw = !Raw.isEmpty();
+    for (TCandidate &c : Candidates) {
         if (c.Text == Translation) {
             ++c.Count;
+            if (hasRaw && !c.HasRaw) {
+                c.Raw = Raw;
+                c.RawRule = Rule;
+                c.HasRaw = true;
+            }
             return;
         }
     }
-    candidates.append({Kept(Translation, TranslationCopied), 1, FSeen++});
+    Candidates.append({Kept(Translation, Copied), 1, FSeen++, Raw, Rule, hasRaw});
 }
 
 void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    AddUtf8(Reference.toUtf8(), false, Translation.toUtf8(), false);
+    countText(candidatesOf(Reference.toUtf8(), false), Translation.toUtf8(), false);
 }
 
 void TLngSuggestions::Remove(const QString &Reference, const QString &Translation)
@@ -224,9 +249,13 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
             continue;
         const QByteArray text =
             Utf8Of(reference, Pair.OriginalValue(i), referenceScratch, referenceCopied);
-        const QByteArray translated =
-            Utf8Of(translation, Pair.TranslationValue(i), translationScratch, translationCopied);
-        AddUtf8(text, referenceCopied, translated, translationCopied);
+        QList<TCandidate> &candidates = candidatesOf(text, referenceCopied);
+        const TLngSheetPair::TValue value = Pair.TranslationValue(i);
+        if (!value.isText && countRaw(candidates, value.bytes, translation.rule))
+            continue;   // a translation met before, recognised without converting it
+        const QByteArray translated = Utf8Of(translation, value, translationScratch, translationCopied);
+        countText(candidates, translated, translationCopied,
+                  value.isText ? QByteArrayView() : value.bytes, translation.rule);
     }
 }
 

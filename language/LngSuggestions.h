@@ -1,6 +1,9 @@
 #pragma once
 
+#include "LngFold.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -42,10 +45,21 @@ private:
         QByteArray Text;    // UTF-8
         qint64 Count;
         qint64 FirstSeen;   // keeps the choice on a tie stable whatever the order of removals
+        // The same text as a file holds it (bytes under RawRule), when it came from one: a
+        // translation met again in a file of that rule is recognised by its bytes, unconverted.
+        QByteArrayView Raw;
+        LngFold::TRule RawRule = LngFold::TRule::Ansi;
+        bool HasRaw = false;
     };
-    // Copied: the text points into a scratch buffer, to be copied if kept.
-    void AddUtf8(const QByteArray &Reference, bool ReferenceCopied, const QByteArray &Translation,
-                 bool TranslationCopied);
+    // The candidates of a reference text (UTF-8), made when there are none yet. Copied: the
+    // text points into a scratch buffer, to be copied if kept.
+    QList<TCandidate> &candidatesOf(const QByteArray &Reference, bool Copied);
+    // Counts one entry translated as Raw under Rule when a candidate holds those very bytes.
+    static bool countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw, LngFold::TRule Rule);
+    // Counts one entry translated as Translation (UTF-8); Raw, when not empty, is the same text
+    // as its file holds it under Rule.
+    void countText(QList<TCandidate> &Candidates, const QByteArray &Translation, bool Copied,
+                   QByteArrayView Raw = {}, LngFold::TRule Rule = LngFold::TRule::Ansi);
     void KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes);
 
     // Keyed by the reference text in UTF-8.

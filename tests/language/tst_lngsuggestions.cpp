@@ -214,6 +214,31 @@ private slots:
         }
     }
 
+    // A translation is recognised by its file's bytes only under the same encoding: the bytes
+    // C3 A9 are "Ã©" in a Windows-1252 file and "é" in a UTF-8 one.
+    void sameBytesInTwoEncodingsAreTwoTexts()
+    {
+        QTemporaryDir ansiDir, utf8Dir;
+        const auto project = [](const QTemporaryDir &Dir, const QByteArray &Translation) {
+            const QString folder = Dir.path() + QLatin1Char('/');
+            QDir().mkpath(folder + QStringLiteral("Translate"));
+            TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), "[A]\r\nk1=X\r\nk2=X\r\n");
+            TestFiles::writeBytes(folder + QStringLiteral("T.lng"), Translation);
+            return std::make_unique<TLngProject>(folder + QStringLiteral("T.lng"), folder);
+        };
+        const auto ansi = project(ansiDir, "[A]\r\nk1=\xC3\xA9\r\n");
+        const auto utf8 = project(utf8Dir, "\xEF\xBB\xBF[A]\r\nk1=\xC3\xA9\r\nk2=\xC3\xA9\r\n");
+        TLngSuggestions index;
+        index.AddSheet(*ansi, QStringLiteral("A"));
+        QCOMPARE(index.Best(QStringLiteral("X")), QString::fromUtf8("Ã©"));
+        index.AddSheet(*utf8, QStringLiteral("A"));
+        QCOMPARE(index.Best(QStringLiteral("X")), QString::fromUtf8("é"));
+        // Met again in its own file, each still counts for itself.
+        index.AddSheet(*ansi, QStringLiteral("A"));
+        index.AddSheet(*ansi, QStringLiteral("A"));
+        QCOMPARE(index.Best(QStringLiteral("X")), QString::fromUtf8("Ã©"));
+    }
+
     // The walk gives each entry what the project gives it after SelectSheet, and leaves the
     // project's current sheet alone.
     void walkReadsAsTheProject_data()
