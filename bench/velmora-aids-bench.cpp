@@ -113,41 +113,48 @@ bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
                 stats.sheets, stats.entries, double(stats.bytes) / 1e6,
                 double(QFileInfo(translation).size()) / 1e6);
 
-    // One run: the project read into fresh memory (as opening it does), then each figure on it;
-    // the project is dropped and its memory given back before the next run. The reading is also
-    // timed again with the memory of the run before reused, for information.
+    // Each figure is the first pass over a project just read, as when the window opens one:
+    // the project is read into fresh memory (the allocator's free pages given back first, as a
+    // program that reads its files once starts), then the step runs at once. Each step has a
+    // reading of its own, so that none gains from a pass that came before it. The reading is
+    // also timed again with the memory of the reading before reused, for information.
     std::vector<double> reads, rereads, countTimes, indexTimes, bothTimes;
     qint64 counted = 0;
     qsizetype texts = 0;
-    for (int r = 0; r < Reps; ++r) {
+    auto afterReading = [&](std::vector<double> &Times, const std::function<void(const TLngProject &)> &Step) {
         std::unique_ptr<TLngProject> project;
         reads.push_back(FreshCpuMs([&] { project = std::make_unique<TLngProject>(translation, Folder); }));
-        countTimes.push_back(FreshCpuMs([&] {
-            const QList<TLngSheetStats> all = TLngSheetStats::CountAll(*project);
+        const double start = CpuNowMs();
+        Step(*project);
+        Times.push_back(CpuNowMs() - start);
+        project.reset();
+        const double again = CpuNowMs();
+        project = std::make_unique<TLngProject>(translation, Folder);
+        rereads.push_back(CpuNowMs() - again);
+    };
+    for (int r = 0; r < Reps; ++r) {
+        afterReading(countTimes, [&](const TLngProject &Project) {
+            const QList<TLngSheetStats> all = TLngSheetStats::CountAll(Project);
             counted = 0;
             for (const TLngSheetStats &s : all)
                 counted += s.entries;
-        }));
-        indexTimes.push_back(FreshCpuMs([&] {
+        });
+        afterReading(indexTimes, [&](const TLngProject &Project) {
             TLngSuggestions suggestions;
-            for (const QString &sheet : project->FOriginal.FSheets)
-                suggestions.AddSheet(*project, sheet);
+            for (const QString &sheet : Project.FOriginal.FSheets)
+                suggestions.AddSheet(Project, sheet);
             texts = suggestions.Size();
-        }));
+        });
         // What the window does when it shows the project: both from one pairing of each sheet.
-        bothTimes.push_back(FreshCpuMs([&] {
+        afterReading(bothTimes, [&](const TLngProject &Project) {
             TLngSuggestions suggestions;
-            for (const QString &sheet : project->FOriginal.FSheets) {
-                const TLngSheetPair pair(*project, sheet);
+            for (const QString &sheet : Project.FOriginal.FSheets) {
+                const TLngSheetPair pair(Project, sheet);
                 if (TLngSheetStats::Count(pair).entries < 0)
                     std::abort();
                 suggestions.AddSheet(pair);
             }
-        }));
-        project.reset();
-        const double start = CpuNowMs();
-        project = std::make_unique<TLngProject>(translation, Folder);
-        rereads.push_back(CpuNowMs() - start);
+        });
     }
     const double read = Median(reads);
     const double reread = Median(rereads);

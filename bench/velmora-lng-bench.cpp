@@ -158,8 +158,10 @@ int main(int argc, char **argv)
     for (int r = 0; r < reps; ++r) {
         std::unique_ptr<TLngProject> project;
         read.push_back(FreshCpuMs([&] { project = std::make_unique<TLngProject>(TReferencePath{ref}, tr); }));
-        QList<TLngSheetStats> all;
-        counts.push_back(FreshCpuMs([&] { all = TLngSheetStats::CountAll(*project); }));
+        // The counts run at once on the project just read, as velmora-lng runs them.
+        const double start = BenchSupport::CpuNowMs();
+        const QList<TLngSheetStats> all = TLngSheetStats::CountAll(*project);
+        counts.push_back(BenchSupport::CpuNowMs() - start);
         TLngSheetStats total;
         for (const TLngSheetStats &s : all)
             total += s;

@@ -4,21 +4,6 @@
 
 namespace LngLines {
 
-QByteArrayView TrimLeft(QByteArrayView line)
-{
-    return TextTrim::TrimLeft(line);
-}
-
-QByteArrayView TrimRight(QByteArrayView line)
-{
-    return TextTrim::TrimRight(line);
-}
-
-QByteArrayView Trim(QByteArrayView line)
-{
-    return TextTrim::Trim(line);
-}
-
 QStringView Trim(QStringView text)
 {
     qsizetype b = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextTrim.h"
+
 #include <QByteArrayView>
 #include <QStringView>
 
@@ -15,9 +17,10 @@ namespace LngLines {
 enum class TLineKind { Blank, Comment, Header, Entry, Bare };
 
 // Removes every byte up to 32 from both ends; no other byte.
-QByteArrayView Trim(QByteArrayView line);
-QByteArrayView TrimLeft(QByteArrayView line);
-QByteArrayView TrimRight(QByteArrayView line);
+// Inline: every key and value read by a large pass over a project goes through them.
+inline QByteArrayView Trim(QByteArrayView line) { return TextTrim::Trim(line); }
+inline QByteArrayView TrimLeft(QByteArrayView line) { return TextTrim::TrimLeft(line); }
+inline QByteArrayView TrimRight(QByteArrayView line) { return TextTrim::TrimRight(line); }
 // The same on text: every character up to U+0020 (what a written line loses when read back).
 QStringView Trim(QStringView text);
 
