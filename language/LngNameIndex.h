@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <vector>
@@ -69,13 +70,15 @@ public:
     {
         constexpr qint64 Ahead = 16;
         Reserve(count);
-        std::vector<quint32> hashes(static_cast<size_t>(count));
+        // On the stack for the sheets of ordinary size, which a pass over a project meets by
+        // the thousand.
+        QVarLengthArray<quint32, 256> hashes(count);
         for (qint64 i = 0; i < count; ++i)
-            hashes[size_t(i)] = hashOf(i);
+            hashes[i] = hashOf(i);
         for (qint64 i = 0; i < count; ++i) {
             if (i + Ahead < count)
-                Prefetch(hashes[size_t(i + Ahead)]);
-            put(i, hashes[size_t(i)]);
+                Prefetch(hashes[i + Ahead]);
+            put(i, hashes[i]);
         }
         SetBuilt();
     }
