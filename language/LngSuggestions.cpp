@@ -5,6 +5,8 @@
 #include "TLngSheetPair.h"
 #include "UProject.h"
 
+#include <QRandomGenerator>
+
 #include <array>
 #include <cstring>
 
@@ -141,6 +143,28 @@ QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Valu
     return QByteArray::fromRawData(Scratch.constData(), Scratch.size());
 }
 
+// A hash of bytes, eight at a time, for the look-up of texts by their bytes. The seed is drawn
+// once per index, so that no file can be made to collide on purpose.
+quint64 RawHash(QByteArrayView Bytes, quint64 Seed)
+{
+    const char *p = Bytes.data();
+    qsizetype n = Bytes.size();
+    quint64 h = Seed ^ (quint64(n) * 0x9E3779B97F4A7C15ull);
+    for (; n >= 8; p += 8, n -= 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    if (n > 0) {
+        quint64 w = 0;
+        std::memcpy(&w, p, size_t(n));
+        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+        h ^= h >> 29;
+    }
+    return h ^ (h >> 32);
+}
+
 // A lasting copy of a text that points into a scratch buffer.
 QByteArray Kept(const QByteArray &Text, bool Copied)
 {
@@ -151,18 +175,65 @@ QByteArray Kept(const QByteArray &Text, bool Copied)
 
 void TLngSuggestions::Clear()
 {
+    FLists.clear();
     FTexts.clear();
+    FNonEmpty = 0;
+    FRaw.clear();
+    FRawUsed = 0;
     FSeen = 0;
     FBuffers.clear();
 }
 
-QList<TLngSuggestions::TCandidate> &TLngSuggestions::candidatesOf(const QByteArray &Reference,
-                                                                  bool Copied)
+qsizetype TLngSuggestions::listOf(const QByteArray &Reference, bool Copied)
 {
     auto it = FTexts.find(Reference);
-    if (it == FTexts.end())
-        it = FTexts.insert(Kept(Reference, Copied), {});
+    if (it == FTexts.end()) {
+        FLists.emplace_back();
+        it = FTexts.insert(Kept(Reference, Copied), qsizetype(FLists.size()) - 1);
+    }
     return *it;
+}
+
+qsizetype TLngSuggestions::rawListOf(LngFold::TRule Rule, QByteArrayView Raw) const
+{
+    if (FRaw.empty())
+        return -1;
+    const quint64 hash = RawHash(Raw, FSeed);
+    const size_t mask = FRaw.size() - 1;
+    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+        const TRawText &t = FRaw[i];
+        if (t.list < 0)
+            return -1;
+        if (t.hash == hash && t.rule == Rule && t.size == Raw.size()
+            && (t.size == 0 || std::memcmp(t.data, Raw.data(), size_t(t.size)) == 0))
+            return t.list;
+    }
+}
+
+void TLngSuggestions::putRaw(LngFold::TRule Rule, QByteArrayView Raw, qsizetype List)
+{
+    if ((FRawUsed + 1) * 2 > qsizetype(FRaw.size())) {
+        if (FRaw.empty())
+            FSeed = QRandomGenerator::global()->generate64();
+        std::vector<TRawText> old(FRaw.empty() ? 64 : FRaw.size() * 2);
+        old.swap(FRaw);
+        const size_t mask = FRaw.size() - 1;
+        for (const TRawText &t : old) {
+            if (t.list < 0)
+                continue;
+            size_t i = size_t(t.hash) & mask;
+            while (FRaw[i].list >= 0)
+                i = (i + 1) & mask;
+            FRaw[i] = t;
+        }
+    }
+    const quint64 hash = RawHash(Raw, FSeed);
+    const size_t mask = FRaw.size() - 1;
+    size_t i = size_t(hash) & mask;
+    while (FRaw[i].list >= 0)
+        i = (i + 1) & mask;
+    FRaw[i] = TRawText{Raw.data(), Raw.size(), hash, List, Rule};
+    ++FRawUsed;
 }
 
 bool TLngSuggestions::countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw,
@@ -194,6 +265,8 @@ void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray 
             return;
         }
     }
+    if (Candidates.isEmpty())
+        ++FNonEmpty;
     Candidates.append({Kept(Translation, Copied), 1, FSeen++, Raw, Rule, hasRaw});
 }
 
@@ -201,27 +274,28 @@ void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    countText(candidatesOf(Reference.toUtf8(), false), Translation.toUtf8(), false);
+    countText(FLists[size_t(listOf(Reference.toUtf8(), false))], Translation.toUtf8(), false);
 }
 
 void TLngSuggestions::Remove(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    auto it = FTexts.find(Reference.toUtf8());
-    if (it == FTexts.end())
+    const auto it = FTexts.constFind(Reference.toUtf8());
+    if (it == FTexts.constEnd())
         return;
     const QByteArray text = Translation.toUtf8();
-    QList<TCandidate> &candidates = *it;
+    QList<TCandidate> &candidates = FLists[size_t(*it)];
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (candidates[i].Text == text) {
-            if (--candidates[i].Count == 0)
+            if (--candidates[i].Count == 0) {
                 candidates.removeAt(i);
+                if (candidates.isEmpty())
+                    --FNonEmpty;
+            }
             break;
         }
     }
-    if (candidates.isEmpty())
-        FTexts.erase(it);
 }
 
 void TLngSuggestions::KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes)
@@ -247,9 +321,17 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     for (int i = 0; i < Pair.Count(); ++i) {
         if (Pair.Untranslated(i))
             continue;
-        const QByteArray text =
-            Utf8Of(reference, Pair.OriginalValue(i), referenceScratch, referenceCopied);
-        QList<TCandidate> &candidates = candidatesOf(text, referenceCopied);
+        // The reference text found by its bytes when met before; else in UTF-8, and its bytes
+        // remembered.
+        const TLngSheetPair::TValue original = Pair.OriginalValue(i);
+        qsizetype list = original.isText ? -1 : rawListOf(reference.rule, original.bytes);
+        if (list < 0) {
+            const QByteArray text = Utf8Of(reference, original, referenceScratch, referenceCopied);
+            list = listOf(text, referenceCopied);
+            if (!original.isText)
+                putRaw(reference.rule, original.bytes, list);
+        }
+        QList<TCandidate> &candidates = FLists[size_t(list)];
         const TLngSheetPair::TValue value = Pair.TranslationValue(i);
         if (!value.isText && countRaw(candidates, value.bytes, translation.rule))
             continue;   // a translation met before, recognised without converting it
@@ -270,7 +352,7 @@ QString TLngSuggestions::Best(const QString &Reference) const
     if (it == FTexts.constEnd())
         return {};
     const TCandidate *best = nullptr;
-    for (const TCandidate &c : *it) {
+    for (const TCandidate &c : FLists[size_t(*it)]) {
         if (!best || c.Count > best->Count
             || (c.Count == best->Count && c.FirstSeen < best->FirstSeen))
             best = &c;

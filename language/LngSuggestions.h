@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     // The most frequent translation of Reference; empty when no entry translates it.
     QString Best(const QString &Reference) const;
     // Number of distinct reference texts with at least one translation.
-    qsizetype Size() const { return FTexts.size(); }
+    qsizetype Size() const { return FNonEmpty; }
 
 private:
     struct TCandidate
@@ -51,9 +52,12 @@ private:
         LngFold::TRule RawRule = LngFold::TRule::Ansi;
         bool HasRaw = false;
     };
-    // The candidates of a reference text (UTF-8), made when there are none yet. Copied: the
-    // text points into a scratch buffer, to be copied if kept.
-    QList<TCandidate> &candidatesOf(const QByteArray &Reference, bool Copied);
+    // The list of candidates of a reference text (UTF-8), made when the text is new. Copied:
+    // the text points into a scratch buffer, to be copied if kept.
+    qsizetype listOf(const QByteArray &Reference, bool Copied);
+    // A reference text as a file holds it (bytes under Rule), met before: its list, or -1.
+    qsizetype rawListOf(LngFold::TRule Rule, QByteArrayView Raw) const;
+    void putRaw(LngFold::TRule Rule, QByteArrayView Raw, qsizetype List);
     // Counts one entry translated as Raw under Rule when a candidate holds those very bytes.
     static bool countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw, LngFold::TRule Rule);
     // Counts one entry translated as Translation (UTF-8); Raw, when not empty, is the same text
@@ -62,8 +66,24 @@ private:
                    QByteArrayView Raw = {}, LngFold::TRule Rule = LngFold::TRule::Ansi);
     void KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes);
 
-    // Keyed by the reference text in UTF-8.
-    QHash<QByteArray, QList<TCandidate>> FTexts;
+    // The candidates of every reference text met (a text whose last candidate was removed
+    // keeps its empty list), found by the text in UTF-8.
+    std::deque<QList<TCandidate>> FLists;
+    QHash<QByteArray, qsizetype> FTexts;
+    qsizetype FNonEmpty = 0;
+    // The reference texts met in files, by their bytes, so that a text met again needs neither
+    // converting nor the UTF-8 look-up: open addressing, a power of two of slots.
+    struct TRawText
+    {
+        const char *data = nullptr;
+        qsizetype size = 0;
+        quint64 hash = 0;
+        qsizetype list = -1;   // -1: a free slot
+        LngFold::TRule rule = LngFold::TRule::Ansi;
+    };
+    std::vector<TRawText> FRaw;
+    qsizetype FRawUsed = 0;
+    quint64 FSeed = 0;
     qint64 FSeen = 0;
     // The files' bytes that keys and candidates may point into.
     std::vector<std::shared_ptr<const TLngBuffer>> FBuffers;

@@ -23,38 +23,42 @@ private slots:
     {
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("best");
-        QTest::newRow("nothing") << QStringList{} << QString();
-        QTest::newRow("one") << QStringList{"Ouvrir=Open"} << "Open";
+        QTest::addColumn<int>("texts");   // Size(): texts with a translation
+        QTest::newRow("nothing") << QStringList{} << QString() << 0;
+        QTest::newRow("one") << QStringList{"Ouvrir=Open"} << "Open" << 1;
         QTest::newRow("most frequent wins")
-            << QStringList{"Ouvrir=Open", "Ouvrir=Open up", "Ouvrir=Open up"} << "Open up";
+            << QStringList{"Ouvrir=Open", "Ouvrir=Open up", "Ouvrir=Open up"} << "Open up" << 1;
         QTest::newRow("tie keeps the first seen")
-            << QStringList{"Ouvrir=Open up", "Ouvrir=Open"} << "Open up";
+            << QStringList{"Ouvrir=Open up", "Ouvrir=Open"} << "Open up" << 1;
         QTest::newRow("tie after a removal keeps the first seen")
             << QStringList{"Ouvrir=Open", "Ouvrir=Open up", "Ouvrir=Open up", "Ouvrir=Open",
                            "-Ouvrir=Open up", "Ouvrir=Open up"}
-            << "Open";
+            << "Open" << 1;
         QTest::newRow("removal lowers a count")
             << QStringList{"Ouvrir=Open", "Ouvrir=Open up", "Ouvrir=Open up", "-Ouvrir=Open up"}
-            << "Open";
+            << "Open" << 1;
         QTest::newRow("last one removed")
-            << QStringList{"Ouvrir=Open", "-Ouvrir=Open"} << QString();
+            << QStringList{"Ouvrir=Open", "-Ouvrir=Open"} << QString() << 0;
         QTest::newRow("removing what was never added changes nothing")
-            << QStringList{"Ouvrir=Open", "-Ouvrir=Opn", "-Fermer=Open"} << "Open";
+            << QStringList{"Ouvrir=Open", "-Ouvrir=Opn", "-Fermer=Open"} << "Open" << 1;
         QTest::newRow("untranslated texts are not suggestions")
-            << QStringList{"Ouvrir=", "Ouvrir=  ", "Ouvrir=\t"} << QString();
+            << QStringList{"Ouvrir=", "Ouvrir=  ", "Ouvrir=\t"} << QString() << 0;
         QTest::newRow("compared exactly: case")
-            << QStringList{"ouvrir=Open", "OUVRIR=Open"} << QString();
+            << QStringList{"ouvrir=Open", "OUVRIR=Open"} << QString() << 2;
         QTest::newRow("compared exactly: blanks")
-            << QStringList{"Ouvrir =Open", " Ouvrir=Open"} << QString();
+            << QStringList{"Ouvrir =Open", " Ouvrir=Open"} << QString() << 2;
         QTest::newRow("translations compared exactly")
-            << QStringList{"Ouvrir=open", "Ouvrir=Open", "Ouvrir=Open "} << "open";
+            << QStringList{"Ouvrir=open", "Ouvrir=Open", "Ouvrir=Open "} << "open" << 1;
         QTest::newRow("empty reference text is a text like any other")
-            << QStringList{"=Vide"} << QString();
+            << QStringList{"=Vide"} << QString() << 1;
+        QTest::newRow("added again after the last removal")
+            << QStringList{"Ouvrir=Open", "-Ouvrir=Open", "Ouvrir=Ok"} << "Ok" << 1;
     }
     void best()
     {
         QFETCH(QStringList, steps);
         QFETCH(QString, best);
+        QFETCH(int, texts);
         TLngSuggestions index;
         for (QString step : steps) {
             const bool remove = step.startsWith(QLatin1Char('-'));
@@ -69,6 +73,7 @@ private slots:
                 index.Add(reference, translation);
         }
         QCOMPARE(index.Best(QStringLiteral("Ouvrir")), best);
+        QCOMPARE(index.Size(), qsizetype(texts));
     }
 
     void summary_data()
@@ -214,20 +219,25 @@ private slots:
         }
     }
 
-    // A translation is recognised by its file's bytes only under the same encoding: the bytes
-    // C3 A9 are "Ã©" in a Windows-1252 file and "é" in a UTF-8 one.
+    // A text is recognised by its file's bytes only under the same encoding: the bytes C3 A9
+    // are "Ã©" in a Windows-1252 file and "é" in a UTF-8 one, as translations and as reference
+    // texts.
     void sameBytesInTwoEncodingsAreTwoTexts()
     {
         QTemporaryDir ansiDir, utf8Dir;
-        const auto project = [](const QTemporaryDir &Dir, const QByteArray &Translation) {
+        const auto project = [](const QTemporaryDir &Dir, const QByteArray &Reference,
+                                const QByteArray &Translation) {
             const QString folder = Dir.path() + QLatin1Char('/');
             QDir().mkpath(folder + QStringLiteral("Translate"));
-            TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), "[A]\r\nk1=X\r\nk2=X\r\n");
+            TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), Reference);
             TestFiles::writeBytes(folder + QStringLiteral("T.lng"), Translation);
             return std::make_unique<TLngProject>(folder + QStringLiteral("T.lng"), folder);
         };
-        const auto ansi = project(ansiDir, "[A]\r\nk1=\xC3\xA9\r\n");
-        const auto utf8 = project(utf8Dir, "\xEF\xBB\xBF[A]\r\nk1=\xC3\xA9\r\nk2=\xC3\xA9\r\n");
+        const QByteArray bom = "\xEF\xBB\xBF";
+        const auto ansi = project(ansiDir, "[A]\r\nk1=X\r\nk2=X\r\nk3=\xC3\xA9\r\n",
+                                  "[A]\r\nk1=\xC3\xA9\r\nk3=Ansi\r\n");
+        const auto utf8 = project(utf8Dir, bom + "[A]\r\nk1=X\r\nk2=X\r\nk3=\xC3\xA9\r\n",
+                                  bom + "[A]\r\nk1=\xC3\xA9\r\nk2=\xC3\xA9\r\nk3=Utf8\r\n");
         TLngSuggestions index;
         index.AddSheet(*ansi, QStringLiteral("A"));
         QCOMPARE(index.Best(QStringLiteral("X")), QString::fromUtf8("Ã©"));
@@ -237,6 +247,9 @@ private slots:
         index.AddSheet(*ansi, QStringLiteral("A"));
         index.AddSheet(*ansi, QStringLiteral("A"));
         QCOMPARE(index.Best(QStringLiteral("X")), QString::fromUtf8("Ã©"));
+        QCOMPARE(index.Best(QString::fromUtf8("Ã©")), QStringLiteral("Ansi"));
+        QCOMPARE(index.Best(QString::fromUtf8("é")), QStringLiteral("Utf8"));
+        QCOMPARE(index.Size(), 3);
     }
 
     // The walk gives each entry what the project gives it after SelectSheet, and leaves the
