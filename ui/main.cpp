@@ -395,7 +395,15 @@ void TLngTranslate::ShowProject()
 {
     if (!FSettings)
         FSettings = std::make_unique<TProfileFile>(FSettingsFile);
-    FSettings->WriteString(SettingsSection, SettingsKey, FProject->FFileName);
+    try {
+        FSettings->WriteString(SettingsSection, SettingsKey, FProject->FFileName);
+    } catch (...) {
+        // The project is open but cannot be shown: the closed project's sheet left on screen
+        // would take typing that goes into no file. The window shows what a start without a
+        // project shows, as after a file that cannot be read.
+        ShowNoProject();
+        throw;
+    }
     SetFieldText(OAuteur, FProject->FOriginal.ReadAuthor());
     SetFieldText(OLangage, FProject->FOriginal.ReadLanguage());
     SetFieldText(TAuteur, FProject->FTranslation.ReadAuthor());

@@ -519,7 +519,8 @@ private slots:
     // ---- failures ---------------------------------------------------------------------------
 
     // A settings file that cannot be written: every open reports it; the project is open but
-    // the window keeps what it showed.
+    // not shown, and the window shows what a start without a project shows (the earlier
+    // project's rows would take typing that no save writes).
     void unwritableSettingsFile_data()
     {
         QTest::addColumn<bool>("projectShownBefore");
@@ -534,7 +535,6 @@ private slots:
         auto w = fx.NewWindow();
         if (projectShownBefore)
             TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
-        const QString shownBefore = Shown(*w);
         QFile::remove(fx.SettingsFile);
         QVERIFY(QDir().mkdir(fx.SettingsFile));
 
@@ -546,12 +546,33 @@ private slots:
                      QStringLiteral("Unable to write to %1.").arg(fx.SettingsFile));
             QVERIFY(w->FProject);
             QCOMPARE(w->FProject->FFileName, other);
-            QCOMPARE(Shown(*w), shownBefore);
+            QCOMPARE(Shown(*w), QStringLiteral("||||||="));
+            QVERIFY(!w->save->isEnabled());
         }
     }
 
+    // The sheet being edited when the showing of the next project fails is saved before it
+    // goes, and none of its rows stays on screen to take typing.
+    void editsBeforeAFailedShowingAreKept()
+    {
+        TWindowFixture fx;
+        WriteProjects(fx);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        EditFirstCell(*w, QStringLiteral("Kept"));
+        QFile::remove(fx.SettingsFile);
+        QVERIFY(QDir().mkdir(fx.SettingsFile));
+
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Other.lng")));
+        QCOMPARE(fx.Errors.size(), 1);
+        QVERIFY(fx.ReadLng(QStringLiteral("Anglais/Demo.lng")).contains(QStringLiteral("=Kept\n")));
+        QCOMPARE(Shown(*w), QStringLiteral("||||||="));
+        QVERIFY(!w->save->isEnabled());
+    }
+
     // A project without sheets whose showing failed (the settings file cannot be written):
-    // the fields still show the earlier project, and nothing typed there is written into it.
+    // the fields no longer show the earlier project, and nothing typed there is written into
+    // the one not shown.
     void infoOfAProjectNotShownIsNotSaved()
     {
         TWindowFixture fx;
@@ -562,7 +583,7 @@ private slots:
         QVERIFY(QDir().mkdir(fx.SettingsFile));
         TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Lone.lng")));
         QCOMPARE(fx.Errors.size(), 1);
-        QCOMPARE(w->TAuteur->text(), QStringLiteral("Jane"));
+        QVERIFY(w->TAuteur->text().isEmpty());
         QTest::mouseClick(w->TAuteur, Qt::LeftButton);
         TWindowFixture::Type(QStringLiteral("!"));
         QTest::mouseClick(w->save, Qt::LeftButton);
