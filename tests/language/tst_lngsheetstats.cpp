@@ -2,10 +2,13 @@
 // project reads them for the grid.
 
 #include "LngKeyFold.h"
+#include "LngMarkers.h"
+#include "TLngSheetPair.h"
 #include "TLngSheetStats.h"
 #include "TestFiles.h"
 #include "UProject.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,6 +64,7 @@ class TestLngSheetStats : public QObject
 private slots:
     void count_data();
     void count();
+    void pairingReadsAsTheProject();
     void windows1252MatchingIsNoLooserThanFolding();
     void countAllInOrder();
 };
@@ -151,6 +155,65 @@ void TestLngSheetStats::count()
     QCOMPARE(project.EntryCount(), 0);
     // The grid's rows give the same figures.
     QCOMPARE(walk(project, sheet), expected);
+}
+
+// Many sheets made at random from keys that differ only in case (in the Windows-1252 letters
+// too), each translation its reference's keys in order with now and then one change (a key
+// dropped, repeated, moved, added, its case changed, a comment or bare line between): the
+// pairing reads every entry as the project does.
+void TestLngSheetStats::pairingReadsAsTheProject()
+{
+    const QList<QByteArray> keys{"a", "A", "b", "B", "cl\xe9", "CL\xc9", "\xff", "\x9f", "\xb5",
+                                 "\xdf", "k1", "K1", "x y", ""};
+    QRandomGenerator random(20261214);
+    QByteArray reference;
+    QByteArray translation;
+    QStringList sheets;
+    for (int sheet = 0; sheet < 400; ++sheet) {
+        const QByteArray name = "S" + QByteArray::number(sheet);
+        sheets << QString::fromLatin1(name);
+        QList<QByteArray> refKeys;
+        const int count = int(random.bounded(6));
+        for (int i = 0; i < count; ++i)
+            refKeys << keys[random.bounded(int(keys.size()))];
+        reference += "[" + name + "]\r\n";
+        for (const QByteArray &k : std::as_const(refKeys))
+            reference += k + "=R" + QByteArray::number(random.bounded(3)) + " %d\r\n";
+        QList<QByteArray> trLines;
+        for (const QByteArray &k : std::as_const(refKeys))
+            trLines << k + "=T" + QByteArray::number(random.bounded(4)) + (random.bounded(2) ? " %d" : "");
+        if (!trLines.isEmpty() && random.bounded(2)) {
+            const int at = int(random.bounded(int(trLines.size())));
+            switch (random.bounded(6)) {
+            case 0: trLines.removeAt(at); break;
+            case 1: trLines.append(trLines[at].first(trLines[at].indexOf('=')) + "=again"); break;
+            case 2: trLines.move(at, int(random.bounded(int(trLines.size())))); break;
+            case 3: trLines.insert(at, keys[random.bounded(int(keys.size()))] + "=extra %s"); break;
+            case 4: trLines[at] = trLines[at].toUpper(); break;
+            default: trLines.insert(at, random.bounded(2) ? QByteArray("; a=%d") : QByteArray("bare")); break;
+            }
+        }
+        translation += "[" + name + "]\r\n";
+        for (const QByteArray &l : std::as_const(trLines))
+            translation += l + "\r\n";
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), reference);
+    writeBytes(dir.filePath("tr.lng"), translation);
+    TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));
+    for (const QString &sheet : std::as_const(sheets)) {
+        const TLngSheetPair pair(project, sheet);
+        project.SelectSheet(sheet);
+        QCOMPARE(pair.Count(), project.EntryCount());
+        for (int i = 0; i < pair.Count(); ++i) {
+            QCOMPARE(pair.Translation(i), project.GetTranslation(i));
+            QCOMPARE(pair.Original(i), project.GetOriginal(i));
+            QCOMPARE(pair.HasMarkerProblem(i),
+                     !IsUntranslated(pair.Translation(i))
+                         && !CheckMarkers(project.GetOriginal(i), project.GetTranslation(i)).isEmpty());
+        }
+    }
 }
 
 void TestLngSheetStats::windows1252MatchingIsNoLooserThanFolding()
