@@ -4,7 +4,9 @@
 //   velmora-aids-bench [--quick] [--reps N] [--dir FOLDER]
 //
 // 1. A project whose reference and translation files are about 100 MB each (10 MB with
-//    --quick): reading both files; the counts of every sheet; the suggestion index.
+//    --quick): reading both files into fresh memory; then, each as the first pass after a
+//    reading of its own, the counts of every sheet, the suggestion index, and both in the one
+//    pass the window makes.
 // 2. The main window on a sheet of 2,000 and of 200,000 entries (20,000 with --quick): one
 //    keystroke in the cell editor, which updates the sheet's count, the list's tooltip and the
 //    row's tint; the two times should be alike.
