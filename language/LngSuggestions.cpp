@@ -6,8 +6,10 @@
 #include "UProject.h"
 
 #include <QRandomGenerator>
+#include <QVarLengthArray>
 
 #include <array>
+#include <limits>
 #include <cstring>
 
 namespace {
@@ -178,8 +180,10 @@ void TLngSuggestions::Clear()
     FLists.clear();
     FTexts.clear();
     FNonEmpty = 0;
-    FRaw.clear();
-    FRawUsed = 0;
+    FMode = TMode::Unset;
+    FRawTexts.clear();
+    FSlots.clear();
+    FOwned.clear();
     FSeen = 0;
     FBuffers.clear();
 }
@@ -194,46 +198,168 @@ qsizetype TLngSuggestions::listOf(const QByteArray &Reference, bool Copied)
     return *it;
 }
 
-qsizetype TLngSuggestions::rawListOf(LngFold::TRule Rule, QByteArrayView Raw) const
+quint32 TLngSuggestions::rawHash(QByteArrayView Bytes) const
 {
-    if (FRaw.empty())
+    return quint32(RawHash(Bytes, FSeed));
+}
+
+qint32 TLngSuggestions::findRaw(QByteArrayView Bytes, quint32 Hash) const
+{
+    if (FSlots.empty())
         return -1;
-    const quint64 hash = RawHash(Raw, FSeed);
-    const size_t mask = FRaw.size() - 1;
-    for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
-        const TRawText &t = FRaw[i];
-        if (t.list < 0)
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = Hash & mask;; i = (i + 1) & mask) {
+        const TSlot &s = FSlots[i];
+        if (s.text < 0)
             return -1;
-        if (t.hash == hash && t.rule == Rule && t.size == Raw.size()
-            && (t.size == 0 || std::memcmp(t.data, Raw.data(), size_t(t.size)) == 0))
-            return t.list;
+        if (s.hash != Hash)
+            continue;
+        const TRawText &t = FRawTexts[size_t(s.text)];
+        if (t.size == quint32(Bytes.size())
+            && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0))
+            return s.text;
     }
 }
 
-void TLngSuggestions::putRaw(LngFold::TRule Rule, QByteArrayView Raw, qsizetype List)
+void TLngSuggestions::grow()
 {
-    if ((FRawUsed + 1) * 2 > qsizetype(FRaw.size())) {
-        if (FRaw.empty())
-            FSeed = QRandomGenerator::global()->generate64();
-        std::vector<TRawText> old(FRaw.empty() ? 64 : FRaw.size() * 2);
-        old.swap(FRaw);
-        const size_t mask = FRaw.size() - 1;
-        for (const TRawText &t : old) {
-            if (t.list < 0)
-                continue;
-            size_t i = size_t(t.hash) & mask;
-            while (FRaw[i].list >= 0)
-                i = (i + 1) & mask;
-            FRaw[i] = t;
-        }
+    std::vector<TSlot> old(FSlots.empty() ? 64 : FSlots.size() * 2);
+    old.swap(FSlots);
+    const size_t mask = FSlots.size() - 1;
+    for (const TSlot &s : old) {
+        if (s.text < 0)
+            continue;
+        size_t i = s.hash & mask;
+        while (FSlots[i].text >= 0)
+            i = (i + 1) & mask;
+        FSlots[i] = s;
     }
-    const quint64 hash = RawHash(Raw, FSeed);
-    const size_t mask = FRaw.size() - 1;
-    size_t i = size_t(hash) & mask;
-    while (FRaw[i].list >= 0)
-        i = (i + 1) & mask;
-    FRaw[i] = TRawText{Raw.data(), Raw.size(), hash, List, Rule};
-    ++FRawUsed;
+}
+
+void TLngSuggestions::prefetch(quint32 Hash) const
+{
+    if (!FSlots.empty())
+        __builtin_prefetch(&FSlots[Hash & (FSlots.size() - 1)]);
+}
+
+size_t TLngSuggestions::slotOf(QByteArrayView Bytes, quint32 Hash)
+{
+    if ((qsizetype(FRawTexts.size()) + 1) * 2 > qsizetype(FSlots.size()))
+        grow();
+    const size_t mask = FSlots.size() - 1;
+    for (size_t i = Hash & mask;; i = (i + 1) & mask) {
+        const TSlot &s = FSlots[i];
+        if (s.text < 0)
+            return i;
+        if (s.hash != Hash)
+            continue;
+        const TRawText &t = FRawTexts[size_t(s.text)];
+        if (t.size == quint32(Bytes.size())
+            && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0))
+            return i;
+    }
+}
+
+qint32 TLngSuggestions::addRaw(const TRawText &Text, quint32 Hash)
+{
+    const size_t slot = slotOf(QByteArrayView(Text.data, qsizetype(Text.size)), Hash);
+    const auto index = qint32(FRawTexts.size());
+    FRawTexts.push_back(Text);
+    FSlots[slot] = TSlot{Hash, index};
+    return index;
+}
+
+bool TLngSuggestions::canonicalBytes(const QString &Text, QByteArray &Bytes) const
+{
+    if (FRule == LngFold::TRule::Ansi) {
+        if (!LngCodec::EncodeAnsi(Text, Bytes))
+            return false;
+    } else {
+        Bytes = Text.toUtf8();
+        if (!PlainUtf8(Bytes))
+            return false;
+    }
+    if (Bytes.size() > qsizetype(std::numeric_limits<quint32>::max()))
+        return false;
+    return LngFold::TKey{FRule, LngFold::TName(QByteArrayView(Bytes))}.Text() == Text;
+}
+
+qsizetype TLngSuggestions::promote(qint32 Text)
+{
+    TRawText &t = FRawTexts[size_t(Text)];
+    if (t.list >= 0)
+        return t.list;
+    const QByteArrayView bytes(t.data, qsizetype(t.size));
+    const QByteArray text = LngFold::TKey{FRule, LngFold::TName(bytes)}.Text().toUtf8();
+    const qsizetype list = listOf(text, false);
+    const QByteArrayView translation(t.translation, qsizetype(t.translationSize));
+    const QByteArray translated =
+        LngFold::TKey{t.translationRule, LngFold::TName(translation)}.Text().toUtf8();
+    // Seen before every candidate to come; already counted among the texts with a translation.
+    QList<TCandidate> &candidates = FLists[size_t(list)];
+    if (candidates.isEmpty()) {
+        candidates.append({translated, 1, -1, translation, t.translationRule, true});
+    } else {
+        // Not met (a pending text has no list), but harmless: counted once.
+        countText(candidates, translated, false, translation, t.translationRule);
+        --FNonEmpty;
+    }
+    t.list = qint32(list);
+    t.translation = nullptr;
+    t.translationSize = 0;
+    return list;
+}
+
+void TLngSuggestions::useRule(LngFold::TRule Rule)
+{
+    if (FMode == TMode::Mixed || (FMode == TMode::OneRule && FRule == Rule))
+        return;
+    if (FMode == TMode::OneRule) {
+        // A second rule: every text gets its list, and the lookup by bytes ends.
+        for (qint32 i = 0; i < qint32(FRawTexts.size()); ++i)
+            promote(i);
+        FRawTexts.clear();
+        FSlots.clear();
+        FOwned.clear();
+        FMode = TMode::Mixed;
+        return;
+    }
+    FMode = TMode::OneRule;
+    FRule = Rule;
+    FSeed = QRandomGenerator::global()->generate64();
+    // The texts given as strings so far are found by their bytes from now on too.
+    for (auto it = FTexts.cbegin(); it != FTexts.cend(); ++it) {
+        QByteArray bytes;
+        if (!canonicalBytes(LngCodec::Utf8Decoder().decode(it.key()), bytes))
+            continue;
+        const QByteArray &kept = FOwned.emplace_back(std::move(bytes));
+        addRaw(TRawText{kept.constData(), nullptr, quint32(kept.size()), 0, qint32(*it),
+                        LngFold::TRule::Ansi},
+               rawHash(kept));
+    }
+}
+
+qsizetype TLngSuggestions::listOfText(const QString &Reference, bool Create)
+{
+    QByteArray bytes;
+    if (FMode == TMode::OneRule && canonicalBytes(Reference, bytes)) {
+        const quint32 hash = rawHash(bytes);
+        const qint32 known = findRaw(bytes, hash);
+        if (known >= 0)
+            return promote(known);
+        if (!Create)
+            return -1;
+        const qsizetype list = listOf(Reference.toUtf8(), false);
+        const QByteArray &kept = FOwned.emplace_back(std::move(bytes));
+        addRaw(TRawText{kept.constData(), nullptr, quint32(kept.size()), 0, qint32(list),
+                        LngFold::TRule::Ansi},
+               hash);
+        return list;
+    }
+    if (Create)
+        return listOf(Reference.toUtf8(), false);
+    const auto it = FTexts.constFind(Reference.toUtf8());
+    return it == FTexts.constEnd() ? -1 : *it;
 }
 
 bool TLngSuggestions::countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw,
@@ -274,18 +400,18 @@ void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    countText(FLists[size_t(listOf(Reference.toUtf8(), false))], Translation.toUtf8(), false);
+    countText(FLists[size_t(listOfText(Reference, true))], Translation.toUtf8(), false);
 }
 
 void TLngSuggestions::Remove(const QString &Reference, const QString &Translation)
 {
     if (IsUntranslated(Translation))
         return;
-    const auto it = FTexts.constFind(Reference.toUtf8());
-    if (it == FTexts.constEnd())
+    const qsizetype list = listOfText(Reference, false);
+    if (list < 0)
         return;
     const QByteArray text = Translation.toUtf8();
-    QList<TCandidate> &candidates = FLists[size_t(*it)];
+    QList<TCandidate> &candidates = FLists[size_t(list)];
     for (qsizetype i = 0; i < candidates.size(); ++i) {
         if (candidates[i].Text == text) {
             if (--candidates[i].Count == 0) {
@@ -308,36 +434,83 @@ void TLngSuggestions::KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes)
     FBuffers.push_back(Bytes);
 }
 
+void TLngSuggestions::addByText(const TLngSheetLines &Reference,
+                                const TLngSheetPair::TValue &Original,
+                                const TLngSheetLines &Translation,
+                                const TLngSheetPair::TValue &Value, QByteArray &ReferenceScratch,
+                                QByteArray &TranslationScratch)
+{
+    bool referenceCopied = false, translationCopied = false;
+    const QByteArray text = Utf8Of(Reference, Original, ReferenceScratch, referenceCopied);
+    // A text with bytes of its own under the index's rule may be known by them.
+    const qsizetype list = FMode == TMode::OneRule
+                               ? listOfText(LngCodec::Utf8Decoder().decode(text), true)
+                               : listOf(text, referenceCopied);
+    QList<TCandidate> &candidates = FLists[size_t(list)];
+    if (!Value.isText && countRaw(candidates, Value.bytes, Translation.rule))
+        return;
+    const QByteArray translated = Utf8Of(Translation, Value, TranslationScratch, translationCopied);
+    countText(candidates, translated, translationCopied,
+              Value.isText ? QByteArrayView() : Value.bytes, Translation.rule);
+}
+
 void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
 {
     const TLngSheetLines &reference = Pair.OriginalLines();
     const TLngSheetLines &translation = Pair.TranslationLines();
     KeepBuffer(reference.bytes);
     KeepBuffer(translation.bytes);
-    // Texts re-encoded go to scratch buffers and are copied only when the index keeps them:
-    // most texts of a project stand many times.
+    useRule(reference.rule);
     QByteArray referenceScratch, translationScratch;
-    bool referenceCopied = false, translationCopied = false;
+    bool translationCopied = false;
+    // The hashes of the sheet's reference texts first, each slot asked for ahead of its use: a
+    // project of mostly distinct texts makes a large table, mostly outside the caches.
+    constexpr int Ahead = 8;
+    QVarLengthArray<quint32, 256> hashes(Pair.Count());
+    const bool byBytes = FMode == TMode::OneRule;
+    if (byBytes) {
+        for (int i = 0; i < Pair.Count(); ++i) {
+            hashes[i] = 0;
+            if (Pair.Untranslated(i))
+                continue;
+            const TLngSheetPair::TValue original = Pair.OriginalValue(i);
+            if (!original.isText)
+                hashes[i] = rawHash(original.bytes);
+        }
+    }
     for (int i = 0; i < Pair.Count(); ++i) {
+        if (byBytes && i + Ahead < Pair.Count())
+            prefetch(hashes[i + Ahead]);
         if (Pair.Untranslated(i))
             continue;
-        // The reference text found by its bytes when met before; else in UTF-8, and its bytes
-        // remembered.
         const TLngSheetPair::TValue original = Pair.OriginalValue(i);
-        qsizetype list = original.isText ? -1 : rawListOf(reference.rule, original.bytes);
-        if (list < 0) {
-            const QByteArray text = Utf8Of(reference, original, referenceScratch, referenceCopied);
-            list = listOf(text, referenceCopied);
-            if (!original.isText)
-                putRaw(reference.rule, original.bytes, list);
-        }
-        QList<TCandidate> &candidates = FLists[size_t(list)];
         const TLngSheetPair::TValue value = Pair.TranslationValue(i);
-        if (!value.isText && countRaw(candidates, value.bytes, translation.rule))
+        // The common case: both texts are bytes of their files, the reference's in the form
+        // the index keys them by.
+        if (!byBytes || original.isText || value.isText
+            || original.bytes.size() > qsizetype(std::numeric_limits<quint32>::max())
+            || value.bytes.size() > qsizetype(std::numeric_limits<quint32>::max())
+            || (FRule == LngFold::TRule::Unicode && !PlainUtf8(original.bytes))) {
+            addByText(reference, original, translation, value, referenceScratch, translationScratch);
+            continue;
+        }
+        const quint32 hash = hashes[i];
+        const size_t slot = slotOf(original.bytes, hash);
+        if (FSlots[slot].text < 0) {
+            // Translated here only, so far: two spans, nothing allocated.
+            FSlots[slot] = TSlot{hash, qint32(FRawTexts.size())};
+            FRawTexts.push_back(TRawText{original.bytes.data(), value.bytes.data(),
+                                         quint32(original.bytes.size()),
+                                         quint32(value.bytes.size()), -1, translation.rule});
+            ++FNonEmpty;
+            continue;
+        }
+        QList<TCandidate> &candidates = FLists[size_t(promote(FSlots[slot].text))];
+        if (countRaw(candidates, value.bytes, translation.rule))
             continue;   // a translation met before, recognised without converting it
-        const QByteArray translated = Utf8Of(translation, value, translationScratch, translationCopied);
-        countText(candidates, translated, translationCopied,
-                  value.isText ? QByteArrayView() : value.bytes, translation.rule);
+        const QByteArray translated =
+            Utf8Of(translation, value, translationScratch, translationCopied);
+        countText(candidates, translated, translationCopied, value.bytes, translation.rule);
     }
 }
 
@@ -348,11 +521,26 @@ void TLngSuggestions::AddSheet(const TLngProject &Project, const QString &Sheet)
 
 QString TLngSuggestions::Best(const QString &Reference) const
 {
-    const auto it = FTexts.constFind(Reference.toUtf8());
-    if (it == FTexts.constEnd())
-        return {};
+    qsizetype list = -1;
+    QByteArray bytes;
+    if (FMode == TMode::OneRule && canonicalBytes(Reference, bytes)) {
+        const qint32 known = findRaw(bytes, rawHash(bytes));
+        if (known < 0)
+            return {};
+        const TRawText &t = FRawTexts[size_t(known)];
+        if (t.list < 0) {
+            const QByteArrayView translation(t.translation, qsizetype(t.translationSize));
+            return LngFold::TKey{t.translationRule, LngFold::TName(translation)}.Text();
+        }
+        list = t.list;
+    } else {
+        const auto it = FTexts.constFind(Reference.toUtf8());
+        if (it == FTexts.constEnd())
+            return {};
+        list = *it;
+    }
     const TCandidate *best = nullptr;
-    for (const TCandidate &c : FLists[size_t(*it)]) {
+    for (const TCandidate &c : FLists[size_t(list)]) {
         if (!best || c.Count > best->Count
             || (c.Count == best->Count && c.FirstSeen < best->FirstSeen))
             best = &c;

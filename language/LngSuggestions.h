@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LngFold.h"
+#include "TLngSheetPair.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -14,15 +15,17 @@
 
 class TLngBuffer;
 class TLngProject;
-class TLngSheetPair;
 
 // Which translations the project already gives each reference text, so that an untranslated
 // entry can be offered the translation of an identical text elsewhere. Texts compare exactly
 // (case and blanks count). Every translated entry counts once; the suggestion for a text is
 // its most frequent translation, the one seen first on a tie.
 //
-// Texts are held in UTF-8, as spans of the files' bytes wherever those already are that form:
-// a whole project is indexed without decoding its texts, and only a suggestion asked for is.
+// Built for a whole project without decoding its texts: a reference text is found by its bytes
+// in the reference file, and a text met in one translated entry only (most texts of a project)
+// is held as two spans of the files' bytes, nothing allocated for it; it gets a list of
+// candidates in UTF-8 when a second entry with that text is translated, or when the window
+// adds or removes one. Only a suggestion asked for is decoded.
 class TLngSuggestions
 {
 public:
@@ -52,12 +55,31 @@ private:
         LngFold::TRule RawRule = LngFold::TRule::Ansi;
         bool HasRaw = false;
     };
+    // A reference text as the reference files hold it (their one rule, FRule): its bytes (in a
+    // file, or in FOwned for a text given as a string), and either its list of candidates or,
+    // while one entry only translates it, that translation's bytes.
+    struct TRawText
+    {
+        const char *data;
+        const char *translation;   // while pending
+        quint32 size;
+        quint32 translationSize;
+        qint32 list;               // -1: pending
+        LngFold::TRule translationRule;
+    };
+    struct TSlot
+    {
+        quint32 hash = 0;
+        qint32 text = -1;          // index in FRawTexts; -1: free
+    };
+    enum class TMode { Unset, OneRule, Mixed };
+
     // The list of candidates of a reference text (UTF-8), made when the text is new. Copied:
     // the text points into a scratch buffer, to be copied if kept.
     qsizetype listOf(const QByteArray &Reference, bool Copied);
-    // A reference text as a file holds it (bytes under Rule), met before: its list, or -1.
-    qsizetype rawListOf(LngFold::TRule Rule, QByteArrayView Raw) const;
-    void putRaw(LngFold::TRule Rule, QByteArrayView Raw, qsizetype List);
+    // The list of a text given as a string (made when Create), its pending form made a list;
+    // -1 when there is none.
+    qsizetype listOfText(const QString &Reference, bool Create);
     // Counts one entry translated as Raw under Rule when a candidate holds those very bytes.
     static bool countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw, LngFold::TRule Rule);
     // Counts one entry translated as Translation (UTF-8); Raw, when not empty, is the same text
@@ -66,25 +88,38 @@ private:
                    QByteArrayView Raw = {}, LngFold::TRule Rule = LngFold::TRule::Ansi);
     void KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes);
 
-    // The candidates of every reference text met (a text whose last candidate was removed
-    // keeps its empty list), found by the text in UTF-8.
+    // The bytes a text has under FRule, when they read back as that very text.
+    bool canonicalBytes(const QString &Text, QByteArray &Bytes) const;
+    qint32 findRaw(QByteArrayView Bytes, quint32 Hash) const;
+    qint32 addRaw(const TRawText &Text, quint32 Hash);
+    // The slot where Bytes stand, or the free slot where they would go (room made first).
+    size_t slotOf(QByteArrayView Bytes, quint32 Hash);
+    void grow();
+    void prefetch(quint32 Hash) const;
+    quint32 rawHash(QByteArrayView Bytes) const;
+    // Gives a pending text its list, holding its one translation.
+    qsizetype promote(qint32 Text);
+    // Binds the index to the reference files' rule, or leaves the lookup by bytes when a second
+    // rule comes (every text then has its list).
+    void useRule(LngFold::TRule Rule);
+    // The AddSheet step of one translated entry through the UTF-8 texts.
+    void addByText(const TLngSheetLines &Reference, const TLngSheetPair::TValue &Original,
+                   const TLngSheetLines &Translation, const TLngSheetPair::TValue &Value,
+                   QByteArray &ReferenceScratch, QByteArray &TranslationScratch);
+
+    // The candidates of every reference text with a list (a text whose last candidate was
+    // removed keeps its empty list), found by the text in UTF-8.
     std::deque<QList<TCandidate>> FLists;
     QHash<QByteArray, qsizetype> FTexts;
-    qsizetype FNonEmpty = 0;
-    // The reference texts met in files, by their bytes, so that a text met again needs neither
-    // converting nor the UTF-8 look-up: open addressing, a power of two of slots.
-    struct TRawText
-    {
-        const char *data = nullptr;
-        qsizetype size = 0;
-        quint64 hash = 0;
-        qsizetype list = -1;   // -1: a free slot
-        LngFold::TRule rule = LngFold::TRule::Ansi;
-    };
-    std::vector<TRawText> FRaw;
-    qsizetype FRawUsed = 0;
+    qsizetype FNonEmpty = 0;   // texts with a translation: lists not empty, and pending texts
+    // Every reference text known and expressible under FRule, by its bytes (OneRule mode).
+    TMode FMode = TMode::Unset;
+    LngFold::TRule FRule = LngFold::TRule::Ansi;
+    std::deque<TRawText> FRawTexts;
+    std::vector<TSlot> FSlots;   // open addressing, a power of two of them
+    std::deque<QByteArray> FOwned;
     quint64 FSeed = 0;
     qint64 FSeen = 0;
-    // The files' bytes that keys and candidates may point into.
+    // The files' bytes that texts and candidates may point into.
     std::vector<std::shared_ptr<const TLngBuffer>> FBuffers;
 };

@@ -252,6 +252,47 @@ private slots:
         QCOMPARE(index.Size(), 3);
     }
 
+    // A text translated in one entry only is held by its bytes until the window adds or removes
+    // a translation of it, or a second entry translates it; the answers are the same throughout,
+    // also for texts the window gave before the first sheet.
+    void textsMetOnceFollowTheWindow()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QLatin1Char('/');
+        QDir().mkpath(folder + QStringLiteral("Translate"));
+        TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"),
+                              "[A]\r\nk1=Texte \xE0 part\r\nk2=Deux\r\nk3=Deux\r\n");
+        TestFiles::writeBytes(folder + QStringLiteral("T.lng"), "[A]\r\nk1=Apart\r\nk2=Two\r\n");
+        const TLngProject project(folder + QStringLiteral("T.lng"), folder);
+        const QString apart = QString::fromUtf8("Texte à part");
+
+        TLngSuggestions index;
+        index.AddSheet(project, QStringLiteral("A"));
+        QCOMPARE(index.Size(), 2);
+        QCOMPARE(index.Best(apart), QStringLiteral("Apart"));
+        QCOMPARE(index.Best(QStringLiteral("Deux")), QStringLiteral("Two"));
+        index.Add(QStringLiteral("Deux"), QStringLiteral("Second"));
+        QCOMPARE(index.Best(QStringLiteral("Deux")), QStringLiteral("Two"));   // a tie: first seen
+        index.Add(QStringLiteral("Deux"), QStringLiteral("Second"));
+        QCOMPARE(index.Best(QStringLiteral("Deux")), QStringLiteral("Second"));
+        index.Remove(apart, QStringLiteral("Apart"));
+        QCOMPARE(index.Best(apart), QString());
+        QCOMPARE(index.Size(), 1);
+        index.Add(apart, QStringLiteral("Aside"));
+        QCOMPARE(index.Best(apart), QStringLiteral("Aside"));
+        QCOMPARE(index.Size(), 2);
+
+        // Given by the window before the first sheet, then met in the file.
+        TLngSuggestions early;
+        early.Add(QStringLiteral("Deux"), QStringLiteral("Before"));
+        early.AddSheet(project, QStringLiteral("A"));
+        QCOMPARE(early.Size(), 2);
+        QCOMPARE(early.Best(QStringLiteral("Deux")), QStringLiteral("Before"));
+        early.AddSheet(project, QStringLiteral("A"));
+        QCOMPARE(early.Best(QStringLiteral("Deux")), QStringLiteral("Two"));
+        QCOMPARE(early.Best(apart), QStringLiteral("Apart"));
+    }
+
     // The walk gives each entry what the project gives it after SelectSheet, and leaves the
     // project's current sheet alone.
     void walkReadsAsTheProject_data()
