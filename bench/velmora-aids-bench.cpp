@@ -97,6 +97,39 @@ bool WriteTranslationOf(const QString &Reference, const QString &Translation)
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
 }
 
+// A copy of a language file in which every non-empty value ends in " #" and its entry's number
+// (entries counted from the top), so that no two texts are alike; a translation written line
+// by line from its reference keeps their numbers in step.
+bool WriteDistinctOf(const QString &From, const QString &To)
+{
+    QFile in(From);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QByteArray out;
+    out.reserve(bytes.size() + bytes.size() / 8);
+    qint64 entry = 0;
+    qsizetype from = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        end = end < 0 ? bytes.size() : end + 1;
+        QByteArray line = bytes.mid(from, end - from);
+        from = end;
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0 && !line.startsWith('[') && !line.startsWith(';')) {
+            ++entry;
+            const QByteArray value = line.mid(eq + 1).trimmed();
+            if (!value.isEmpty())
+                line = line.left(eq + 1) + value + " #" + QByteArray::number(entry) + "\r\n";
+        }
+        out += line;
+    }
+    QFile file(To);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+bool MeasureProject(const QString &Folder, int Reps, qint64 Entries);
+
 bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
 {
     const QString reference = Folder + QStringLiteral("Translate/Project.lng");
@@ -114,7 +147,31 @@ bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
     std::printf("\nProject: %d sheets, %lld entries, reference %.1f MB, translation %.1f MB\n",
                 stats.sheets, stats.entries, double(stats.bytes) / 1e6,
                 double(QFileInfo(translation).size()) / 1e6);
+    if (!MeasureProject(Folder, Reps, stats.entries))
+        return false;
 
+    // The same project with every text distinct, as in a program whose texts seldom repeat: the
+    // generator draws its texts from a small vocabulary, which favours the suggestion index.
+    const QString distinct = Folder + QStringLiteral("Distinct/");
+    QDir().mkpath(distinct + QStringLiteral("Translate"));
+    QDir().mkpath(distinct + QStringLiteral("Work"));
+    if (!WriteDistinctOf(reference, distinct + QStringLiteral("Translate/Project.lng"))
+        || !WriteDistinctOf(translation, distinct + QStringLiteral("Work/Project.lng"))) {
+        std::fprintf(stderr, "velmora-aids-bench: cannot write the files of every text distinct\n");
+        return false;
+    }
+    std::printf("\nThe same, every text distinct (each value followed by its entry's number): "
+                "reference %.1f MB, translation %.1f MB\n",
+                double(QFileInfo(distinct + QStringLiteral("Translate/Project.lng")).size()) / 1e6,
+                double(QFileInfo(distinct + QStringLiteral("Work/Project.lng")).size()) / 1e6);
+    return MeasureProject(distinct, Reps, stats.entries);
+}
+
+// Reads the project of Folder (Work/Project.lng against Translate/Project.lng) and prints its
+// figures; false when the counts did not see Entries entries.
+bool MeasureProject(const QString &Folder, int Reps, qint64 Entries)
+{
+    const QString translation = Folder + QStringLiteral("Work/Project.lng");
     // Each figure is the first pass over a project just read, as when the window opens one:
     // the project is read into fresh memory (the allocator's free pages given back first, as a
     // program that reads its files once starts), then the step runs at once. Each step has a
@@ -176,7 +233,7 @@ bool ProjectFigures(const QString &Folder, bool Quick, int Reps)
                 "both, one pairing (the window)", qPrintable(Ms(both)), both / read, both / reread);
     std::printf("  (%lld entries counted, %lld distinct translated reference texts)\n",
                 counted, qint64(texts));
-    return counted == stats.entries;
+    return counted == Entries;
 }
 
 // The CPU time of one keystroke in the cell editor of a sheet of Entries entries.
