@@ -181,7 +181,7 @@ void TLngSuggestions::Clear()
     FTexts.clear();
     FNonEmpty = 0;
     FMode = TMode::Unset;
-    FRawTexts.clear();
+    FRawTexts = {};
     FSlots.clear();
     FOwned.clear();
     FSeen = 0;
@@ -214,7 +214,7 @@ qint32 TLngSuggestions::findRaw(QByteArrayView Bytes, quint32 Hash) const
             return -1;
         if (s.hash != Hash)
             continue;
-        const TRawText &t = FRawTexts[size_t(s.text)];
+        const TRawText &t = FRawTexts[s.text];
         if (t.size == quint32(Bytes.size())
             && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0))
             return s.text;
@@ -244,7 +244,7 @@ void TLngSuggestions::prefetch(quint32 Hash) const
 
 size_t TLngSuggestions::slotOf(QByteArrayView Bytes, quint32 Hash)
 {
-    if ((qsizetype(FRawTexts.size()) + 1) * 2 > qsizetype(FSlots.size()))
+    if ((qsizetype(FRawTexts.Size()) + 1) * 2 > qsizetype(FSlots.size()))
         grow();
     const size_t mask = FSlots.size() - 1;
     for (size_t i = Hash & mask;; i = (i + 1) & mask) {
@@ -253,7 +253,7 @@ size_t TLngSuggestions::slotOf(QByteArrayView Bytes, quint32 Hash)
             return i;
         if (s.hash != Hash)
             continue;
-        const TRawText &t = FRawTexts[size_t(s.text)];
+        const TRawText &t = FRawTexts[s.text];
         if (t.size == quint32(Bytes.size())
             && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0))
             return i;
@@ -263,8 +263,8 @@ size_t TLngSuggestions::slotOf(QByteArrayView Bytes, quint32 Hash)
 qint32 TLngSuggestions::addRaw(const TRawText &Text, quint32 Hash)
 {
     const size_t slot = slotOf(QByteArrayView(Text.data, qsizetype(Text.size)), Hash);
-    const auto index = qint32(FRawTexts.size());
-    FRawTexts.push_back(Text);
+    const auto index = qint32(FRawTexts.Size());
+    FRawTexts.Push(TRawText(Text));
     FSlots[slot] = TSlot{Hash, index};
     return index;
 }
@@ -286,7 +286,7 @@ bool TLngSuggestions::canonicalBytes(const QString &Text, QByteArray &Bytes) con
 
 qsizetype TLngSuggestions::promote(qint32 Text)
 {
-    TRawText &t = FRawTexts[size_t(Text)];
+    TRawText &t = FRawTexts[Text];
     if (t.list >= 0)
         return t.list;
     const QByteArrayView bytes(t.data, qsizetype(t.size));
@@ -316,9 +316,9 @@ void TLngSuggestions::useRule(LngFold::TRule Rule)
         return;
     if (FMode == TMode::OneRule) {
         // A second rule: every text gets its list, and the lookup by bytes ends.
-        for (qint32 i = 0; i < qint32(FRawTexts.size()); ++i)
+        for (qint32 i = 0; i < qint32(FRawTexts.Size()); ++i)
             promote(i);
-        FRawTexts.clear();
+        FRawTexts = {};
         FSlots.clear();
         FOwned.clear();
         FMode = TMode::Mixed;
@@ -465,10 +465,13 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     bool translationCopied = false;
     // The hashes of the sheet's reference texts first, each slot asked for ahead of its use: a
     // project of mostly distinct texts makes a large table, mostly outside the caches.
+    // A table still within the caches is served as well without.
     constexpr int Ahead = 8;
+    constexpr size_t LargeTable = size_t(1) << 20;
     QVarLengthArray<quint32, 256> hashes(Pair.Count());
     const bool byBytes = FMode == TMode::OneRule;
-    if (byBytes) {
+    const bool ahead = byBytes && FSlots.size() >= LargeTable;
+    if (ahead) {
         for (int i = 0; i < Pair.Count(); ++i) {
             hashes[i] = 0;
             if (Pair.Untranslated(i))
@@ -479,7 +482,7 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
         }
     }
     for (int i = 0; i < Pair.Count(); ++i) {
-        if (byBytes && i + Ahead < Pair.Count())
+        if (ahead && i + Ahead < Pair.Count())
             prefetch(hashes[i + Ahead]);
         if (Pair.Untranslated(i))
             continue;
@@ -494,18 +497,20 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
             addByText(reference, original, translation, value, referenceScratch, translationScratch);
             continue;
         }
-        const quint32 hash = hashes[i];
+        const quint32 hash = ahead ? hashes[i] : rawHash(original.bytes);
         const size_t slot = slotOf(original.bytes, hash);
         if (FSlots[slot].text < 0) {
             // Translated here only, so far: two spans, nothing allocated.
-            FSlots[slot] = TSlot{hash, qint32(FRawTexts.size())};
-            FRawTexts.push_back(TRawText{original.bytes.data(), value.bytes.data(),
+            FSlots[slot] = TSlot{hash, qint32(FRawTexts.Size())};
+            FRawTexts.Push(TRawText{original.bytes.data(), value.bytes.data(),
                                          quint32(original.bytes.size()),
                                          quint32(value.bytes.size()), -1, translation.rule});
             ++FNonEmpty;
             continue;
         }
-        QList<TCandidate> &candidates = FLists[size_t(promote(FSlots[slot].text))];
+        const qint32 known = FSlots[slot].text;
+        const qint32 list = FRawTexts[known].list;
+        QList<TCandidate> &candidates = FLists[size_t(list >= 0 ? list : promote(known))];
         if (countRaw(candidates, value.bytes, translation.rule))
             continue;   // a translation met before, recognised without converting it
         const QByteArray translated =
@@ -527,7 +532,7 @@ QString TLngSuggestions::Best(const QString &Reference) const
         const qint32 known = findRaw(bytes, rawHash(bytes));
         if (known < 0)
             return {};
-        const TRawText &t = FRawTexts[size_t(known)];
+        const TRawText &t = FRawTexts[known];
         if (t.list < 0) {
             const QByteArrayView translation(t.translation, qsizetype(t.translationSize));
             return LngFold::TKey{t.translationRule, LngFold::TName(translation)}.Text();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LngBlockList.h"
 #include "LngFold.h"
 #include "TLngSheetPair.h"
 
@@ -115,7 +116,7 @@ private:
     // Every reference text known and expressible under FRule, by its bytes (OneRule mode).
     TMode FMode = TMode::Unset;
     LngFold::TRule FRule = LngFold::TRule::Ansi;
-    std::deque<TRawText> FRawTexts;
+    TLngBlockList<TRawText, 10> FRawTexts;   // never moved as it grows
     std::vector<TSlot> FSlots;   // open addressing, a power of two of them
     std::deque<QByteArray> FOwned;
     quint64 FSeed = 0;
