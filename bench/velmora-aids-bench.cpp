@@ -57,13 +57,13 @@ QByteArray WithoutMarkers(QByteArray Text)
     return Text;
 }
 
-// A translation under way of the reference file at Reference: every third value left empty,
-// every fiftieth losing its first "|" (a marker problem), the others running longer than their
-// reference text (half its words again, without markers), as translations do; so the
-// translation is about as large as the reference.
-bool WriteTranslationOf(const QString &Reference, const QString &Translation)
+// Copies the language file From to To line by line, each entry line (one holding "=" outside
+// headers and comments) as Edit makes it, given the offset of its "=" and its number counted
+// from the top (from 1).
+bool RewriteEntries(const QString &From, const QString &To,
+                    const std::function<QByteArray(const QByteArray &, qsizetype, qint64)> &Edit)
 {
-    QFile in(Reference);
+    QFile in(From);
     if (!in.open(QIODevice::ReadOnly))
         return false;
     const QByteArray bytes = in.readAll();
@@ -74,58 +74,49 @@ bool WriteTranslationOf(const QString &Reference, const QString &Translation)
     while (from < bytes.size()) {
         qsizetype end = bytes.indexOf('\n', from);
         end = end < 0 ? bytes.size() : end + 1;
-        QByteArray line = bytes.mid(from, end - from);
+        const QByteArray line = bytes.mid(from, end - from);
         from = end;
         const qsizetype eq = line.indexOf('=');
-        if (eq > 0 && !line.startsWith('[') && !line.startsWith(';')) {
-            ++entry;
-            if (entry % 3 == 0) {
-                line = line.left(eq + 1) + "\r\n";
-            } else if (entry % 50 == 0) {
-                const qsizetype marker = line.indexOf('|', eq);
-                if (marker > 0)
-                    line.remove(marker, 1);
-            } else {
-                const QByteArray value = line.mid(eq + 1).trimmed();
-                line = line.left(eq + 1) + value + ' ' + WithoutMarkers(value.left(value.size() / 2))
-                       + "\r\n";
-            }
-        }
-        out += line;
-    }
-    QFile file(Translation);
-    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
-}
-
-// A copy of a language file in which every non-empty value ends in " #" and its entry's number
-// (entries counted from the top), so that no two texts are alike; a translation written line
-// by line from its reference keeps their numbers in step.
-bool WriteDistinctOf(const QString &From, const QString &To)
-{
-    QFile in(From);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = in.readAll();
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 8);
-    qint64 entry = 0;
-    qsizetype from = 0;
-    while (from < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', from);
-        end = end < 0 ? bytes.size() : end + 1;
-        QByteArray line = bytes.mid(from, end - from);
-        from = end;
-        const qsizetype eq = line.indexOf('=');
-        if (eq > 0 && !line.startsWith('[') && !line.startsWith(';')) {
-            ++entry;
-            const QByteArray value = line.mid(eq + 1).trimmed();
-            if (!value.isEmpty())
-                line = line.left(eq + 1) + value + " #" + QByteArray::number(entry) + "\r\n";
-        }
-        out += line;
+        if (eq > 0 && !line.startsWith('[') && !line.startsWith(';'))
+            out += Edit(line, eq, ++entry);
+        else
+            out += line;
     }
     QFile file(To);
     return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+// A translation under way of the reference file at Reference: every third value left empty,
+// every fiftieth losing its first "|" (a marker problem), the others running longer than their
+// reference text (half its words again, without markers), as translations do; so the
+// translation is about as large as the reference.
+bool WriteTranslationOf(const QString &Reference, const QString &Translation)
+{
+    return RewriteEntries(Reference, Translation, [](QByteArray Line, qsizetype Eq, qint64 Entry) {
+        if (Entry % 3 == 0)
+            return Line.left(Eq + 1) + "\r\n";
+        if (Entry % 50 == 0) {
+            const qsizetype marker = Line.indexOf('|', Eq);
+            if (marker > 0)
+                Line.remove(marker, 1);
+            return Line;
+        }
+        const QByteArray value = Line.mid(Eq + 1).trimmed();
+        return Line.left(Eq + 1) + value + ' ' + WithoutMarkers(value.left(value.size() / 2)) + "\r\n";
+    });
+}
+
+// A copy of a language file in which every non-empty value ends in " #" and its entry's number,
+// so that no two texts are alike; a translation written line by line from its reference keeps
+// their numbers in step.
+bool WriteDistinctOf(const QString &From, const QString &To)
+{
+    return RewriteEntries(From, To, [](const QByteArray &Line, qsizetype Eq, qint64 Entry) {
+        const QByteArray value = Line.mid(Eq + 1).trimmed();
+        if (value.isEmpty())
+            return Line;
+        return Line.left(Eq + 1) + value + " #" + QByteArray::number(Entry) + "\r\n";
+    });
 }
 
 bool MeasureProject(const QString &Folder, int Reps, qint64 Entries);

@@ -182,7 +182,7 @@ void TLngSuggestions::Clear()
     FNonEmpty = 0;
     FMode = TMode::Unset;
     FRawTexts = {};
-    FSlots.clear();
+    FSlots.Clear();
     FOwned.clear();
     FSeen = 0;
     FBuffers.clear();
@@ -203,69 +203,26 @@ quint32 TLngSuggestions::rawHash(QByteArrayView Bytes) const
     return quint32(RawHash(Bytes, FSeed));
 }
 
+bool TLngSuggestions::sameRaw(qint32 Text, QByteArrayView Bytes) const
+{
+    const TRawText &t = FRawTexts[Text];
+    return t.size == quint32(Bytes.size())
+           && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0);
+}
+
 qint32 TLngSuggestions::findRaw(QByteArrayView Bytes, quint32 Hash) const
 {
-    if (FSlots.empty())
-        return -1;
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = Hash & mask;; i = (i + 1) & mask) {
-        const TSlot &s = FSlots[i];
-        if (s.text < 0)
-            return -1;
-        if (s.hash != Hash)
-            continue;
-        const TRawText &t = FRawTexts[s.text];
-        if (t.size == quint32(Bytes.size())
-            && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0))
-            return s.text;
-    }
-}
-
-void TLngSuggestions::grow()
-{
-    std::vector<TSlot> old(FSlots.empty() ? 64 : FSlots.size() * 2);
-    old.swap(FSlots);
-    const size_t mask = FSlots.size() - 1;
-    for (const TSlot &s : old) {
-        if (s.text < 0)
-            continue;
-        size_t i = s.hash & mask;
-        while (FSlots[i].text >= 0)
-            i = (i + 1) & mask;
-        FSlots[i] = s;
-    }
-}
-
-void TLngSuggestions::prefetch(quint32 Hash) const
-{
-    if (!FSlots.empty())
-        __builtin_prefetch(&FSlots[Hash & (FSlots.size() - 1)]);
-}
-
-size_t TLngSuggestions::slotOf(QByteArrayView Bytes, quint32 Hash)
-{
-    if ((qsizetype(FRawTexts.Size()) + 1) * 2 > qsizetype(FSlots.size()))
-        grow();
-    const size_t mask = FSlots.size() - 1;
-    for (size_t i = Hash & mask;; i = (i + 1) & mask) {
-        const TSlot &s = FSlots[i];
-        if (s.text < 0)
-            return i;
-        if (s.hash != Hash)
-            continue;
-        const TRawText &t = FRawTexts[s.text];
-        if (t.size == quint32(Bytes.size())
-            && (t.size == 0 || std::memcmp(t.data, Bytes.data(), t.size) == 0))
-            return i;
-    }
+    return FSlots.Find(Hash, [&](qint32 k) { return sameRaw(k, Bytes); });
 }
 
 qint32 TLngSuggestions::addRaw(const TRawText &Text, quint32 Hash)
 {
-    const size_t slot = slotOf(QByteArrayView(Text.data, qsizetype(Text.size)), Hash);
+    const QByteArrayView bytes(Text.data, qsizetype(Text.size));
     const auto index = qint32(FRawTexts.Size());
+    const qint32 earlier = FSlots.PutFirst(Hash, index, [&](qint32 k) { return sameRaw(k, bytes); });
+    if (earlier >= 0)
+        return earlier;
     FRawTexts.Push(TRawText(Text));
-    FSlots[slot] = TSlot{Hash, index};
     return index;
 }
 
@@ -319,7 +276,7 @@ void TLngSuggestions::useRule(LngFold::TRule Rule)
         for (qint32 i = 0; i < qint32(FRawTexts.Size()); ++i)
             promote(i);
         FRawTexts = {};
-        FSlots.clear();
+        FSlots.Clear();
         FOwned.clear();
         FMode = TMode::Mixed;
         return;
@@ -467,10 +424,10 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     // project of mostly distinct texts makes a large table, mostly outside the caches.
     // A table still within the caches is served as well without.
     constexpr int Ahead = 8;
-    constexpr size_t LargeTable = size_t(1) << 20;
+    constexpr qint64 LargeTable = qint64(1) << 19;
     QVarLengthArray<quint32, 256> hashes(Pair.Count());
     const bool byBytes = FMode == TMode::OneRule;
-    const bool ahead = byBytes && FSlots.size() >= LargeTable;
+    const bool ahead = byBytes && FRawTexts.Size() >= LargeTable;
     if (ahead) {
         for (int i = 0; i < Pair.Count(); ++i) {
             hashes[i] = 0;
@@ -483,7 +440,7 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     }
     for (int i = 0; i < Pair.Count(); ++i) {
         if (ahead && i + Ahead < Pair.Count())
-            prefetch(hashes[i + Ahead]);
+            FSlots.Prefetch(hashes[i + Ahead]);
         if (Pair.Untranslated(i))
             continue;
         const TLngSheetPair::TValue original = Pair.OriginalValue(i);
@@ -498,17 +455,16 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
             continue;
         }
         const quint32 hash = ahead ? hashes[i] : rawHash(original.bytes);
-        const size_t slot = slotOf(original.bytes, hash);
-        if (FSlots[slot].text < 0) {
+        const auto added = qint32(FRawTexts.Size());
+        const qint32 known = addRaw(TRawText{original.bytes.data(), value.bytes.data(),
+                                             quint32(original.bytes.size()),
+                                             quint32(value.bytes.size()), -1, translation.rule},
+                                    hash);
+        if (known == added) {
             // Translated here only, so far: two spans, nothing allocated.
-            FSlots[slot] = TSlot{hash, qint32(FRawTexts.Size())};
-            FRawTexts.Push(TRawText{original.bytes.data(), value.bytes.data(),
-                                         quint32(original.bytes.size()),
-                                         quint32(value.bytes.size()), -1, translation.rule});
             ++FNonEmpty;
             continue;
         }
-        const qint32 known = FSlots[slot].text;
         const qint32 list = FRawTexts[known].list;
         QList<TCandidate> &candidates = FLists[size_t(list >= 0 ? list : promote(known))];
         if (countRaw(candidates, value.bytes, translation.rule))

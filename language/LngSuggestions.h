@@ -2,6 +2,7 @@
 
 #include "LngBlockList.h"
 #include "LngFold.h"
+#include "LngNameIndex.h"
 #include "TLngSheetPair.h"
 
 #include <QByteArray>
@@ -68,11 +69,6 @@ private:
         qint32 list;               // -1: pending
         LngFold::TRule translationRule;
     };
-    struct TSlot
-    {
-        quint32 hash = 0;
-        qint32 text = -1;          // index in FRawTexts; -1: free
-    };
     enum class TMode { Unset, OneRule, Mixed };
 
     // The list of candidates of a reference text (UTF-8), made when the text is new. Copied:
@@ -91,12 +87,10 @@ private:
 
     // The bytes a text has under FRule, when they read back as that very text.
     bool canonicalBytes(const QString &Text, QByteArray &Bytes) const;
+    bool sameRaw(qint32 Text, QByteArrayView Bytes) const;
     qint32 findRaw(QByteArrayView Bytes, quint32 Hash) const;
+    // The text of those bytes, added as given when new.
     qint32 addRaw(const TRawText &Text, quint32 Hash);
-    // The slot where Bytes stand, or the free slot where they would go (room made first).
-    size_t slotOf(QByteArrayView Bytes, quint32 Hash);
-    void grow();
-    void prefetch(quint32 Hash) const;
     quint32 rawHash(QByteArrayView Bytes) const;
     // Gives a pending text its list, holding its one translation.
     qsizetype promote(qint32 Text);
@@ -117,7 +111,7 @@ private:
     TMode FMode = TMode::Unset;
     LngFold::TRule FRule = LngFold::TRule::Ansi;
     TLngBlockList<TRawText, 10> FRawTexts;   // never moved as it grows
-    std::vector<TSlot> FSlots;   // open addressing, a power of two of them
+    TLngNameIndex FSlots;   // the texts by their bytes' hash
     std::deque<QByteArray> FOwned;
     quint64 FSeed = 0;
     qint64 FSeen = 0;
