@@ -12,6 +12,23 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
+namespace {
+
+// A project in Dir: the reference file Translate/T.lng and the translation T.lng.
+std::unique_ptr<TLngProject> MakeProject(const QTemporaryDir &Dir, const QByteArray &Reference,
+                                         const QByteArray &Translation)
+{
+    const QString folder = Dir.path() + QLatin1Char('/');
+    QDir().mkpath(folder + QStringLiteral("Translate"));
+    TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), Reference);
+    TestFiles::writeBytes(folder + QStringLiteral("T.lng"), Translation);
+    return std::make_unique<TLngProject>(folder + QStringLiteral("T.lng"), folder);
+}
+
+} // namespace
+
 class TestLngSuggestions : public QObject
 {
     Q_OBJECT
@@ -174,11 +191,8 @@ private slots:
         QFETCH(QByteArray, reference);
         QFETCH(QByteArray, translation);
         QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        QDir().mkpath(folder + QStringLiteral("Translate"));
-        TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), reference);
-        TestFiles::writeBytes(folder + QStringLiteral("T.lng"), translation);
-        TLngProject project(folder + QStringLiteral("T.lng"), folder);
+        const std::unique_ptr<TLngProject> owner = MakeProject(dir, reference, translation);
+        TLngProject &project = *owner;
 
         // The expected choice, from the decoded texts.
         struct TSeen { QStringList texts; QList<int> counts; };
@@ -225,18 +239,10 @@ private slots:
     void sameBytesInTwoEncodingsAreTwoTexts()
     {
         QTemporaryDir ansiDir, utf8Dir;
-        const auto project = [](const QTemporaryDir &Dir, const QByteArray &Reference,
-                                const QByteArray &Translation) {
-            const QString folder = Dir.path() + QLatin1Char('/');
-            QDir().mkpath(folder + QStringLiteral("Translate"));
-            TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), Reference);
-            TestFiles::writeBytes(folder + QStringLiteral("T.lng"), Translation);
-            return std::make_unique<TLngProject>(folder + QStringLiteral("T.lng"), folder);
-        };
         const QByteArray bom = "\xEF\xBB\xBF";
-        const auto ansi = project(ansiDir, "[A]\r\nk1=X\r\nk2=X\r\nk3=\xC3\xA9\r\n",
+        const auto ansi = MakeProject(ansiDir, "[A]\r\nk1=X\r\nk2=X\r\nk3=\xC3\xA9\r\n",
                                   "[A]\r\nk1=\xC3\xA9\r\nk3=Ansi\r\n");
-        const auto utf8 = project(utf8Dir, bom + "[A]\r\nk1=X\r\nk2=X\r\nk3=\xC3\xA9\r\n",
+        const auto utf8 = MakeProject(utf8Dir, bom + "[A]\r\nk1=X\r\nk2=X\r\nk3=\xC3\xA9\r\n",
                                   bom + "[A]\r\nk1=\xC3\xA9\r\nk2=\xC3\xA9\r\nk3=Utf8\r\n");
         TLngSuggestions index;
         index.AddSheet(*ansi, QStringLiteral("A"));
@@ -258,12 +264,10 @@ private slots:
     void textsMetOnceFollowTheWindow()
     {
         QTemporaryDir dir;
-        const QString folder = dir.path() + QLatin1Char('/');
-        QDir().mkpath(folder + QStringLiteral("Translate"));
-        TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"),
-                              "[A]\r\nk1=Texte \xE0 part\r\nk2=Deux\r\nk3=Deux\r\n");
-        TestFiles::writeBytes(folder + QStringLiteral("T.lng"), "[A]\r\nk1=Apart\r\nk2=Two\r\n");
-        const TLngProject project(folder + QStringLiteral("T.lng"), folder);
+        const std::unique_ptr<TLngProject> owner =
+            MakeProject(dir, "[A]\r\nk1=Texte \xE0 part\r\nk2=Deux\r\nk3=Deux\r\n",
+                        "[A]\r\nk1=Apart\r\nk2=Two\r\n");
+        const TLngProject &project = *owner;
         const QString apart = QString::fromUtf8("Texte à part");
 
         TLngSuggestions index;
