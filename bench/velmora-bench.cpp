@@ -75,7 +75,7 @@ double TimeMs(const std::function<void()> &f)
     // otherwise hand its already touched pages to the next reader, which then saves the page
     // faults that reading into fresh memory costs (and the order of the readers would count).
     if (gFreshMemory)
-        malloc_trim(0);
+        return BenchSupport::FreshCpuMs(f);
     const double start = BenchSupport::CpuNowMs();
     f();
     return BenchSupport::CpuNowMs() - start;

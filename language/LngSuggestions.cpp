@@ -5,7 +5,6 @@
 #include "TLngSheetPair.h"
 #include "UProject.h"
 
-#include <QRandomGenerator>
 #include <QVarLengthArray>
 
 #include <array>
@@ -145,28 +144,6 @@ QByteArray Utf8Of(const TLngSheetLines &Lines, const TLngSheetPair::TValue &Valu
     return QByteArray::fromRawData(Scratch.constData(), Scratch.size());
 }
 
-// A hash of bytes, eight at a time, for the look-up of texts by their bytes. The seed is drawn
-// once per index, so that no file can be made to collide on purpose.
-quint64 RawHash(QByteArrayView Bytes, quint64 Seed)
-{
-    const char *p = Bytes.data();
-    qsizetype n = Bytes.size();
-    quint64 h = Seed ^ (quint64(n) * 0x9E3779B97F4A7C15ull);
-    for (; n >= 8; p += 8, n -= 8) {
-        quint64 w;
-        std::memcpy(&w, p, 8);
-        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
-        h ^= h >> 29;
-    }
-    if (n > 0) {
-        quint64 w = 0;
-        std::memcpy(&w, p, size_t(n));
-        h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
-        h ^= h >> 29;
-    }
-    return h ^ (h >> 32);
-}
-
 // A lasting copy of a text that points into a scratch buffer.
 QByteArray Kept(const QByteArray &Text, bool Copied)
 {
@@ -198,9 +175,10 @@ qsizetype TLngSuggestions::listOf(const QByteArray &Reference, bool Copied)
     return *it;
 }
 
-quint32 TLngSuggestions::rawHash(QByteArrayView Bytes) const
+quint32 TLngSuggestions::rawHash(QByteArrayView Bytes)
 {
-    return quint32(RawHash(Bytes, FSeed));
+    // Qt's seeded hash: no file can be made to collide on purpose.
+    return quint32(qHash(Bytes, QHashSeed::globalSeed()));
 }
 
 bool TLngSuggestions::sameRaw(qint32 Text, QByteArrayView Bytes) const
@@ -283,7 +261,6 @@ void TLngSuggestions::useRule(LngFold::TRule Rule)
     }
     FMode = TMode::OneRule;
     FRule = Rule;
-    FSeed = QRandomGenerator::global()->generate64();
     // The texts given as strings so far are found by their bytes from now on too.
     for (auto it = FTexts.cbegin(); it != FTexts.cend(); ++it) {
         QByteArray bytes;

@@ -91,7 +91,7 @@ private:
     qint32 findRaw(QByteArrayView Bytes, quint32 Hash) const;
     // The text of those bytes, added as given when new.
     qint32 addRaw(const TRawText &Text, quint32 Hash);
-    quint32 rawHash(QByteArrayView Bytes) const;
+    static quint32 rawHash(QByteArrayView Bytes);
     // Gives a pending text its list, holding its one translation.
     qsizetype promote(qint32 Text);
     // Binds the index to the reference files' rule, or leaves the lookup by bytes when a second
@@ -113,7 +113,6 @@ private:
     TLngBlockList<TRawText, 10> FRawTexts;   // never moved as it grows
     TLngNameIndex FSlots;   // the texts by their bytes' hash
     std::deque<QByteArray> FOwned;
-    quint64 FSeed = 0;
     qint64 FSeen = 0;
     // The files' bytes that texts and candidates may point into.
     std::vector<std::shared_ptr<const TLngBuffer>> FBuffers;
