@@ -3,19 +3,43 @@
 #include <QVarLengthArray>
 #include <QtGlobal>
 
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <utility>
 
 // A hash index from a folded name to one item (a section or a line), open addressing over
 // the items' numbers. The caller supplies the hash and the equality test, so the index holds
-// no copy of any name: eight bytes a slot.
+// no copy of any name: eight bytes a slot. An empty slot is all zero bits, so that a large
+// table comes from the system as zeroed pages, written only where items land.
 class TLngNameIndex
 {
 public:
+    TLngNameIndex() = default;
+    TLngNameIndex(const TLngNameIndex &Other) = delete;
+    TLngNameIndex(TLngNameIndex &&Other) noexcept { swap(Other); }
+    TLngNameIndex &operator=(TLngNameIndex &&Other) noexcept
+    {
+        TLngNameIndex moved(std::move(Other));
+        swap(moved);
+        return *this;
+    }
+    TLngNameIndex &operator=(const TLngNameIndex &Other) = delete;
+    void swap(TLngNameIndex &Other) noexcept
+    {
+        FSlots.swap(Other.FSlots);
+        std::swap(FCapacity, Other.FCapacity);
+        std::swap(FUsed, Other.FUsed);
+        std::swap(FBuilt, Other.FBuilt);
+    }
+
     bool Built() const { return FBuilt; }
     void SetBuilt() { FBuilt = true; }
     void Clear()
     {
-        FSlots = {};
+        FSlots.reset();
+        FCapacity = 0;
         FUsed = 0;
         FBuilt = false;
     }
@@ -25,7 +49,7 @@ public:
         qsizetype cap = 16;
         while (cap * 3 < count * 4)
             cap *= 2;
-        if (cap > qsizetype(FSlots.size()))
+        if (size_t(cap) > FCapacity)
             rehash(cap);
     }
 
@@ -33,15 +57,15 @@ public:
     template<class Same>
     qint32 Find(quint32 hash, Same same) const
     {
-        if (FSlots.empty())
+        if (!FCapacity)
             return -1;
-        const size_t mask = FSlots.size() - 1;
+        const size_t mask = FCapacity - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             const TSlot &s = FSlots[i];
-            if (s.item < 0)
+            if (!s.item1)
                 return -1;
-            if (s.hash == hash && same(s.item))
-                return s.item;
+            if (s.hash == hash && same(qint32(s.item1 - 1)))
+                return qint32(s.item1 - 1);
         }
     }
 
@@ -87,34 +111,49 @@ public:
     // outside the caches, and fetching a few slots at once overlaps their waits.
     void Prefetch(quint32 hash) const
     {
-        if (!FSlots.empty())
-            __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
+        if (FCapacity)
+            __builtin_prefetch(&FSlots[hash & (FCapacity - 1)]);
     }
 
 private:
     struct TSlot
     {
-        quint32 hash = 0;
-        qint32 item = -1;
+        quint32 hash;
+        quint32 item1;   // the item + 1; 0: empty
     };
+    struct TFree
+    {
+        void operator()(TSlot *p) const { std::free(p); }
+    };
+    using TSlots = std::unique_ptr<TSlot[], TFree>;
+
+    static TSlots allocate(size_t capacity)
+    {
+        if (!capacity)
+            return {};
+        auto *p = static_cast<TSlot *>(std::calloc(capacity, sizeof(TSlot)));
+        if (!p)
+            throw std::bad_alloc();
+        return TSlots(p);
+    }
 
     template<class Same>
     qint32 put(quint32 hash, qint32 item, Same same, bool replace)
     {
-        if ((FUsed + 1) * 4 > qsizetype(FSlots.size()) * 3)
-            rehash(FSlots.empty() ? 16 : qsizetype(FSlots.size()) * 2);
-        const size_t mask = FSlots.size() - 1;
+        if ((FUsed + 1) * 4 > qsizetype(FCapacity) * 3)
+            rehash(FCapacity ? qsizetype(FCapacity) * 2 : 16);
+        const size_t mask = FCapacity - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
             TSlot &s = FSlots[i];
-            if (s.item < 0) {
-                s = TSlot{hash, item};
+            if (!s.item1) {
+                s = TSlot{hash, quint32(item) + 1};
                 ++FUsed;
                 return -1;
             }
-            if (s.hash == hash && same(s.item)) {
-                const qint32 old = s.item;
+            if (s.hash == hash && same(qint32(s.item1 - 1))) {
+                const auto old = qint32(s.item1 - 1);
                 if (replace)
-                    s.item = item;
+                    s.item1 = quint32(item) + 1;
                 return old;
             }
         }
@@ -122,21 +161,24 @@ private:
 
     void rehash(qsizetype capacity)
     {
-        std::vector<TSlot> old;
+        TSlots old = allocate(size_t(capacity));
         old.swap(FSlots);
-        FSlots.assign(size_t(capacity), TSlot{});
-        const size_t mask = FSlots.size() - 1;
-        for (const TSlot &s : old) {
-            if (s.item < 0)
+        const size_t oldCapacity = FCapacity;
+        FCapacity = size_t(capacity);
+        const size_t mask = FCapacity - 1;
+        for (size_t k = 0; k < oldCapacity; ++k) {
+            const TSlot &s = old[k];
+            if (!s.item1)
                 continue;
             size_t i = s.hash & mask;
-            while (FSlots[i].item >= 0)
+            while (FSlots[i].item1)
                 i = (i + 1) & mask;
             FSlots[i] = s;
         }
     }
 
-    std::vector<TSlot> FSlots;
+    TSlots FSlots;
+    size_t FCapacity = 0;
     qsizetype FUsed = 0;
     bool FBuilt = false;
 };

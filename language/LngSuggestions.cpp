@@ -161,6 +161,8 @@ void TLngSuggestions::Clear()
     FRawTexts = {};
     FSlots.Clear();
     FOwned.clear();
+    FArena.clear();
+    FArenaUsed = FArenaSize = 0;
     FSeen = 0;
     FBuffers.clear();
 }
@@ -219,6 +221,23 @@ bool TLngSuggestions::canonicalBytes(const QString &Text, QByteArray &Bytes) con
     return LngFold::TKey{FRule, LngFold::TName(QByteArrayView(Bytes))}.Text() == Text;
 }
 
+QByteArrayView TLngSuggestions::keep(QByteArrayView Bytes)
+{
+    // A long text is left where it stands: its comparison is long anyway.
+    constexpr qsizetype Block = qsizetype(1) << 16;
+    if (Bytes.size() > Block / 16)
+        return Bytes;
+    if (FArena.empty() || FArenaSize - FArenaUsed < Bytes.size()) {
+        FArena.emplace_back(new char[size_t(Block)]);
+        FArenaUsed = 0;
+        FArenaSize = Block;
+    }
+    char *at = FArena.back().get() + FArenaUsed;
+    std::memcpy(at, Bytes.data(), size_t(Bytes.size()));
+    FArenaUsed += Bytes.size();
+    return {at, Bytes.size()};
+}
+
 qsizetype TLngSuggestions::promote(qint32 Text)
 {
     TRawText &t = FRawTexts[Text];
@@ -227,7 +246,8 @@ qsizetype TLngSuggestions::promote(qint32 Text)
     const QByteArrayView bytes(t.data, qsizetype(t.size));
     const QByteArray text = LngFold::TKey{FRule, LngFold::TName(bytes)}.Text().toUtf8();
     const qsizetype list = listOf(text, false);
-    const QByteArrayView translation(t.translation, qsizetype(t.translationSize));
+    t.data = keep(bytes).data();
+    const QByteArrayView translation = keep({t.translation, qsizetype(t.translationSize)});
     const QByteArray translated =
         LngFold::TKey{t.translationRule, LngFold::TName(translation)}.Text().toUtf8();
     // Seen before every candidate to come; already counted among the texts with a translation.
@@ -318,7 +338,7 @@ void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray 
         if (c.Text == Translation) {
             ++c.Count;
             if (hasRaw && !c.HasRaw) {
-                c.Raw = Raw;
+                c.Raw = keep(Raw);
                 c.RawRule = Rule;
                 c.HasRaw = true;
             }
@@ -327,7 +347,7 @@ void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray 
     }
     if (Candidates.isEmpty())
         ++FNonEmpty;
-    Candidates.append({Kept(Translation, Copied), 1, FSeen++, Raw, Rule, hasRaw});
+    Candidates.append({Kept(Translation, Copied), 1, FSeen++, hasRaw ? keep(Raw) : Raw, Rule, hasRaw});
 }
 
 void TLngSuggestions::Add(const QString &Reference, const QString &Translation)

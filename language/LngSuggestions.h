@@ -113,6 +113,12 @@ private:
     TLngBlockList<TRawText, 10> FRawTexts;   // never moved as it grows
     TLngNameIndex FSlots;   // the texts by their bytes' hash
     std::deque<QByteArray> FOwned;
+    // Copies of the bytes of texts met more than once, side by side: compared at every meeting,
+    // they stay in the caches, where the file's copies lie scattered through it.
+    QByteArrayView keep(QByteArrayView Bytes);
+    std::vector<std::unique_ptr<char[]>> FArena;
+    qsizetype FArenaUsed = 0;
+    qsizetype FArenaSize = 0;
     qint64 FSeen = 0;
     // The files' bytes that texts and candidates may point into.
     std::vector<std::shared_ptr<const TLngBuffer>> FBuffers;
