@@ -241,27 +241,24 @@ QByteArrayView TLngSuggestions::keep(QByteArrayView Bytes)
 qsizetype TLngSuggestions::promote(qint32 Text)
 {
     TRawText &t = FRawTexts[Text];
-    if (t.list >= 0)
-        return t.list;
+    if (!t.isPending())
+        return t.list();
     const QByteArrayView bytes(t.data, qsizetype(t.size));
     const QByteArray text = LngFold::TKey{FRule, LngFold::TName(bytes)}.Text().toUtf8();
     const qsizetype list = listOf(text, false);
-    t.data = keep(bytes).data();
-    const QByteArrayView translation = keep({t.translation, qsizetype(t.translationSize)});
-    const QByteArray translated =
-        LngFold::TKey{t.translationRule, LngFold::TName(translation)}.Text().toUtf8();
+    const LngFold::TRule rule = t.translationRule();
+    const QByteArrayView translation = keep(t.translation());
+    const QByteArray translated = LngFold::TKey{rule, LngFold::TName(translation)}.Text().toUtf8();
     // Seen before every candidate to come; already counted among the texts with a translation.
     QList<TCandidate> &candidates = FLists[size_t(list)];
     if (candidates.isEmpty()) {
-        candidates.append({translated, 1, -1, translation, t.translationRule, true});
+        candidates.append({translated, 1, -1, translation, rule, true});
     } else {
         // Not met (a pending text has no list), but harmless: counted once.
-        countText(candidates, translated, false, translation, t.translationRule);
+        countText(candidates, translated, false, translation, rule);
         --FNonEmpty;
     }
-    t.list = qint32(list);
-    t.translation = nullptr;
-    t.translationSize = 0;
+    t = TRawText::Listed(keep(bytes), list);
     return list;
 }
 
@@ -287,9 +284,7 @@ void TLngSuggestions::useRule(LngFold::TRule Rule)
         if (!canonicalBytes(LngCodec::Utf8Decoder().decode(it.key()), bytes))
             continue;
         const QByteArray &kept = FOwned.emplace_back(std::move(bytes));
-        addRaw(TRawText{kept.constData(), nullptr, quint32(kept.size()), 0, qint32(*it),
-                        LngFold::TRule::Ansi},
-               rawHash(kept));
+        addRaw(TRawText::Listed(kept, *it), rawHash(kept));
     }
 }
 
@@ -305,9 +300,7 @@ qsizetype TLngSuggestions::listOfText(const QString &Reference, bool Create)
             return -1;
         const qsizetype list = listOf(Reference.toUtf8(), false);
         const QByteArray &kept = FOwned.emplace_back(std::move(bytes));
-        addRaw(TRawText{kept.constData(), nullptr, quint32(kept.size()), 0, qint32(list),
-                        LngFold::TRule::Ansi},
-               hash);
+        addRaw(TRawText::Listed(kept, list), hash);
         return list;
     }
     if (Create)
@@ -421,7 +414,7 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     // project of mostly distinct texts makes a large table, mostly outside the caches.
     // A table still within the caches is served as well without.
     constexpr int Ahead = 8;
-    constexpr qint64 LargeTable = qint64(1) << 19;
+    constexpr qint64 LargeTable = qint64(1) << 16;
     QVarLengthArray<quint32, 256> hashes(Pair.Count());
     const bool byBytes = FMode == TMode::OneRule;
     const bool ahead = byBytes && FRawTexts.Size() >= LargeTable;
@@ -446,24 +439,22 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
         // the index keys them by.
         if (!byBytes || original.isText || value.isText
             || original.bytes.size() > qsizetype(std::numeric_limits<quint32>::max())
-            || value.bytes.size() > qsizetype(std::numeric_limits<quint32>::max())
+            || value.bytes.isEmpty() || value.bytes.size() > TRawText::MaxPendingSize
             || (FRule == LngFold::TRule::Unicode && !PlainUtf8(original.bytes))) {
             addByText(reference, original, translation, value, referenceScratch, translationScratch);
             continue;
         }
         const quint32 hash = ahead ? hashes[i] : rawHash(original.bytes);
         const auto added = qint32(FRawTexts.Size());
-        const qint32 known = addRaw(TRawText{original.bytes.data(), value.bytes.data(),
-                                             quint32(original.bytes.size()),
-                                             quint32(value.bytes.size()), -1, translation.rule},
-                                    hash);
+        const qint32 known =
+            addRaw(TRawText::Pending(original.bytes, value.bytes, translation.rule), hash);
         if (known == added) {
             // Translated here only, so far: two spans, nothing allocated.
             ++FNonEmpty;
             continue;
         }
-        const qint32 list = FRawTexts[known].list;
-        QList<TCandidate> &candidates = FLists[size_t(list >= 0 ? list : promote(known))];
+        const TRawText &t = FRawTexts[known];
+        QList<TCandidate> &candidates = FLists[size_t(t.isPending() ? promote(known) : t.list())];
         if (countRaw(candidates, value.bytes, translation.rule))
             continue;   // a translation met before, recognised without converting it
         const QByteArray translated =
@@ -486,11 +477,9 @@ QString TLngSuggestions::Best(const QString &Reference) const
         if (known < 0)
             return {};
         const TRawText &t = FRawTexts[known];
-        if (t.list < 0) {
-            const QByteArrayView translation(t.translation, qsizetype(t.translationSize));
-            return LngFold::TKey{t.translationRule, LngFold::TName(translation)}.Text();
-        }
-        list = t.list;
+        if (t.isPending())
+            return LngFold::TKey{t.translationRule(), LngFold::TName(t.translation())}.Text();
+        list = t.list();
     } else {
         const auto it = FTexts.constFind(Reference.toUtf8());
         if (it == FTexts.constEnd())

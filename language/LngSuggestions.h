@@ -58,17 +58,43 @@ private:
         bool HasRaw = false;
     };
     // A reference text as the reference files hold it (their one rule, FRule): its bytes (in a
-    // file, or in FOwned for a text given as a string), and either its list of candidates or,
-    // while one entry only translates it, that translation's bytes.
+    // file, in FOwned for a text given as a string, or copied aside once met again), and either
+    // its list of candidates or, while one entry only translates it, that translation's bytes.
+    // Twenty-four bytes, as a project may hold millions of distinct texts.
     struct TRawText
     {
         const char *data;
-        const char *translation;   // while pending
+        quintptr link;      // pending: the translation's address; else the list's number
         quint32 size;
-        quint32 translationSize;
-        qint32 list;               // -1: pending
-        LngFold::TRule translationRule;
+        quint32 pending;    // pending: the translation's size, its top bit set under Unicode; else 0
+
+        static constexpr quint32 UnicodeBit = 0x80000000u;
+        static constexpr qsizetype MaxPendingSize = UnicodeBit - 1;
+
+        bool isPending() const { return pending != 0; }
+        qsizetype list() const { return qsizetype(link); }
+        QByteArrayView translation() const
+        {
+            return {reinterpret_cast<const char *>(link), qsizetype(pending & ~UnicodeBit)};
+        }
+        LngFold::TRule translationRule() const
+        {
+            return pending & UnicodeBit ? LngFold::TRule::Unicode : LngFold::TRule::Ansi;
+        }
+        static TRawText Listed(QByteArrayView Bytes, qsizetype List)
+        {
+            return {Bytes.data(), quintptr(List), quint32(Bytes.size()), 0};
+        }
+        // Translation is not empty and at most MaxPendingSize bytes.
+        static TRawText Pending(QByteArrayView Bytes, QByteArrayView Translation,
+                                LngFold::TRule Rule)
+        {
+            return {Bytes.data(), reinterpret_cast<quintptr>(Translation.data()),
+                    quint32(Bytes.size()),
+                    quint32(Translation.size()) | (Rule == LngFold::TRule::Unicode ? UnicodeBit : 0)};
+        }
     };
+    static_assert(sizeof(void *) != 8 || sizeof(TRawText) == 24);
     enum class TMode { Unset, OneRule, Mixed };
 
     // The list of candidates of a reference text (UTF-8), made when the text is new. Copied:
