@@ -412,7 +412,8 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     bool translationCopied = false;
     // The hashes of the sheet's reference texts first, each slot asked for ahead of its use: a
     // project of mostly distinct texts makes a large table, mostly outside the caches.
-    // A table still within the caches is served as well without.
+    // A table still within the second-level cache (up to 2^16 texts, a megabyte of slots) is
+    // served as well without.
     constexpr int Ahead = 8;
     constexpr qint64 LargeTable = qint64(1) << 16;
     QVarLengthArray<quint32, 256> hashes(Pair.Count());
