@@ -28,6 +28,19 @@ public:
 
     T &Back() { return (*this)[FSize - 1]; }
 
+    // Appends items First .. First + Count - 1 to Out, a block's run at a time.
+    template<class Vector>
+    void AppendTo(qint64 First, qint64 Count, Vector &Out) const
+    {
+        while (Count > 0) {
+            const T *from = &(*this)[First];
+            const qint64 run = qMin(Count, (qint64(1) << Shift) - (First & Mask));
+            Out.insert(Out.end(), from, from + run);
+            First += run;
+            Count -= run;
+        }
+    }
+
     T &operator[](qint64 i) { return FBlocks[size_t(i >> Shift)][size_t(i & Mask)]; }
     const T &operator[](qint64 i) const { return FBlocks[size_t(i >> Shift)][size_t(i & Mask)]; }
 

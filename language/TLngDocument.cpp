@@ -27,6 +27,9 @@ namespace {
 // Look-ups of a section, or of a key in one section, answered by a pass over the names before
 // an index is built: a few look-ups cost a pass each, and an index only pays from the next one.
 constexpr int ScansBeforeIndex = 2;
+// A pass over the names touches every header line, spread through the file, as building the
+// index does: after one, the index is the cheaper way.
+constexpr int SectionScansBeforeIndex = 1;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
 
@@ -51,27 +54,43 @@ struct TLngDocument::TData : TLngStore
         });
     }
 
+    // Asks the processor for the header line of section i ahead of its use: the headers lie
+    // apart in the file, each on a page of its own in a large one.
+    void prefetchHeader(qint64 i) const
+    {
+        if (i >= 0 && i < sectionCount && sections[i].nameStart >= 0)
+            __builtin_prefetch(std::as_const(*bytes).Data() + sections[i].nameStart);
+    }
+
     qint32 findSection(QStringView name)
     {
+        constexpr qint64 Ahead = 8;
         const TName wanted(name);
-        if (!sectionIndex.Built() && sectionScans < ScansBeforeIndex) {
-            // A tool that looks up a name or two is served by a pass over the names: the index
-            // of a file of millions of tiny sections would cost more memory than the file.
+        if (!sectionIndex.Built() && sectionScans < SectionScansBeforeIndex) {
+            // A tool that looks up one name is served by a pass over the names: the index of a
+            // file of millions of tiny sections would cost more memory than the file.
             ++sectionScans;
-            for (qint32 i = qint32(sectionCount) - 1; i >= 0; --i)
+            for (qint32 i = qint32(sectionCount) - 1; i >= 0; --i) {
+                prefetchHeader(i - Ahead);
                 if (LngFold::Same(Rule(), NameOf(sections[i]), wanted))
                     return i;
+            }
             return -1;
         }
         if (!sectionIndex.Built()) {
             sectionIndex.Reserve(sectionCount);
-            for (qint32 i = 0; i < sectionCount; ++i)
+            for (qint32 i = 0; i < sectionCount; ++i) {
+                prefetchHeader(i + Ahead);
                 putSection(i);
+            }
             sectionIndex.SetBuilt();
         }
-        return sectionIndex.Find(LngFold::Hash(Rule(), wanted), [&](qint32 j) {
+        const qint32 found = sectionIndex.Find(LngFold::Hash(Rule(), wanted), [&](qint32 j) {
             return LngFold::Same(Rule(), NameOf(sections[j]), wanted);
         });
+        // A pass over the sheets asks for the next section next.
+        prefetchHeader(qint64(found) + 1);
+        return found;
     }
 
     qint32 addSection(const QString &name)
@@ -595,14 +614,19 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
     TLngSection &s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
     const qint64 n = d->LineCount(s);
-    out.lines.resize(size_t(n));
-    for (qint64 i = 0; i < n; ++i) {
-        TLngLine l = d->Line(s, i);
+    out.lines.reserve(size_t(n));
+    d->lines.AppendTo(s.first, s.count, out.lines);
+    if (s.extra) {
+        const auto &added = d->extras[s.extra - 1]->added;
+        out.lines.insert(out.lines.end(), added.begin(), added.end());
+    }
+    if (d->owned.empty())
+        return out;   // every line is a span of the file
+    for (TLngLine &l : out.lines) {
         if (l.start < 0) {
             out.texts.push_back(d->owned[TLngLineText::OwnedIndex(l.start)]);
             l.start = TLngLineText::OwnedRef(out.texts.size() - 1);
         }
-        out.lines[size_t(i)] = l;
     }
     return out;
 }
