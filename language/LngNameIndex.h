@@ -1,12 +1,10 @@
 #pragma once
 
+#include "LngZeroed.h"
+
 #include <QVarLengthArray>
 #include <QtGlobal>
 
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
 #include <utility>
 
 // A hash index from a folded name to one item (a section or a line), open addressing over
@@ -17,6 +15,7 @@ class TLngNameIndex
 {
 public:
     TLngNameIndex() = default;
+    ~TLngNameIndex() { Clear(); }
     TLngNameIndex(const TLngNameIndex &Other) = delete;
     TLngNameIndex(TLngNameIndex &&Other) noexcept { swap(Other); }
     TLngNameIndex &operator=(TLngNameIndex &&Other) noexcept
@@ -28,7 +27,7 @@ public:
     TLngNameIndex &operator=(const TLngNameIndex &Other) = delete;
     void swap(TLngNameIndex &Other) noexcept
     {
-        FSlots.swap(Other.FSlots);
+        std::swap(FSlots, Other.FSlots);
         std::swap(FCapacity, Other.FCapacity);
         std::swap(FUsed, Other.FUsed);
         std::swap(FBuilt, Other.FBuilt);
@@ -38,7 +37,8 @@ public:
     void SetBuilt() { FBuilt = true; }
     void Clear()
     {
-        FSlots.reset();
+        LngZeroed::Free(FSlots, FCapacity * sizeof(TSlot));
+        FSlots = nullptr;
         FCapacity = 0;
         FUsed = 0;
         FBuilt = false;
@@ -121,22 +121,6 @@ private:
         quint32 hash;
         quint32 item1;   // the item + 1; 0: empty
     };
-    struct TFree
-    {
-        void operator()(TSlot *p) const { std::free(p); }
-    };
-    using TSlots = std::unique_ptr<TSlot[], TFree>;
-
-    static TSlots allocate(size_t capacity)
-    {
-        if (!capacity)
-            return {};
-        auto *p = static_cast<TSlot *>(std::calloc(capacity, sizeof(TSlot)));
-        if (!p)
-            throw std::bad_alloc();
-        return TSlots(p);
-    }
-
     template<class Same>
     qint32 put(quint32 hash, qint32 item, Same same, bool replace)
     {
@@ -161,9 +145,9 @@ private:
 
     void rehash(qsizetype capacity)
     {
-        TSlots old = allocate(size_t(capacity));
-        old.swap(FSlots);
+        TSlot *const old = FSlots;
         const size_t oldCapacity = FCapacity;
+        FSlots = static_cast<TSlot *>(LngZeroed::Allocate(size_t(capacity) * sizeof(TSlot)));
         FCapacity = size_t(capacity);
         const size_t mask = FCapacity - 1;
         for (size_t k = 0; k < oldCapacity; ++k) {
@@ -175,9 +159,10 @@ private:
                 i = (i + 1) & mask;
             FSlots[i] = s;
         }
+        LngZeroed::Free(old, oldCapacity * sizeof(TSlot));
     }
 
-    TSlots FSlots;
+    TSlot *FSlots = nullptr;
     size_t FCapacity = 0;
     qsizetype FUsed = 0;
     bool FBuilt = false;

@@ -136,7 +136,8 @@ private:
     // Every reference text known and expressible under FRule, by its bytes (OneRule mode).
     TMode FMode = TMode::Unset;
     LngFold::TRule FRule = LngFold::TRule::Ansi;
-    TLngBlockList<TRawText, 10> FRawTexts;   // never moved as it grows
+    // Never moved as it grows; in blocks of 6 MB, as a project may hold millions of texts.
+    TLngBlockList<TRawText, 18, true> FRawTexts;
     TLngNameIndex FSlots;   // the texts by their bytes' hash
     std::deque<QByteArray> FOwned;
     // Copies of the bytes of texts met more than once, side by side: compared at every meeting,

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstddef>
+
+// Zeroed memory for tables that are written where their items land. A large block is mapped
+// fresh from the system, its pages zeroed on first touch, and in huge pages where the system
+// offers them: a table of millions of slots, read at random, otherwise waits on the address
+// translation as much as on the memory.
+namespace LngZeroed {
+
+// Bytes zeroed bytes; throws std::bad_alloc when memory runs out. Never nullptr.
+void *Allocate(std::size_t Bytes);
+// Gives back a block from Allocate, with the size it was asked for.
+void Free(void *Block, std::size_t Bytes);
+
+} // namespace LngZeroed
