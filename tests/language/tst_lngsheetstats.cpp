@@ -3,6 +3,8 @@
 
 #include "LngKeyFold.h"
 #include "LngMarkers.h"
+#include "TLngDocument.h"
+#include "TLngEntries.h"
 #include "TLngSheetPair.h"
 #include "TLngSheetStats.h"
 #include "TestFiles.h"
@@ -66,6 +68,7 @@ private slots:
     void count();
     void pairingReadsAsTheProject();
     void windows1252MatchingIsNoLooserThanFolding();
+    void entriesFindTheFirstLineOfAKey();
     void countAllInOrder();
 };
 
@@ -220,6 +223,55 @@ void TestLngSheetStats::windows1252MatchingIsNoLooserThanFolding()
 {
     // Pairing a translation in order relies on it: keys the reference keeps apart stay apart.
     QVERIFY(LngKeyFold::AnsiUpperImpliesFolded());
+}
+
+// Each line reads the first line whose key folds as its own, as a comparison of every pair
+// of keys finds it; look-ups by a key given as a string find the same lines afterwards.
+void TestLngSheetStats::entriesFindTheFirstLineOfAKey()
+{
+    const QList<QByteArray> keys{"a", "A", "cl\xe9", "CL\xc9", "\xb5", "\xdf", "k1",
+                                 "LongKeyName\xc9t\xe9", "longkeyname\xe9T\xc9",
+                                 "longkeyname\xe9T\xc8", "Twelve_bytes", "TWELVE_BYTES", "x y", ""};
+    QRandomGenerator random(20261215);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (int round = 0; round < 50; ++round) {
+        QList<QByteArray> lines;
+        const int count = 1 + int(random.bounded(12));
+        for (int i = 0; i < count; ++i) {
+            const QByteArray key = keys[random.bounded(int(keys.size()))];
+            lines << (random.bounded(8) ? key + "=v" + QByteArray::number(i) : "bare" + QByteArray::number(i));
+        }
+        QByteArray file = "[S]\r\n";
+        for (const QByteArray &l : std::as_const(lines))
+            file += l + "\r\n";
+        const QString path = dir.filePath(QStringLiteral("e%1.lng").arg(round));
+        writeBytes(path, file);
+        TLngDocument document(path);
+        TLngEntries entries;
+        entries.Assign(document.SectionLines(QStringLiteral("S")));
+        QCOMPARE(entries.Count(), count);
+
+        bool distinct = true;
+        for (int i = 0; i < count; ++i) {
+            const bool bare = !lines[i].contains('=');
+            distinct = distinct && !bare;
+            // A bare line reads as the empty key.
+            const LngFold::TKey key = bare ? LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QByteArrayView(""))}
+                                           : entries.KeyOf(i);
+            qint32 first = -1;
+            for (int j = 0; j < count && first < 0; ++j)
+                if (lines[j].contains('=') && LngKeyFold::Same(LngFold::TRule::Ansi, entries.KeyOf(j).name, key.name))
+                    first = j;
+            if (!bare && first != i)
+                distinct = false;
+            QCOMPARE(entries.ValueLineOfKey(i), first);
+        }
+        QCOMPARE(entries.KeysDistinct(), distinct);
+        for (int i = 0; i < count; ++i)
+            if (lines[i].contains('='))
+                QCOMPARE(entries.Value(entries.Key(i)), entries.ValueOfKey(i));
+    }
 }
 
 void TestLngSheetStats::countAllInOrder()
