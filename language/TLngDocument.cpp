@@ -54,43 +54,27 @@ struct TLngDocument::TData : TLngStore
         });
     }
 
-    // Asks the processor for the header line of section i ahead of its use: the headers lie
-    // apart in the file, each on a page of its own in a large one.
-    void prefetchHeader(qint64 i) const
-    {
-        if (i >= 0 && i < sectionCount && sections[i].nameStart >= 0)
-            __builtin_prefetch(std::as_const(*bytes).Data() + sections[i].nameStart);
-    }
-
     qint32 findSection(QStringView name)
     {
-        constexpr qint64 Ahead = 8;
         const TName wanted(name);
         if (!sectionIndex.Built() && sectionScans < SectionScansBeforeIndex) {
             // A tool that looks up one name is served by a pass over the names: the index of a
             // file of millions of tiny sections would cost more memory than the file.
             ++sectionScans;
-            for (qint32 i = qint32(sectionCount) - 1; i >= 0; --i) {
-                prefetchHeader(i - Ahead);
+            for (qint32 i = qint32(sectionCount) - 1; i >= 0; --i)
                 if (LngFold::Same(Rule(), NameOf(sections[i]), wanted))
                     return i;
-            }
             return -1;
         }
         if (!sectionIndex.Built()) {
             sectionIndex.Reserve(sectionCount);
-            for (qint32 i = 0; i < sectionCount; ++i) {
-                prefetchHeader(i + Ahead);
+            for (qint32 i = 0; i < sectionCount; ++i)
                 putSection(i);
-            }
             sectionIndex.SetBuilt();
         }
-        const qint32 found = sectionIndex.Find(LngFold::Hash(Rule(), wanted), [&](qint32 j) {
+        return sectionIndex.Find(LngFold::Hash(Rule(), wanted), [&](qint32 j) {
             return LngFold::Same(Rule(), NameOf(sections[j]), wanted);
         });
-        // A pass over the sheets asks for the next section next.
-        prefetchHeader(qint64(found) + 1);
-        return found;
     }
 
     qint32 addSection(const QString &name)
