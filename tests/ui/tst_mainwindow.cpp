@@ -335,13 +335,14 @@ private slots:
             name->setFocus();
             // The folder is read in the background: the list opens at the first key after.
             QTest::keyClicks(name, QStringLiteral("Anglais/D"));
-            QTest::qWaitFor([&] { return name->completer()->completionCount() > 0; }, 20000);
+            if (!QTest::qWaitFor([&] { return name->completer()->completionCount() > 0; }, 20000))
+                return false;
             QTest::keyClicks(name, QStringLiteral("e"));
             listShown = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }, 20000);
             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("mo.lng"));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-            QTest::qWaitFor([&] { return !Dialog.isVisible(); });
-            return Dialog.result() == QDialog::Accepted;
+            return QTest::qWaitFor([&] { return !Dialog.isVisible(); })
+                   && Dialog.result() == QDialog::Accepted;
         });
         QTest::mouseClick(w->ouvrir, Qt::LeftButton);
         QVERIFY(listShown);
