@@ -162,7 +162,7 @@ void TLngSuggestions::Clear()
     FSlots.Clear();
     FOwned.clear();
     FArena.clear();
-    FArenaUsed = FArenaSize = 0;
+    FArenaUsed = 0;
     FSeen = 0;
     FBuffers.clear();
 }
@@ -221,16 +221,14 @@ bool TLngSuggestions::canonicalBytes(const QString &Text, QByteArray &Bytes) con
     return LngFold::TKey{FRule, LngFold::TName(QByteArrayView(Bytes))}.Text() == Text;
 }
 
-QByteArrayView TLngSuggestions::keep(QByteArrayView Bytes)
+QByteArrayView TLngSuggestions::copyAside(QByteArrayView Bytes)
 {
     // A long text is left where it stands: its comparison is long anyway.
-    constexpr qsizetype Block = qsizetype(1) << 16;
-    if (Bytes.size() > Block / 16)
+    if (Bytes.size() > ArenaBlock / 16)
         return Bytes;
-    if (FArena.empty() || FArenaSize - FArenaUsed < Bytes.size()) {
-        FArena.emplace_back(new char[size_t(Block)]);
+    if (FArena.empty() || ArenaBlock - FArenaUsed < Bytes.size()) {
+        FArena.emplace_back(new char[size_t(ArenaBlock)]);
         FArenaUsed = 0;
-        FArenaSize = Block;
     }
     char *at = FArena.back().get() + FArenaUsed;
     std::memcpy(at, Bytes.data(), size_t(Bytes.size()));
@@ -247,7 +245,7 @@ qsizetype TLngSuggestions::promote(qint32 Text)
     const QByteArray text = LngFold::TKey{FRule, LngFold::TName(bytes)}.Text().toUtf8();
     const qsizetype list = listOf(text, false);
     const LngFold::TRule rule = t.translationRule();
-    const QByteArrayView translation = keep(t.translation());
+    const QByteArrayView translation = copyAside(t.translation());
     const QByteArray translated = LngFold::TKey{rule, LngFold::TName(translation)}.Text().toUtf8();
     // Seen before every candidate to come; already counted among the texts with a translation.
     QList<TCandidate> &candidates = FLists[size_t(list)];
@@ -258,7 +256,7 @@ qsizetype TLngSuggestions::promote(qint32 Text)
         countText(candidates, translated, false, translation, rule);
         --FNonEmpty;
     }
-    t = TRawText::Listed(keep(bytes), list);
+    t = TRawText::Listed(copyAside(bytes), list);
     return list;
 }
 
@@ -331,7 +329,7 @@ void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray 
         if (c.Text == Translation) {
             ++c.Count;
             if (hasRaw && !c.HasRaw) {
-                c.Raw = keep(Raw);
+                c.Raw = copyAside(Raw);
                 c.RawRule = Rule;
                 c.HasRaw = true;
             }
@@ -340,7 +338,7 @@ void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray 
     }
     if (Candidates.isEmpty())
         ++FNonEmpty;
-    Candidates.append({Kept(Translation, Copied), 1, FSeen++, hasRaw ? keep(Raw) : Raw, Rule, hasRaw});
+    Candidates.append({Kept(Translation, Copied), 1, FSeen++, hasRaw ? copyAside(Raw) : Raw, Rule, hasRaw});
 }
 
 void TLngSuggestions::Add(const QString &Reference, const QString &Translation)

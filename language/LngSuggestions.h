@@ -142,10 +142,10 @@ private:
     std::deque<QByteArray> FOwned;
     // Copies of the bytes of texts met more than once, side by side: compared at every meeting,
     // they stay in the caches, where the file's copies lie scattered through it.
-    QByteArrayView keep(QByteArrayView Bytes);
-    std::vector<std::unique_ptr<char[]>> FArena;
-    qsizetype FArenaUsed = 0;
-    qsizetype FArenaSize = 0;
+    QByteArrayView copyAside(QByteArrayView Bytes);
+    static constexpr qsizetype ArenaBlock = qsizetype(1) << 16;
+    std::vector<std::unique_ptr<char[]>> FArena;   // blocks of ArenaBlock bytes
+    qsizetype FArenaUsed = 0;                      // in the last block
     qint64 FSeen = 0;
     // The files' bytes that texts and candidates may point into.
     std::vector<std::shared_ptr<const TLngBuffer>> FBuffers;
