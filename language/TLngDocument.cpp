@@ -8,11 +8,14 @@
 #include "LngWriter.h"
 #include "PathRules.h"
 #include "TAtomicFile.h"
+#include "TFileLock.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <fcntl.h>
@@ -35,12 +38,56 @@ constexpr quint32 NoEq = TLngLine::NoEq;
 
 } // namespace
 
+// What a file on disk was when a document last read or wrote it: a change of any of these means
+// that somebody else wrote it meanwhile.
+struct TDiskStamp
+{
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    qint64 mtime = 0;   // nanoseconds
+    qint64 ctime = 0;
+
+    static TDiskStamp Of(const struct stat &st)
+    {
+        TDiskStamp s;
+        s.exists = true;
+        s.dev = st.st_dev;
+        s.ino = st.st_ino;
+        s.size = st.st_size;
+        s.mtime = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        s.ctime = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        return s;
+    }
+
+    bool operator==(const TDiskStamp &) const = default;
+};
+
+// A value written (or a key removed, without a value) since the document last agreed with the
+// disk, with the value it replaced then (none where the key was missing).
+struct TPendingEdit
+{
+    QString section;
+    QString key;
+    std::optional<QString> value;
+    std::optional<QString> base;
+};
+
 struct TLngDocument::TData : TLngStore
 {
     QString fileName;
     bool fileRead = false;
     TLngNameIndex sectionIndex;             // folded name -> last section with it
     int sectionScans = 0;                   // look-ups served without the index so far
+
+    TDiskStamp stamp;                       // the file as read or last written
+    std::vector<TPendingEdit> edits;        // in the order of their first write
+    QHash<QString, size_t> editAt;          // folded section and key -> its place in edits
+    // An encoding chosen for a file that was read in another one (a conversion), carried over
+    // when the file is read again before a save.
+    std::optional<TLngEncoding> chosenEncoding;
+    TLngMerge lastSave;
 
     QString absolutePath() const { return QFileInfo(fileName).absoluteFilePath(); }
 
@@ -210,6 +257,8 @@ struct TLngDocument::TData : TLngStore
         if (li >= 0 && readsAs(Line(s, li), name, value))
             return;
         QString keyText = name.isText ? name.text.toString() : key.Text();
+        noteEdit(section, keyText, li >= 0 ? std::optional(Text().Value(Line(s, li))) : std::nullopt,
+                 value);
         // An owned line's len is the length of the key it was written under: the save check
         // refuses a key holding "=", which would read back as a shorter key.
         const auto keyLength = quint32(keyText.size());
@@ -240,6 +289,148 @@ struct TLngDocument::TData : TLngStore
             const qint64 i = LineCount(s) - 1;
             putKey(s, i, LngFold::Hash(Rule(), Text().Key(Line(s, i))));
         }
+    }
+
+    // Removes every line of the section whose key matches; false when there is none.
+    bool removeKey(const QString &section, const LngFold::TKey &key)
+    {
+        const qint32 si = findSection(section);
+        if (si < 0)
+            return false;
+        TLngSection &s = sections[si];
+        QString holder;
+        const TName name = nameFor(key, holder);
+        const qint64 last = findKey(s, name);
+        if (last < 0)
+            return false;
+        noteEdit(section, name.isText ? name.text.toString() : key.Text(),
+                 Text().Value(Line(s, last)), std::nullopt);
+        // The section's lines that stay move to its written lines, as spans of the file where
+        // they were read from it: the lines read from the file are one run for every section.
+        const TLngLineText text = Text();
+        const qint64 n = LineCount(s);
+        std::vector<TLngLine> kept;
+        kept.reserve(size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const TLngLine &l = Line(s, i);
+            if (l.eq == NoEq || !LngFold::Same(Rule(), text.Key(l), name))
+                kept.push_back(l);
+        }
+        TLngSectionExtra &x = ExtraOf(s);
+        s.count = 0;
+        x.added = std::move(kept);
+        x.keys.Clear();
+        x.hidden.clear();
+        x.next = 0;
+        x.scans = 0;
+        return true;
+    }
+
+    // The value of a key, none when the section or the key is missing.
+    std::optional<QString> valueOf(const QString &section, const QString &key)
+    {
+        const qint32 si = findSection(section);
+        if (si < 0)
+            return std::nullopt;
+        TLngSection &s = sections[si];
+        const qint64 li = findKey(s, TName(QStringView(key)));
+        if (li < 0)
+            return std::nullopt;
+        return Text().Value(Line(s, li));
+    }
+
+    // ---- edits since the document last agreed with the disk
+
+    QString foldedIdentity(const QString &section, const QString &key) const
+    {
+        QString id;
+        id.reserve(section.size() + key.size() + 1);
+        const auto fold = [&](const QString &text) {
+            for (char32_t c : text.toUcs4()) {
+                const char32_t u = LngFold::Upper(Rule(), c);
+                id += QStringView(QChar::fromUcs4(u));
+            }
+        };
+        fold(section);
+        id += QChar(0);
+        fold(key);
+        return id;
+    }
+
+    void noteEdit(const QString &section, const QString &key, std::optional<QString> before,
+                  std::optional<QString> after)
+    {
+        const QString id = foldedIdentity(section, key);
+        const auto at = editAt.constFind(id);
+        if (at != editAt.constEnd()) {
+            edits[*at].value = std::move(after);
+            return;
+        }
+        editAt.insert(id, edits.size());
+        edits.push_back(TPendingEdit{section, key, std::move(after), std::move(before)});
+    }
+
+    void agreeWithDisk()
+    {
+        edits.clear();
+        editAt.clear();
+        chosenEncoding.reset();
+        struct stat st;
+        stamp = ::stat(PathRules::EncodeName(fileName).constData(), &st) == 0 ? TDiskStamp::Of(st)
+                                                                                : TDiskStamp{};
+    }
+
+    // True when the file on disk is another one than the one read or last written. A file gone
+    // meanwhile is not: there is nothing to keep of it.
+    bool changedOnDisk() const
+    {
+        if (fileName.isEmpty())
+            return false;
+        struct stat st;
+        if (::stat(PathRules::EncodeName(fileName).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            return false;
+        return !(TDiskStamp::Of(st) == stamp);
+    }
+
+    // The file as it is on disk now with this document's edits on top, or null when it cannot
+    // be read (then this document is written whole).
+    std::unique_ptr<TData> mergedFromDisk()
+    {
+        auto fresh = std::make_unique<TData>();
+        fresh->fileName = fileName;
+        try {
+            fresh->load();
+        } catch (const EFileError &) {
+            return nullptr;
+        }
+        if (!fresh->fileRead)
+            return nullptr;
+        if (chosenEncoding)
+            fresh->setEncoding(*chosenEncoding);
+        TLngMerge merge;
+        merge.Merged = true;
+        for (const TPendingEdit &e : edits) {
+            const std::optional<QString> there = fresh->valueOf(e.section, e.key);
+            if (there != e.base && there != e.value)
+                merge.Overridden.append({e.section, e.key});
+            const LngFold::TKey key{fresh->Rule(), TName(QStringView(e.key))};
+            if (e.value)
+                fresh->writeValue(e.section, key, *e.value);
+            else
+                fresh->removeKey(e.section, key);
+        }
+        fresh->lastSave = std::move(merge);
+        return fresh;
+    }
+
+    void setEncoding(TLngEncoding to)
+    {
+        const bool ansi = to == TLngEncoding::Windows1252;
+        if (ansi != (Rule() == TRule::Ansi))
+            materialise();   // the buffer's bytes and the matching rule change with the encoding
+        if (fileRead && to != encoding)
+            chosenEncoding = to;
+        encoding = to;
     }
 
     QString readValue(const QString &section, const LngFold::TKey &key, const QString &def)
@@ -318,6 +509,8 @@ struct TLngDocument::TData : TLngStore
         // One read into one piece of memory (the system may hand it over in parts).
         struct stat now;
         const qint64 size = ::fstat(fd, &now) == 0 ? qint64(now.st_size) : -1;
+        if (size >= 0)
+            stamp = TDiskStamp::Of(now);
         auto buffer = std::make_shared<TLngBuffer>();
         char *data = size < 0 ? nullptr : buffer->Allocate(size);
         int error = size < 0 ? errno : data ? 0 : ENOMEM;
@@ -458,10 +651,7 @@ TLngEncoding TLngDocument::Encoding() const
 
 void TLngDocument::SetEncoding(TLngEncoding encoding)
 {
-    const bool ansi = encoding == TLngEncoding::Windows1252;
-    if (ansi != (d->Rule() == TRule::Ansi))
-        d->materialise();   // the buffer's bytes and the matching rule change with the encoding
-    d->encoding = encoding;
+    d->setEncoding(encoding);
 }
 
 bool TLngDocument::FileRead() const
@@ -494,6 +684,16 @@ void TLngDocument::WriteValue(const QString &Section, const QString &Key, const 
 void TLngDocument::WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value)
 {
     d->writeValue(Section, Key, Value);
+}
+
+bool TLngDocument::RemoveKey(const QString &Section, const QString &Key)
+{
+    return d->removeKey(Section, TextKey(Key));
+}
+
+bool TLngDocument::RemoveKey(const QString &Section, const LngFold::TKey &Key)
+{
+    return d->removeKey(Section, Key);
 }
 
 void TLngDocument::CheckValue(const QString &Section, const QString &Key,
@@ -617,5 +817,21 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
 
 void TLngDocument::SaveFile()
 {
+    TFileLock lock(d->fileName);
+    if (!d->fileName.isEmpty())
+        lock.Acquire();
+    d->lastSave = TLngMerge{};
+    if (d->changedOnDisk()) {
+        if (std::unique_ptr<TData> merged = d->mergedFromDisk()) {
+            delete d;
+            d = merged.release();
+        }
+    }
     d->save();
+    d->agreeWithDisk();
+}
+
+const TLngMerge &TLngDocument::LastSave() const
+{
+    return d->lastSave;
 }

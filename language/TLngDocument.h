@@ -7,7 +7,23 @@
 #include <QString>
 #include <QStringList>
 
+#include <QList>
+
 #include <functional>
+
+// What the last save found on disk: whether the file had changed since this document read or
+// wrote it (so that the save read it again and wrote this document's edits on top of it), and
+// which of those edits replaced a text that had been changed there too.
+struct TLngMerge
+{
+    struct TEntry
+    {
+        QString Section;
+        QString Key;
+    };
+    bool Merged = false;
+    QList<TEntry> Overridden;
+};
 
 // The in-memory document of one language file: an ordered list of sections, each an ordered
 // list of stored lines (an entry as key=value without blanks around "=", a bare line as its
@@ -41,6 +57,10 @@ public:
     // Writing a line that already stands as Key=Value, in that spelling, changes nothing.
     QString ReadValue(const QString &Section, const LngFold::TKey &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value);
+    // Removes every line of the section whose key matches Key (names match as ReadValue's do);
+    // false, and nothing changed, when there is none. The lines that stay keep their order.
+    bool RemoveKey(const QString &Section, const QString &Key);
+    bool RemoveKey(const QString &Section, const LngFold::TKey &Key);
     // Throws the refusal that SaveFile would give once Key=Value is written into Section, and
     // changes nothing: a caller checks a text before writing it, so a refused text never stays.
     void CheckValue(const QString &Section, const QString &Key, const QString &Value) const;
@@ -64,10 +84,19 @@ public:
     TLngSheetLines SectionLines(const QString &Section) const;
 
     // Rewrites the file from the document, atomically: a failed save leaves the earlier file
-    // whole and the document unchanged. Throws EFileError "Cannot create file "<path>". <reason>",
-    // "Stream write error", or a refusal naming the sheet and key of a line that cannot be
-    // encoded or would not read back as written.
+    // whole and the document's text unchanged. Throws EFileError "Cannot create file "<path>".
+    // <reason>", "Stream write error", or a refusal naming the sheet and key of a line that
+    // cannot be encoded or would not read back as written.
+    //
+    // The save holds a lock that every Velmora process takes (TFileLock) from its look at the
+    // disk to the rename. When the file changed since this document read or last wrote it (its
+    // identity, size or times), it is read again and the values written or removed here since
+    // then are applied on top of it: every other change made outside is kept, and the document
+    // becomes that merged text. A file that vanished or cannot be read any more gets this
+    // document whole.
     void SaveFile();
+    // What the last SaveFile found (nothing merged before the first).
+    const TLngMerge &LastSave() const;
 
 private:
     LngFold::TKey TextKey(const QString &Key) const;

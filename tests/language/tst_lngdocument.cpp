@@ -108,6 +108,11 @@ private slots:
     void writtenKeyHoldingEqualsHidesEarlierLine_data();
     void writtenKeyHoldingEqualsHidesEarlierLine();
     void saveKeepsDocument();
+    void removeKey_data();
+    void removeKey();
+    void saveMergesChangesMadeOutside_data();
+    void saveMergesChangesMadeOutside();
+    void mergedDocumentReadsTheOutsideText();
     void largeFileRoundTrips();
     void largeFileSavesInPieces_data();
     void largeFileSavesInPieces();
@@ -521,12 +526,187 @@ void TestLngDocument::saveKeepsDocument()
     TLngDocument doc(path);
     doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("2"));
     doc.SaveFile();
-    // Changes made by others after reading are not seen and get overwritten.
-    writeBytes(path, "[other]\r\n");
     doc.WriteValue(QStringLiteral("s"), QStringLiteral("b"), QStringLiteral("3"));
     doc.SaveFile();
     QCOMPARE(readBytes(path), QByteArray("[s]\r\na=2\r\nb=3\r\n\r\n"));
     QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString()), QStringLiteral("2"));
+    QVERIFY(!doc.LastSave().Merged);
+}
+
+void TestLngDocument::removeKey_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("one line") << QByteArray("[s]\r\na=1\r\nb=2\r\nc=3\r\n") << "b" << true
+                              << QByteArray("[s]\r\na=1\r\nc=3\r\n\r\n");
+    QTest::newRow("every line of a key standing twice")
+        << QByteArray("[s]\r\nb=1\r\na=1\r\nB=2\r\n") << "b" << true
+        << QByteArray("[s]\r\na=1\r\n\r\n");
+    QTest::newRow("letter case ignored, accents too")
+        << QByteArray("[s]\r\n\xe9t\xe9=summer\r\nx=1\r\n") << "\u00c9T\u00c9" << true
+        << QByteArray("[s]\r\nx=1\r\n\r\n");
+    QTest::newRow("bare lines and other keys stay")
+        << QByteArray("[s]\r\nbare\r\nk=1\r\nk2=2\r\n=v\r\n") << "k" << true
+        << QByteArray("[s]\r\nbare\r\nk2=2\r\n=v\r\n\r\n");
+    QTest::newRow("only in the last of two sections of that name")
+        << QByteArray("[s]\r\nk=1\r\n[S]\r\nk=2\r\n") << "k" << true
+        << QByteArray("[s]\r\nk=1\r\n\r\n[S]\r\n\r\n");
+    QTest::newRow("missing key changes nothing")
+        << QByteArray("[s]\r\na=1\r\n") << "z" << false << QByteArray("[s]\r\na=1\r\n\r\n");
+    QTest::newRow("missing section changes nothing")
+        << QByteArray("[t]\r\nk=1\r\n") << "k" << false << QByteArray("[t]\r\nk=1\r\n\r\n");
+}
+
+void TestLngDocument::removeKey()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, key);
+    QFETCH(bool, removed);
+    QFETCH(QByteArray, saved);
+    const QString path = fixture(file);
+    TLngDocument doc(path);
+    // A look-up first, so that the section's key index is built before the removal.
+    doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString());
+    doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString());
+    doc.ReadValue(QStringLiteral("s"), QStringLiteral("a"), QString());
+    QCOMPARE(doc.RemoveKey(QStringLiteral("s"), key), removed);
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), key, QStringLiteral("none")), QStringLiteral("none"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+
+    // Written again after the removal, the key comes back at the end of its section.
+    doc.WriteValue(QStringLiteral("s"), key, QStringLiteral("new"));
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), key, QString()), QStringLiteral("new"));
+}
+
+namespace {
+
+// A change made by another program: a new file renamed over the old one, as editors and
+// Velmora itself save, or the old file rewritten in place.
+void changeOutside(const QString &path, const QByteArray &bytes, bool inPlace)
+{
+    if (inPlace) {
+        writeBytes(path, bytes);
+        return;
+    }
+    writeBytes(path + QStringLiteral(".new"), bytes);
+    QFile::remove(path);
+    QVERIFY(QFile::rename(path + QStringLiteral(".new"), path));
+}
+
+} // namespace
+
+void TestLngDocument::saveMergesChangesMadeOutside_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("edits");   // "section/key=value", or "section/key" to remove
+    QTest::addColumn<QByteArray>("outside");  // what another program writes meanwhile; "-" removes the file
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<bool>("merged");
+    QTest::addColumn<QStringList>("overridden");
+
+    const QByteArray ab("[s]\r\na=1\r\nb=1\r\n");
+    QTest::newRow("nothing changed outside")
+        << ab << QStringList{"s/a=2"} << QByteArray() << false
+        << QByteArray("[s]\r\na=2\r\nb=1\r\n\r\n") << false << QStringList();
+    QTest::newRow("another entry changed outside is kept")
+        << ab << QStringList{"s/a=2"} << QByteArray("[s]\r\na=1\r\nb=9\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=9\r\n\r\n") << true << QStringList();
+    QTest::newRow("rewritten in place, longer")
+        << ab << QStringList{"s/a=2"} << QByteArray("[s]\r\na=1\r\nb=99\r\n") << true
+        << QByteArray("[s]\r\na=2\r\nb=99\r\n\r\n") << true << QStringList();
+    QTest::newRow("sections and keys added outside are kept")
+        << ab << QStringList{"s/b=2", "s/c=3"}
+        << QByteArray("[s]\r\na=1\r\nb=1\r\nd=4\r\n[t]\r\nx=1\r\n") << false
+        << QByteArray("[s]\r\na=1\r\nb=2\r\nd=4\r\nc=3\r\n\r\n[t]\r\nx=1\r\n\r\n") << true
+        << QStringList();
+    QTest::newRow("the same entry changed on both sides: ours is written, and said")
+        << ab << QStringList{"s/a=2"} << QByteArray("[s]\r\na=5\r\nb=1\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=1\r\n\r\n") << true << QStringList{"s/a"};
+    QTest::newRow("the same text on both sides is no clash")
+        << ab << QStringList{"s/a=2"} << QByteArray("[s]\r\na=2\r\nb=1\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=1\r\n\r\n") << true << QStringList();
+    QTest::newRow("a key added on both sides")
+        << ab << QStringList{"s/k=ours"} << QByteArray("[s]\r\na=1\r\nb=1\r\nk=theirs\r\n") << false
+        << QByteArray("[s]\r\na=1\r\nb=1\r\nk=ours\r\n\r\n") << true << QStringList{"s/k"};
+    QTest::newRow("removed here, changed outside")
+        << ab << QStringList{"s/a"} << QByteArray("[s]\r\na=5\r\nb=7\r\n") << false
+        << QByteArray("[s]\r\nb=7\r\n\r\n") << true << QStringList{"s/a"};
+    QTest::newRow("removed here, untouched outside")
+        << ab << QStringList{"s/a"} << QByteArray("[s]\r\na=1\r\nb=7\r\n") << false
+        << QByteArray("[s]\r\nb=7\r\n\r\n") << true << QStringList();
+    QTest::newRow("written twice here, the last text counts")
+        << ab << QStringList{"s/a=2", "s/A=3"} << QByteArray("[s]\r\na=1\r\nb=8\r\n") << false
+        << QByteArray("[s]\r\na=3\r\nb=8\r\n\r\n") << true << QStringList();
+    QTest::newRow("a file removed outside gets this document whole")
+        << ab << QStringList{"s/a=2"} << QByteArray("-") << false
+        << QByteArray("[s]\r\na=2\r\nb=1\r\n\r\n") << false << QStringList();
+    QTest::newRow("a file made outside after a missing one was read")
+        << QByteArray("-") << QStringList{"s/a=2"} << QByteArray("[t]\r\nx=1\r\n") << false
+        << QByteArray("[t]\r\nx=1\r\n\r\n[s]\r\na=2\r\n\r\n") << true << QStringList();
+}
+
+void TestLngDocument::saveMergesChangesMadeOutside()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, edits);
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, merged);
+    QFETCH(QStringList, overridden);
+
+    const QString path = fixture(file == "-" ? QByteArray() : file);
+    if (file == "-")
+        QVERIFY(QFile::remove(path));
+    TLngDocument doc(path);
+    for (const QString &edit : edits) {
+        const QString section = edit.section(u'/', 0, 0);
+        const QString rest = edit.section(u'/', 1);
+        if (rest.contains(u'='))
+            doc.WriteValue(section, rest.section(u'=', 0, 0), rest.section(u'=', 1));
+        else
+            doc.RemoveKey(section, rest);
+    }
+    if (outside == "-")
+        QVERIFY(QFile::remove(path));
+    else if (!outside.isEmpty())
+        changeOutside(path, outside, inPlace);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(doc.LastSave().Merged, merged);
+    QStringList said;
+    for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
+        said << e.Section + u'/' + e.Key;
+    QCOMPARE(said, overridden);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
+    QCOMPARE(entriesOf(QFileInfo(path).absolutePath()), QStringList{QFileInfo(path).fileName()});
+}
+
+void TestLngDocument::mergedDocumentReadsTheOutsideText()
+{
+    const QString path = fixture("[s]\r\na=1\r\nb=1\r\n");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("2"));
+    changeOutside(path, "[s]\r\na=1\r\nb=9\r\n", false);
+    doc.SaveFile();
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), QStringLiteral("b"), QString()), QStringLiteral("9"));
+
+    // The next save compares with what this one wrote: an unchanged file is not read again,
+    // and the outside text is not taken for an edit of ours.
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("3"));
+    doc.SaveFile();
+    QVERIFY(!doc.LastSave().Merged);
+    changeOutside(path, "[s]\r\na=3\r\nb=10\r\n", false);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("4"));
+    doc.SaveFile();
+    QVERIFY(doc.LastSave().Merged);
+    QVERIFY(doc.LastSave().Overridden.isEmpty());
+    QCOMPARE(readBytes(path), QByteArray("[s]\r\na=4\r\nb=10\r\n\r\n"));
 }
 
 void TestLngDocument::largeFileRoundTrips()
