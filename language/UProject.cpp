@@ -1,6 +1,10 @@
 #include "UProject.h"
 
+#include "LngMarkers.h"
 #include "PathRules.h"
+
+#include <algorithm>
+#include <vector>
 
 TLngProject::TLngProject(const QString &FileName, const QString &ProgramFolder)
     : TLngProject(TReferencePath{ProgramFolder + QStringLiteral("Translate") + PathRules::Separator
@@ -44,10 +48,19 @@ void TLngProject::SaveSheet(const QStringList &Texts)
 {
     if (FSheet.isEmpty())
         return;
-    const int count = EntryCount();
-    for (int i = 0; i < count && i < Texts.size(); ++i) {
+    const int count = qMin(EntryCount(), int(Texts.size()));
+    // A translation the translator cleared (its entry's text is blank now, while the file holds
+    // a translation for it) goes from the file, so that the entry is untranslated again. Empty
+    // texts of entries that had none write nothing, and an empty "key=" line stays.
+    std::vector<int> cleared;
+    for (int i = 0; i < count; ++i)
+        if (IsUntranslated(Texts[i]) && !IsUntranslated(GetTranslation(i)))
+            cleared.push_back(i);
+    for (int i : cleared)
+        FTranslation.RemoveKey(FSheet, FOriginal.FEntries.KeyOf(i));
+    for (int i = 0; i < count; ++i) {
         const QString &text = Texts[i];
-        if (!text.isEmpty())
+        if (!text.isEmpty() && !(IsUntranslated(text) && std::binary_search(cleared.begin(), cleared.end(), i)))
             FTranslation.WriteValue(FSheet, FOriginal.FEntries.KeyOf(i), text);
     }
     FTranslation.SaveFile();

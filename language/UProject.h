@@ -28,8 +28,9 @@ public:
     QString GetOriginal(int Index) const;
     QString GetTranslation(int Index) const;
     // Writes the non-empty texts under their entries' keys into the current sheet, then
-    // rewrites the translation file. Does nothing before the first SelectSheet or while the
-    // current sheet's name is empty.
+    // rewrites the translation file. A blank text (empty or blanks only) of an entry the file
+    // holds a translation for removes that key's lines from the sheet: the translator cleared
+    // it. Does nothing before the first SelectSheet or while the current sheet's name is empty.
     void SaveSheet(const QStringList &Texts);
 
     TLngIniFile FOriginal;

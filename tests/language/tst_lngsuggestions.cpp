@@ -135,7 +135,7 @@ private slots:
         RemoveEntry(kept, EntryStateOf(u"Trois", u""));
         AddEntry(kept, EntryStateOf(u"Trois", u"Three %s"));
         project.SelectSheet(QStringLiteral("S"));
-        project.SaveSheet({QString(), QStringLiteral("%d times"), QStringLiteral("Three %s")});
+        project.SaveSheet({QStringLiteral("One"), QStringLiteral("%d times"), QStringLiteral("Three %s")});
         QCOMPARE(kept, TLngSheetStats::Count(project, QStringLiteral("S")));
         QCOMPARE(kept.translated, 3);
         QCOMPARE(kept.problems, 1);

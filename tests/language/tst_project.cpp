@@ -296,12 +296,22 @@ void TestProject::saveSheet_data()
     QTest::newRow("new file")
         << QByteArray("a=A\r\nb=B\r\n") << QByteArray("<missing>") << QStringList{"x", "y"}
         << QByteArray("[Main]\r\na=x\r\nb=y\r\n\r\n");
-    QTest::newRow("empty texts keep old translations")
+    QTest::newRow("a cleared translation goes from the file")
         << QByteArray("a=A\r\nb=B\r\n") << QByteArray("[Main]\r\na=old\r\nb=old\r\n")
-        << QStringList{"", "new"} << QByteArray("[Main]\r\na=old\r\nb=new\r\n\r\n");
-    QTest::newRow("only empty texts: rewritten unchanged")
-        << QByteArray("a=A\r\n") << QByteArray("[Main]\n a = old \n;c\n")
-        << QStringList{""} << QByteArray("[Main]\r\na=old\r\n\r\n");
+        << QStringList{"", "new"} << QByteArray("[Main]\r\nb=new\r\n\r\n");
+    QTest::newRow("cleared to blanks: the same")
+        << QByteArray("a=A\r\nb=B\r\n") << QByteArray("[Main]\n a = old \n;c\nb=old\n")
+        << QStringList{" \t", "old"} << QByteArray("[Main]\r\nb=old\r\n\r\n");
+    QTest::newRow("cleared: every line of its key goes, other sheets stay")
+        << QByteArray("a=A\r\nb=B\r\n")
+        << QByteArray("[Main]\r\na=1\r\nb=B\r\nA=2\r\n[Other]\r\na=3\r\n")
+        << QStringList{"", "B"} << QByteArray("[Main]\r\nb=B\r\n\r\n[Other]\r\na=3\r\n\r\n");
+    QTest::newRow("an empty line of the file stays, an untranslated entry writes nothing")
+        << QByteArray("a=A\r\nb=B\r\n") << QByteArray("[Main]\r\na=\r\n")
+        << QStringList{"", ""} << QByteArray("[Main]\r\na=\r\n\r\n");
+    QTest::newRow("duplicate keys: one cleared, the other's text kept")
+        << QByteArray("k=1\r\nK=2\r\n") << QByteArray("[Main]\r\nk=old\r\n")
+        << QStringList{"", "new"} << QByteArray("[Main]\r\nK=new\r\n\r\n");
     QTest::newRow("sheet the translation lacks goes last")
         << QByteArray("a=A\r\n") << QByteArray("[Other]\r\nz=1\r\n")
         << QStringList{"x"} << QByteArray("[Other]\r\nz=1\r\n\r\n[Main]\r\na=x\r\n\r\n");
@@ -361,7 +371,7 @@ void TestProject::pairedWithItself()
     project.SelectSheet(QStringLiteral("Main"));
     QCOMPARE(project.GetOriginal(0), QStringLiteral("Open"));
     QCOMPARE(project.GetTranslation(0), QStringLiteral("Open"));
-    project.SaveSheet({QStringLiteral("Ouvrir"), QString()});
+    project.SaveSheet({QStringLiteral("Ouvrir"), QStringLiteral("Close")});
     QCOMPARE(readBytes(path), QByteArray("[Main]\r\na=Ouvrir\r\nb=Close\r\n\r\n"));
     QCOMPARE(project.GetOriginal(0), QStringLiteral("Open"));   // the reference document is not re-read
 }
@@ -428,7 +438,7 @@ void TestProject::failedSaveKeepsTexts()
 
     // Once the folder exists, the next save carries the earlier texts too.
     QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("Français")));
-    project.SaveSheet({QString(), QStringLiteral("y")});
+    project.SaveSheet({QStringLiteral("x"), QStringLiteral("y")});
     QCOMPARE(readBytes(path), QByteArray("[Main]\r\na=x\r\nb=y\r\n\r\n"));
 }
 

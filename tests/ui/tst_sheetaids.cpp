@@ -137,7 +137,7 @@ private slots:
     }
 
     // Typing moves the shown sheet's count at once; leaving the sheet counts it from the file
-    // as saved, where a cleared translation stands again.
+    // as saved, where a cleared translation is gone.
     void countsFollowTypingAndSheetChange()
     {
         TAids a;
@@ -155,12 +155,12 @@ private slots:
 
         TWindowFixture::ChooseSheet(*a.w, Menu);
         QCOMPARE(a.w->Fiches->currentText(), QStringLiteral("Menu"));
-        QCOMPARE(a.counts(Main), QStringLiteral("3/4/0"));
-        QCOMPARE(a.w->Fiches->toolTip(), QStringLiteral("6/10 entrées traduites (60 %)"));
+        QCOMPARE(a.counts(Main), QStringLiteral("2/4/0"));
+        QCOMPARE(a.w->Fiches->toolTip(), QStringLiteral("5/10 entrées traduites (50 %)"));
         a.click(1);
         TWindowFixture::Type(QStringLiteral("Quit"));
         QCOMPARE(a.counts(Menu), QStringLiteral("3/3/0"));
-        QCOMPARE(a.counts(Main), QStringLiteral("3/4/0"));
+        QCOMPARE(a.counts(Main), QStringLiteral("2/4/0"));
     }
 
     // The list's rows show the counts at their right, a done sheet in green with a check mark.
@@ -343,18 +343,19 @@ private slots:
         QCOMPARE(a.editor()->placeholderText(), QString());
     }
 
-    // A translation cleared in the grid stays in the file (an empty text removes nothing): once
-    // the sheet is left, it is offered again.
-    void clearedTranslationIsOfferedAgain()
+    // A translation cleared in the grid goes from the file when the sheet is left: it is
+    // offered nowhere any more, and its entry counts as untranslated.
+    void clearedTranslationIsOfferedNoMore()
     {
         TAids a;
         TWindowFixture::ChooseSheet(*a.w, Menu);
         a.click(0);
         a.retype(QString());
         TWindowFixture::ChooseSheet(*a.w, Main);
+        QVERIFY(!a.file().contains(QStringLiteral("[Menu]\nOpen=")));
         a.click(1);
-        QCOMPARE(a.editor()->placeholderText(), QStringLiteral("Open"));
-        QCOMPARE(a.counts(Menu), QStringLiteral("2/3/0"));
+        QCOMPARE(a.editor()->placeholderText(), QString());
+        QCOMPARE(a.counts(Menu), QStringLiteral("1/3/0"));
     }
 
     // The most frequent translation of a text fills every untranslated entry that has it, in

@@ -280,7 +280,8 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::addColumn<QString>("correction");   // "" clears the cell
         QTest::addColumn<QString>("saved");
-        const QString cleared = QStringLiteral("[Main]\nTitle=Window\n\n[Options]\nSave=Save\n\n");
+        // Cleared: the translation it had when the sheet was loaded goes too.
+        const QString cleared = QStringLiteral("[Main]\n\n[Options]\nSave=Save\n\n");
         const QString corrected = QStringLiteral("[Main]\nTitle=Omega\n\n[Options]\nSave=Save\n\n");
         const QString encoding = QStringLiteral("the character \"Ω\" (U+03A9) cannot be written");
         const QString lineBreak = QStringLiteral("the value holds a line break");
@@ -590,18 +591,19 @@ private slots:
         QVERIFY(e.file().contains(QStringLiteral("Title=Pane\n")));
     }
 
-    // Clearing a translation does not remove it: the file keeps it, and it comes back.
-    void clearedTranslationStays()
+    // Clearing a translation removes it from the file: the entry is untranslated again, also
+    // after the sheet is left and loaded anew.
+    void clearedTranslationGoes()
     {
         TEditor e;
         e.edit(0, QString());
         QCOMPARE(e.model()->Translation(0), QString());
         QTest::mouseClick(e.w->save, Qt::LeftButton);
         QVERIFY(e.rewritten());
-        QVERIFY(e.file().contains(QStringLiteral("Title=Window\n")));
+        QVERIFY(!e.file().contains(QStringLiteral("Title=")));
         TWindowFixture::ChooseSheet(*e.w, Options);
         TWindowFixture::ChooseSheet(*e.w, Main);
-        QCOMPARE(e.model()->Translation(0), QStringLiteral("Window"));
+        QCOMPARE(e.model()->Translation(0), QString());
     }
 
     // Rows with keys equal but for case keep their own rows and their own translations; each is
