@@ -835,3 +835,8 @@ const TLngMerge &TLngDocument::LastSave() const
 {
     return d->lastSave;
 }
+
+bool TLngDocument::ChangedOnDisk() const
+{
+    return d->changedOnDisk();
+}

@@ -97,6 +97,9 @@ public:
     void SaveFile();
     // What the last SaveFile found (nothing merged before the first).
     const TLngMerge &LastSave() const;
+    // True when the file on disk is no longer the one this document read or last wrote (one
+    // removed since is not: nothing of it is there to keep).
+    bool ChangedOnDisk() const;
 
 private:
     LngFold::TKey TextKey(const QString &Key) const;

@@ -36,16 +36,29 @@ TLeaveAsker SetLeaveAsker(TLeaveAsker NewAsker)
     return Asker().Set(std::move(NewAsker));
 }
 
-QString LeaveQuestionText(const QString &Sheet)
+QString LeaveQuestionText(const QString &Sheet, TLeaveCase Case)
 {
     const QString what = Sheet.isEmpty()
         ? QStringLiteral("Les modifications n'ont pas pu être sauvegardées.")
         : QStringLiteral("La fiche « %1 » n'a pas pu être sauvegardée.").arg(Sheet);
-    return what + QStringLiteral("\n\nContinuer sans sauvegarder cette fiche ? "
-                                 "Ses modifications seront perdues.");
+    QString after;
+    switch (Case) {
+    case TLeaveCase::EditsLost:
+        after = QStringLiteral("Ses modifications seront perdues.");
+        break;
+    case TLeaveCase::EditsKept:
+        after = QStringLiteral("Ses modifications restent en mémoire et seront écrites par la "
+                               "prochaine sauvegarde réussie.");
+        break;
+    case TLeaveCase::EditsLostOnClose:
+        after = QStringLiteral("Ses modifications ne seront pas écrites dans le fichier ; "
+                               "Velmora vous les proposera au prochain démarrage.");
+        break;
+    }
+    return what + QStringLiteral("\n\nContinuer sans sauvegarder cette fiche ? ") + after;
 }
 
-bool AskToLeaveUnsaved(const QString &Sheet)
+bool AskToLeaveUnsaved(const QString &Sheet, TLeaveCase Case)
 {
-    return (*Asker())(ErrorTitle(), LeaveQuestionText(Sheet));
+    return (*Asker())(ErrorTitle(), LeaveQuestionText(Sheet, Case));
 }

@@ -223,9 +223,9 @@ void TSheetAids::SheetLoaded()
 
 void TSheetAids::RereadLeftSheet()
 {
-    // The sheet just left reads back from the file as it now stands there: a cleared
-    // translation comes back, entries that share a key share the last text written, and edits
-    // left unsaved (a save that failed) are gone. Its counts and suggestions follow the file.
+    // The sheet just left reads back from the translation as it now stands: a cleared
+    // translation is gone, entries that share a key share the last text written, and edits
+    // left unsaved (a refused save) are gone. Its counts and suggestions follow the file.
     if (FShownSheet >= 0 && !FEditedRows.isEmpty() && FWindow->FProject
         && FShownSheet < int(FTallies.size())) {
         const TLngProject &project = *FWindow->FProject;

@@ -48,6 +48,8 @@ public:
     bool FilterOn() const { return FFilterOn; }
     // The text of the last brief note shown beside the grid.
     const QString &LastNote() const { return FLastNote; }
+    // Shows a brief note beside the grid: it asks nothing and goes by itself.
+    void Note(const QString &Text);
 
     // The commands, as the shortcuts and the context menu run them.
     void NextToReview(bool Forward);
@@ -86,7 +88,6 @@ private:
     bool ChooseSheet(int Sheet);
     void SelectRow(int Row);
     void ApplyFilter();
-    void Note(const QString &Text);
     void TypeIntoEditor(const QString &Text);
 
     TLngTranslate *FWindow;

@@ -5,11 +5,13 @@
 #include "LeaveQuestion.h"
 #include "PathRules.h"
 #include "Pictures.h"
+#include "Question.h"
 #include "TAlignArranger.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
 #include "TSheetListDelegate.h"
 #include "TSheetModel.h"
+#include "TLngSheetStats.h"
 #include "UFolders.h"
 #include "UInfo.h"
 #include "WindowFonts.h"
@@ -29,8 +31,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QTimer>
 
+#include <cerrno>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -316,6 +321,20 @@ void TLngTranslate::showEvent(QShowEvent *event)
 {
     FShownBefore = true;
     QWidget::showEvent(event);
+    // A note given while the window was not on screen yet (at the start) shows once it is.
+    if (!FPendingNote.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QString note = std::exchange(FPendingNote, QString());
+            if (!note.isEmpty())
+                FAids->Note(note);
+        });
+}
+
+void TLngTranslate::ShowNote(const QString &Text)
+{
+    FAids->Note(Text);
+    if (!isVisible())
+        FPendingNote = Text;
 }
 
 void TLngTranslate::closeEvent(QCloseEvent *event)
@@ -342,7 +361,16 @@ void TLngTranslate::FormCreate(const QString &FileName)
     }
     // As if chosen with "Ouvrir": the full path, proposed by the file-open dialog next time.
     FSettings = std::make_unique<TProfileFile>(FSettingsFile);
-    FLastChosenFile = QFileInfo(FileName).absoluteFilePath();
+    const QString path = QFileInfo(FileName).absoluteFilePath();
+    // A name on the command line that names no file is a typo far more often than a new
+    // translation: the window starts without a project, and "last" still names the real one.
+    struct stat st;
+    const int error = ::stat(PathRules::EncodeName(path).constData(), &st) != 0 ? errno
+        : S_ISDIR(st.st_mode)                                                ? EISDIR
+                                                                             : 0;
+    if (error)
+        throw EFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, EFileError::Reason(error)));
+    FLastChosenFile = path;
     OpenProject(FLastChosenFile);
 }
 
@@ -413,9 +441,14 @@ void TLngTranslate::ShowProject()
     Fiches->setCurrentIndex(Fiches->count() > 0 ? 0 : -1);
     // The fields were set from the file just read: no edit of the translator's.
     FInfoEdited = false;
+    FReferenceChangeNoted = false;
     FAids->ProjectShown();
     FichesChange(this);
     FProjectShown = true;
+    if (!FProject->FOriginal.FileRead())
+        ShowNote(QStringLiteral("Le fichier de référence « %1 » est introuvable : ce projet n'a "
+                                "aucune fiche à traduire.")
+                     .arg(QDir::toNativeSeparators(QFileInfo(FProject->FOriginal.FileName()).absoluteFilePath())));
 }
 
 void TLngTranslate::SetFieldText(QLineEdit *Field, const QString &Text)
@@ -479,14 +512,21 @@ void TLngTranslate::XiButton1Click(QObject *)
     QString language;
     if (!FRunProjectInfo(project, author, language))
         return;
-    // A modified sheet is saved first; should that fail, the error ends the command here and
-    // the project stays open.
-    CloseProject();
-
     // The texts are taken as typed: a "/" in the language or the project makes sub-folders,
     // an empty language puts the file in the program folder itself.
     const QString path = FProgramFolder + language + PathRules::Separator + project
         + QStringLiteral(".lng");
+    // A translation of that project into that language exists: it is opened as it stands, or
+    // left alone, never given the dialog's author and language without a word. Asked before
+    // anything else, so that "Annuler" leaves the window as it was.
+    if (QFileInfo(path).isFile()) {
+        if (AskToOpenExisting(path, project, language))
+            OpenProject(path);
+        return;
+    }
+    // A modified sheet is saved first; should that fail, the error ends the command here and
+    // the project stays open.
+    CloseProject();
     // Stopping here without a word would leave the translator typing into a closed project.
     const QString folder = PathRules::ExtractFilePath(path);
     if (!ForceDirectories(folder)) {
@@ -495,11 +535,36 @@ void TLngTranslate::XiButton1Click(QObject *)
                              .arg(folder));
     }
 
-    // Nothing reaches the disk here: the new file is written by its first sheet save.
     MakeProject(path);
     FProject->FTranslation.WriteAuthor(author);
     FProject->FTranslation.WriteLanguage(language);
     ShowProject();
+    // The author and language are written at once, so that they survive a close before the
+    // first sheet is saved. Should that fail, they stay in memory and ride along with the next
+    // save, which leaving the sheet or the window now makes.
+    try {
+        FProject->FTranslation.SaveFile();
+    } catch (...) {
+        MarkInfoEdited();
+        throw;
+    }
+}
+
+bool TLngTranslate::AskToOpenExisting(const QString &Path, const QString &Project,
+                                      const QString &Language) const
+{
+    TLngSheetStats total;
+    {
+        const TLngProject existing(Path, FProgramFolder);
+        for (const TLngSheetStats &sheet : TLngSheetStats::CountAll(existing))
+            total += sheet;
+    }
+    return Ask(TQuestion{QStringLiteral("Une traduction « %1 » en %2 existe déjà (%3 entrées, %4 "
+                                        "traduites). L'ouvrir ?")
+                             .arg(Project, Language)
+                             .arg(total.entries)
+                             .arg(total.translated),
+                         QStringLiteral("Ouvrir"), QStringLiteral("Annuler")});
 }
 
 void TLngTranslate::TAuteurChange(QObject *)
@@ -542,7 +607,7 @@ void TLngTranslate::KeepSheetAsLoaded()
 
 void TLngTranslate::FormClose(QObject *)
 {
-    SaveBeforeLeaving();
+    SaveBeforeLeaving(true);
 }
 
 void TLngTranslate::Panel3Resize(QObject *)
@@ -567,19 +632,57 @@ void TLngTranslate::SaveCurrentSheet()
     }
     const QStringList texts = FSheetModel->Translations();
     CheckTexts(texts);
+    FEditsInDocument = true;
     FProject->SaveSheet(texts);
+    ReportMerge();
 }
 
-void TLngTranslate::SaveBeforeLeaving()
+void TLngTranslate::ReportMerge()
 {
+    const TLngMerge &merge = FProject->FTranslation.LastSave();
+    if (!merge.Merged)
+        return;
+    // The document is now the file as another program left it with this window's edits on
+    // top: every sheet's counts and suggestions are read from it again.
+    FAids->ProjectShown();
+    ShowNote(MergeNote(merge));
+}
+
+QString TLngTranslate::MergeNote(const TLngMerge &Merge)
+{
+    const qsizetype n = Merge.Overridden.size();
+    if (n == 0)
+        return QStringLiteral("Le fichier de traduction avait été modifié hors de Velmora : ces "
+                              "modifications sont gardées avec les vôtres.");
+    QStringList where;
+    for (qsizetype i = 0; i < qMin<qsizetype>(n, 5); ++i)
+        where << QStringLiteral("fiche « %1 », clé « %2 »")
+                     .arg(Merge.Overridden[i].Section, Merge.Overridden[i].Key);
+    if (n > 5)
+        where << QStringLiteral("…");
+    if (n == 1)
+        return QStringLiteral("1 entrée modifiée aussi hors de Velmora a été remplacée par votre "
+                              "traduction : ") + where.join(QStringLiteral(" ; "));
+    return QStringLiteral("%1 entrées modifiées aussi hors de Velmora ont été remplacées par vos "
+                          "traductions : ").arg(n) + where.join(QStringLiteral(" ; "));
+}
+
+void TLngTranslate::SaveBeforeLeaving(bool Closing)
+{
+    FEditsInDocument = false;
     try {
         SaveCurrentSheet();
         return;
     } catch (...) {
         ReportException(std::current_exception());
     }
-    // A save that keeps failing must not hold the translator here for ever.
-    if (!AskToLeaveUnsaved(FProject ? FProject->FSheet : QString()))
+    // A save that keeps failing must not hold the translator here for ever. What becomes of
+    // the sheet's edits depends on how far the save got: a refused text stops it before any of
+    // them reaches the translation in memory.
+    const TLeaveCase what = !FEditsInDocument ? TLeaveCase::EditsLost
+        : Closing                             ? TLeaveCase::EditsLostOnClose
+                                              : TLeaveCase::EditsKept;
+    if (!AskToLeaveUnsaved(FProject ? FProject->FSheet : QString(), what))
         throw EAbort();
 }
 
@@ -615,19 +718,25 @@ void TLngTranslate::FichesChange(QObject *)
     FShownSheet = Fiches->currentIndex();
     if (FProject) {
         FProject->SelectSheet(Fiches->currentText());
-        // The grid reads the entries it shows as it first needs them: a sheet of any size
-        // shows at once. Nothing writes into the sheet's texts before the grid has read them
-        // all (SaveCurrentSheet, CloseProject and KeepSheetAsLoaded see to that).
-        FSheetModel->SetRows(FProject->EntryCount(),
-                             [this](int First, int Count, QString *Originals,
-                                    QString *Translations) {
-                                 FetchRows(First, Count, Originals, Translations);
-                             });
+        LoadRows();
     } else {
         FSheetModel->Clear();
     }
     save->setEnabled(false);
     FAids->SheetLoaded();
+    NoteReferenceChange();
+}
+
+void TLngTranslate::NoteReferenceChange()
+{
+    // The reference texts shown are those read when the project was shown; a reference file
+    // changed since is said once, and read when the project is shown again.
+    if (!FProject || FReferenceChangeNoted || !FProject->FOriginal.ChangedOnDisk())
+        return;
+    FReferenceChangeNoted = true;
+    ShowNote(QStringLiteral("Le fichier de référence « %1 » a été modifié hors de Velmora : ses "
+                            "changements seront lus à la prochaine ouverture du projet.")
+                 .arg(QDir::toNativeSeparators(QFileInfo(FProject->FOriginal.FileName()).absoluteFilePath())));
 }
 
 void TLngTranslate::FetchRows(int First, int Count, QString *Originals, QString *Translations)
@@ -657,4 +766,29 @@ void TLngTranslate::gridSelectCell(QObject *, int ACol, int ARow, bool &)
 void TLngTranslate::saveClick(QObject *)
 {
     SaveCurrentSheet();
+    NoteReferenceChange();
+    if (FProject && !FProject->FSheet.isEmpty() && FProject->FTranslation.LastSave().Merged)
+        ReloadRows();
+}
+
+void TLngTranslate::ReloadRows()
+{
+    // After a save that took in changes made outside, the rows show the file as it now is;
+    // every edit of this window is in it. The translator stays on the same row.
+    const int row = grid->currentIndex().row();
+    LoadRows();
+    FAids->SheetLoaded();
+    if (row >= 0 && row < FSheetModel->rowCount())
+        grid->SelectTranslation(row);
+}
+
+void TLngTranslate::LoadRows()
+{
+    // The grid reads the entries it shows as it first needs them: a sheet of any size shows at
+    // once. Nothing writes into the sheet's texts before the grid has read them all
+    // (SaveCurrentSheet, CloseProject and KeepSheetAsLoaded see to that).
+    FSheetModel->SetRows(FProject->EntryCount(),
+                         [this](int First, int Count, QString *Originals, QString *Translations) {
+                             FetchRows(First, Count, Originals, Translations);
+                         });
 }

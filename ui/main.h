@@ -130,9 +130,25 @@ private:
     void FetchRows(int First, int Count, QString *Originals, QString *Translations);
     void KeepSheetAsLoaded();
     void MarkInfoEdited();
-    // Saves a modified sheet that is being left; when that fails, reports the error and asks
-    // whether to go on without it, throwing EAbort when the translator stays.
-    void SaveBeforeLeaving();
+    // Saves a modified sheet that is being left (the window, when Closing); when that fails,
+    // reports the error and asks whether to go on without it, throwing EAbort when the
+    // translator stays.
+    void SaveBeforeLeaving(bool Closing = false);
+    // After a save that read the file again (changed outside): the counts follow, and a note
+    // says so, naming the entries whose outside change this window's text replaced.
+    void ReportMerge();
+    static QString MergeNote(const TLngMerge &Merge);
+    // Says once per showing that the reference file changed on disk since it was read.
+    void NoteReferenceChange();
+    // Fills the grid with the current sheet's entries, read as they are first shown.
+    void LoadRows();
+    // The current sheet's rows read again from the document, the same row kept current.
+    void ReloadRows();
+    // A brief note beside the grid; at the start it shows once the window does.
+    void ShowNote(const QString &Text);
+    // "Nouveau" naming a translation that exists: asks whether to open it, with its counts.
+    bool AskToOpenExisting(const QString &Path, const QString &Project,
+                           const QString &Language) const;
     // Throws the refusal of the first of the sheet's texts that the translation file cannot
     // carry, naming its row; writes nothing.
     void CheckTexts(const QStringList &Texts) const;
@@ -147,6 +163,11 @@ private:
     bool FProjectShown = false;
     // The item of Fiches whose sheet the grid shows.
     int FShownSheet = -1;
+    // The save under way got past the check of its texts: they are in the document.
+    bool FEditsInDocument = false;
+    // The reference file's change on disk has been said since the project was shown.
+    bool FReferenceChangeNoted = false;
+    QString FPendingNote;
     TOpenDialogRunner FRunOpenDialog;
     TProjectInfoRunner FRunProjectInfo;
     TSheetModel *FSheetModel = nullptr;

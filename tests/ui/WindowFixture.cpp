@@ -1,5 +1,7 @@
 #include "WindowFixture.h"
 
+#include "Question.h"
+
 #include "ErrorReport.h"
 #include "LeaveQuestion.h"
 #include "TestFiles.h"
@@ -62,12 +64,17 @@ TWindowFixture::TWindowFixture()
         Questions.append({Title, Text});
         return GoOn;
     });
+    SetQuestionAsker([this](const TQuestion &Question) {
+        Asked.append(Question.Text);
+        return Yes;
+    });
 }
 
 TWindowFixture::~TWindowFixture()
 {
     SetErrorReporter({});
     SetLeaveAsker({});
+    SetQuestionAsker({});
 }
 
 void TWindowFixture::WriteLng(const QString &Relative, const QString &Text) const

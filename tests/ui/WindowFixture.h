@@ -26,6 +26,9 @@ public:
     // The question asked after a failed save, answered with GoOn (false: stay, the default).
     QList<QPair<QString, QString>> Questions;   // title, text
     bool GoOn = false;
+    // Every other question of the window (TQuestion), answered with Yes (true by default).
+    QList<QString> Asked;
+    bool Yes = true;
 
     QString Path(const QString &Relative) const { return Folder + Relative; }
     // Writes Text with "\n" turned into CR LF, encoded in Windows-1252; folders are made.

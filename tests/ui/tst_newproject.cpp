@@ -78,9 +78,10 @@ class TestNewProject : public QObject
 private slots:
     void cleanup() { FWatch.Stop(); }
 
-    // The command makes the folders the path needs, opens a project on the path without
-    // writing it, shows it and names it in the settings file; the first sheet save writes the
-    // dialog's author and language with the translation, and the next start opens it again.
+    // The command makes the folders the path needs, writes the new translation file at once
+    // with the dialog's author and language, shows it and names it in the settings file; the
+    // first sheet save adds the translation, and the next start opens it again with what was
+    // typed in the dialog, saved or not.
     void createsTheTranslation_data()
     {
         QTest::addColumn<QString>("project");
@@ -145,59 +146,76 @@ private slots:
         QCOMPARE(w->FProject->FTranslation.ReadLanguage(), language);
         QCOMPARE(fx.LastInSettings(), path);
         QVERIFY(!w->save->isEnabled());
-        // The folders are made; the translation file waits for the first sheet save.
-        QCOMPARE(Tree(fx), Sorted(before + folders));
-        QVERIFY(!fx.Exists(file));
+        // The folders are made, and the translation file holds the dialog's texts.
+        QCOMPARE(Tree(fx), Sorted(before + folders + QStringList{file}));
+        const QString info = QStringLiteral("[::Projet Info::]\nAuthor=Jean\nLanguage=%1\n\n").arg(language);
+        QCOMPARE(fx.ReadLng(file), info);
 
         EditFirstCell(*w, QStringLiteral("Window"));
         QTest::mouseClick(w->save, Qt::LeftButton);
         QVERIFY(fx.Errors.isEmpty());
-        QCOMPARE(fx.Exists(file), !saved.isEmpty());
-        if (!saved.isEmpty()) {
-            QCOMPARE(fx.ReadLng(file), saved);
-            QCOMPARE(QFileInfo(path).canonicalFilePath(),
-                     QFileInfo(fx.Path(file)).canonicalFilePath());
-        }
+        QCOMPARE(fx.ReadLng(file), saved.isEmpty() ? info : saved);
+        QCOMPARE(QFileInfo(path).canonicalFilePath(), QFileInfo(fx.Path(file)).canonicalFilePath());
 
-        // The next start opens the recorded path; what was typed in the dialog survives only
-        // in a file that a save wrote.
+        // The next start opens the recorded path, with the author typed in the dialog.
         w.reset();
         auto again = fx.NewWindow();
         QVERIFY(again->FProject);
         QCOMPARE(again->FProject->FFileName, path);
-        QCOMPARE(again->TAuteur->text(), saved.isEmpty() ? QString() : QStringLiteral("Jean"));
+        QCOMPARE(again->TAuteur->text(), QStringLiteral("Jean"));
         QCOMPARE(again->SheetModel()->Translation(0),
                  saved.isEmpty() ? QString() : QStringLiteral("Window"));
         QVERIFY(fx.Errors.isEmpty());
     }
 
-    // An existing translation file is opened with its translations; the dialog's author and
-    // language replace its own in memory and reach the disk with the next sheet save.
+    // An existing translation file: the command asks whether to open it, with its counts.
+    // "Ouvrir" opens it as it stands, its own author and language kept; "Annuler" leaves the
+    // window as it was.
+    void existingTranslationIsOpened_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("Ouvrir") << true;
+        QTest::newRow("Annuler") << false;
+    }
     void existingTranslationIsOpened()
     {
+        QFETCH(bool, open);
         TWindowFixture fx;
         fx.WriteLng(QStringLiteral("Translate/Demo.lng"), DemoReference);
         fx.WriteLng(QStringLiteral("Anglais/Demo.lng"),
                     QStringLiteral("[::Projet Info::]\nAuthor=Jane\nLanguage=English\n\n"
                                    "[Main]\nTitle=Window\n"));
+        fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
+        fx.WriteLng(QStringLiteral("Translate/Other.lng"), OtherReference);
         const QByteArray onDisk = fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
         const QStringList before = Tree(fx);
         auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Italien/Other.lng")));
+        const QString other = Shown(*w);
+        fx.Yes = open;
 
         TWindowFixture::NewProject(*w, QStringLiteral("Demo"), QStringLiteral("Paul"),
                                    QStringLiteral("Anglais"));
 
         QVERIFY(fx.Errors.isEmpty());
-        QCOMPARE(Shown(*w), DemoShown.arg("Paul", "Anglais", "Window"));
+        QCOMPARE(fx.Asked, QStringList{QStringLiteral(
+                               "Une traduction « Demo » en Anglais existe déjà (3 entrées, 1 "
+                               "traduites). L'ouvrir ?")});
         QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), onDisk);
         QCOMPARE(Tree(fx), before);
+        if (!open) {
+            QCOMPARE(Shown(*w), other);
+            QCOMPARE(fx.LastInSettings(), fx.Path(QStringLiteral("Italien/Other.lng")));
+            return;
+        }
+        QCOMPARE(Shown(*w), DemoShown.arg("Jane", "English", "Window"));
         QCOMPARE(fx.LastInSettings(), fx.Path(QStringLiteral("Anglais/Demo.lng")));
 
         TWindowFixture::ClickCell(*w, 1, 1);
         TWindowFixture::Type(QStringLiteral("Quit"));
         QTest::mouseClick(w->save, Qt::LeftButton);
         QCOMPARE(fx.ReadLng(QStringLiteral("Anglais/Demo.lng")),
-                 QStringLiteral("[::Projet Info::]\nAuthor=Paul\nLanguage=Anglais\n\n"
+                 QStringLiteral("[::Projet Info::]\nAuthor=Jane\nLanguage=English\n\n"
                                 "[Main]\nTitle=Window\nQuit=Quit\n\n"));
     }
 
@@ -349,9 +367,9 @@ private slots:
         QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")), settings);
     }
 
-    // An existing translation file that cannot be read is reported as at an open; the closed
-    // project's modified sheet was saved, no project is open nor shown, "last" keeps its value
-    // and the file is left as it was.
+    // An existing translation file that cannot be read is reported as at an open, before
+    // anything else: the open project stays open and shown with its unsaved edit, "last" keeps
+    // its value and the file is left as it was.
     void unreadableTranslationIsReported()
     {
         TWindowFixture fx;
@@ -372,13 +390,13 @@ private slots:
         QVERIFY2(fx.Errors.at(0).second.startsWith(
                      QStringLiteral("Cannot open file \"%1\". ").arg(path)),
                  qPrintable(fx.Errors.at(0).second));
-        QVERIFY(!w->FProject);
-        QCOMPARE(Shown(*w), QStringLiteral("||||||="));
-        QVERIFY(!w->save->isEnabled());
+        QVERIFY(w->FProject);
+        QCOMPARE(w->FProject->FFileName, fx.Path(QStringLiteral("Italien/Other.lng")));
+        QCOMPARE(Shown(*w), QStringLiteral("||||Sheet|Sheet|Valeur=Valore"));
+        QVERIFY(w->save->isEnabled());
         QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), broken);
         QCOMPARE(fx.ReadRaw(QStringLiteral("velmora.ini")), settings);
-        QCOMPARE(fx.ReadLng(QStringLiteral("Italien/Other.lng")),
-                 QStringLiteral("[Sheet]\nKey=Valore\n\n"));
+        QCOMPARE(fx.ReadLng(QStringLiteral("Italien/Other.lng")), OtherTranslation);
     }
 
     // Without a replacement the command runs the real dialog over the window, with the

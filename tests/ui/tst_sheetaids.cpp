@@ -536,7 +536,9 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("full path") << "%1Anglais/Demo.lng" << true;
         QTest::newRow("relative to the working folder") << "Anglais/Demo.lng" << true;
-        QTest::newRow("missing file opens as new") << "%1Anglais/Neuf.lng" << true;
+        // A typo: reported, and the next plain start still opens "last".
+        QTest::newRow("missing file is reported") << "%1Anglais/Neuf.lng" << false;
+        QTest::newRow("a folder is reported") << "%1Anglais" << false;
         QTest::newRow("unreadable file") << "%1Anglais/Zero.lng" << false;
         QTest::newRow("none: the usual start") << "" << true;
     }
