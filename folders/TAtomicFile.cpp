@@ -94,7 +94,8 @@ void TAtomicFile::cannotSave(const QString &why) const
 
 void TAtomicFile::cannotCreateIn(const QByteArray &folder, int error) const
 {
-    // The folder is what the user must change: name it (with the links to it followed).
+    // The folder is what the user must change: name it (the one that holds the file a link
+    // leads to).
     if (error == EACCES)
         cannotSave(QStringLiteral("the folder \"%1\" is not writable")
                        .arg(QFileInfo(PathRules::DecodeName(folder)).absoluteFilePath()));
@@ -135,7 +136,8 @@ void TAtomicFile::Begin()
     const mode_t mode = FReplaces ? 0600 : 0666;
     if (canNameUnnamedFiles()) {
         FFd = System().open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-        // EISDIR: a system older than O_TMPFILE; EOPNOTSUPP: a file system without it.
+        // EISDIR or EINVAL: a system older than O_TMPFILE; EOPNOTSUPP: a file system without
+        // it. The named file takes its place then.
         if (FFd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             cannotCreateIn(folder, errno);
     }
