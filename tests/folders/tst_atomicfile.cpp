@@ -75,6 +75,16 @@ void tool(const QString &program, const QStringList &arguments)
     QVERIFY2(run.code == 0, run.err.constData());
 }
 
+// True when the file system of folder makes unnamed files (O_TMPFILE).
+bool unnamedFilesIn(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 // The system a save sees, with the unnamed temporary file taken away and one call made to fail,
 // as the test sets it; the real one comes back when it ends.
 class TStandIns
@@ -322,6 +332,8 @@ void TestAtomicFile::killedSaveLeavesNothing()
     QFETCH(bool, unnamed);
     QFETCH(int, signal);
 
+    if (unnamed && !unnamedFilesIn(FDir->path()))
+        QSKIP("the file system of the temporary folder makes no unnamed files (O_TMPFILE)");
     writeBytes(FFile, "old");
     QProcess writer;
     QVERIFY(startWriter(writer, FFile, unnamed));
