@@ -1,14 +1,16 @@
 #include "TAtomicFile.h"
 
 #include "EFileError.h"
+#include "FileAttributes.h"
 #include "PathRules.h"
+#include "TempFiles.h"
 
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -45,7 +47,26 @@ int systemFsync(int fd) { return ::fsync(fd); }
 int systemClose(int fd) { return ::close(fd); }
 int systemRename(const char *from, const char *to) { return ::rename(from, to); }
 
+// An unnamed file is named through /proc (linkat with AT_EMPTY_PATH would need a privilege):
+// without /proc, saves take a named temporary file from the start.
+bool canNameUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 } // namespace
+
+int TAtomicFile::TSystem::SystemOpen(const char *path, int flags, mode_t mode)
+{
+    return ::open(path, flags, mode);
+}
+
+int TAtomicFile::TSystem::SystemSetAttribute(int fd, const char *name, const void *value,
+                                             size_t size, int flags)
+{
+    return ::fsetxattr(fd, name, value, size, flags);
+}
 
 TAtomicFile::TSystem &TAtomicFile::System()
 {
@@ -66,6 +87,21 @@ void TAtomicFile::cannotCreate(int error) const
                          .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(error)));
 }
 
+void TAtomicFile::cannotSave(const QString &why) const
+{
+    throw EFileError(QStringLiteral("Cannot save \"%1\": %2").arg(PathRules::ExtractFileName(FPath), why));
+}
+
+void TAtomicFile::cannotCreateIn(const QByteArray &folder, int error) const
+{
+    // The folder is what the user must change: name it (the one that holds the file a link
+    // leads to).
+    if (error == EACCES)
+        cannotSave(QStringLiteral("the folder \"%1\" is not writable")
+                       .arg(QFileInfo(PathRules::DecodeName(folder)).absoluteFilePath()));
+    cannotCreate(error);
+}
+
 QString TAtomicFile::WriteError(int error) const
 {
     return QStringLiteral("Stream write error: \"%1\". %2")
@@ -78,38 +114,43 @@ void TAtomicFile::Begin()
     if (!followLinks(FTarget))
         cannotCreate(errno);
     struct stat old;
-    const bool exists = ::stat(FTarget.constData(), &old) == 0;
-    if (!exists && errno != ENOENT)
+    FReplaces = ::stat(FTarget.constData(), &old) == 0;
+    if (!FReplaces && errno != ENOENT)
         cannotCreate(errno);
-    if (exists && S_ISDIR(old.st_mode))
+    if (FReplaces && S_ISDIR(old.st_mode))
         cannotCreate(EISDIR);
     // Replacing a file needs only the folder's rights: honour a file kept read-only, and give
     // the system's reason (a read-only file system says so).
-    if (exists && ::access(FTarget.constData(), W_OK) != 0)
+    if (FReplaces && ::access(FTarget.constData(), W_OK) != 0)
         cannotCreate(errno);
+    if (FReplaces) {
+        FMode = old.st_mode & 07777;
+        FUid = old.st_uid;
+        FGid = old.st_gid;
+    }
 
-    // A short name of our own, so that it fits beside a file whose name is at the system's limit.
     const QByteArray folder = folderOf(FTarget);
+    TempFiles::RemoveStale(folder);
+    // A new file gets the mode new files get; a replacing one gets the old mode at Commit, and
+    // until then only its owner may read it.
+    const mode_t mode = FReplaces ? 0600 : 0666;
+    if (canNameUnnamedFiles()) {
+        FFd = System().open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+        // EISDIR or EINVAL: a system older than O_TMPFILE; EOPNOTSUPP: a file system without
+        // it. The named file takes its place then.
+        if (FFd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            cannotCreateIn(folder, errno);
+    }
     for (int attempt = 0; FFd < 0; ++attempt) {
-        FTemp = folder + "/.velmora-"
-                + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        FFd = ::open(FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        FTemp = TempFiles::NewName(folder);
+        FFd = System().open(FTemp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (FFd < 0 && (errno != EEXIST || attempt == 100)) {
             FTemp.clear();
-            cannotCreate(errno);
+            cannotCreateIn(folder, errno);
         }
     }
-    if (exists) {
-        // Owner and group where the system allows (only root may give a file away); then the
-        // mode, which a change of owner may have cleared.
-        if (::fchown(FFd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(FFd, uid_t(-1), old.st_gid);
-        if (::fchmod(FFd, old.st_mode & 07777) != 0) {
-            const int error = errno;
-            Cancel();
-            cannotCreate(error);
-        }
-    }
+    if (!FTemp.isEmpty())
+        TempFiles::Hold(FTemp.constData());
     QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 
@@ -133,6 +174,48 @@ qint64 TAtomicFile::writeData(const char *data, qint64 size)
     return done;
 }
 
+// Gives the new file what the old one had. Owner and group first, where the system allows
+// (only root may give a file away): a change of owner clears the set-id bits and file
+// capabilities. Then the attributes, and the mode last, which also sets an ACL's mask to the
+// old group bits (the mask they stood for).
+void TAtomicFile::keepOldFile()
+{
+    if (::fchown(FFd, FUid, FGid) != 0)
+        (void)::fchown(FFd, uid_t(-1), FGid);
+    QByteArray attribute;
+    if (const int error = FileAttributes::Copy(FTarget.constData(), FFd, System().fsetxattr, attribute)) {
+        Cancel();
+        if (attribute.isEmpty())
+            cannotSave(QStringLiteral("its extended attributes cannot be read. %1")
+                           .arg(EFileError::Reason(error)));
+        cannotSave(QStringLiteral("its attribute \"%1\" cannot be copied to the new file. %2")
+                       .arg(QString::fromUtf8(attribute), EFileError::Reason(error)));
+    }
+    if (::fchmod(FFd, FMode) != 0) {
+        const int error = errno;
+        Cancel();
+        cannotCreate(error);
+    }
+}
+
+// Gives the unnamed temporary file a hidden name of ours beside the target, to be renamed over
+// it: a link cannot replace a name. Returns 0 or errno.
+int TAtomicFile::giveName()
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(FFd);
+    const QByteArray folder = folderOf(FTarget);
+    for (int attempt = 0;; ++attempt) {
+        QByteArray name = TempFiles::NewName(folder);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0) {
+            FTemp = name;
+            TempFiles::Hold(FTemp.constData());
+            return 0;
+        }
+        if (errno != EEXIST || attempt == 100)
+            return errno;
+    }
+}
+
 void TAtomicFile::Commit()
 {
     if (FFd < 0)
@@ -142,24 +225,41 @@ void TAtomicFile::Commit()
         Cancel();
         throw EFileError(WriteError(error));
     }
+    // Set after the text is written, since a write by another than root clears set-id bits.
+    if (FReplaces)
+        keepOldFile();
     int error = 0;
     if (System().fsync(FFd) != 0)
         error = errno;
+    if (error) {
+        Cancel();
+        throw EFileError(WriteError(error));
+    }
+    if (FTemp.isEmpty()) {
+        if (const int linkError = giveName()) {
+            Cancel();
+            cannotCreateIn(folderOf(FTarget), linkError);
+        }
+    }
     // Closing can report a write that failed late (on network file systems); the handle is gone
     // either way.
     const int fd = FFd;
     FFd = -1;
-    if (System().close(fd) != 0 && !error)
+    if (System().close(fd) != 0) {
         error = errno;
-    if (error) {
         Cancel();
         throw EFileError(WriteError(error));
     }
     if (System().rename(FTemp.constData(), FTarget.constData()) != 0) {
         error = errno;
         Cancel();
+        // A file mounted over (a bind mount of a single file) cannot be replaced, and writing
+        // into it in place could leave it half written.
+        if (error == EBUSY)
+            cannotSave(QStringLiteral("the file is a mount point and cannot be replaced"));
         cannotCreate(error);
     }
+    TempFiles::Release(FTemp.constData());
     FTemp.clear();
     QIODevice::close();
     // The new name must reach the disk too, or a power cut could leave the old name naming
@@ -182,6 +282,7 @@ void TAtomicFile::Cancel()
     }
     if (!FTemp.isEmpty()) {
         ::unlink(FTemp.constData());
+        TempFiles::Release(FTemp.constData());
         FTemp.clear();
     }
     if (isOpen())

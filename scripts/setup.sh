@@ -13,6 +13,7 @@ packages=(
   libinih-dev         # benchmarks only: the inih reader we measure against
   libsimpleini-dev    # benchmarks only: the SimpleIni reader we measure against
   desktop-file-utils  # tests: desktop-file-validate checks the installed desktop entry
+  acl attr            # tests: setfacl and setfattr give a file the ACL and notes a save keeps
   clang               # fuzzing only: libFuzzer and the sanitizers (preset "fuzz")
   xvfb xauth xdotool imagemagick   # screenshots of the real window
 )
