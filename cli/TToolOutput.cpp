@@ -31,13 +31,19 @@ qint64 TToolOutput::writeData(const char *data, qint64 size)
 {
     if (FError != 0)
         return -1;
-    FPending.append(data, qsizetype(size));
-    qsizetype units = FPending.size() / 2;
-    const auto *text = reinterpret_cast<const char16_t *>(FPending.constData());
+    QByteArrayView input(data, qsizetype(size));
+    QByteArray joined;
+    if (!FPending.isEmpty()) {
+        joined = FPending;
+        joined.append(input);
+        input = joined;
+    }
+    qsizetype units = input.size() / 2;
+    const auto *text = reinterpret_cast<const char16_t *>(input.data());
     if (units > 0 && QChar::isHighSurrogate(text[units - 1]))
         --units;
     const bool written = WriteAll(PathRules::EncodeName(QStringView(text, units)));
-    FPending.remove(0, units * 2);
+    FPending = input.sliced(units * 2).toByteArray();
     return written ? size : -1;
 }
 
