@@ -879,7 +879,7 @@ void TestVelmoraLng::outputToFullDevice_data()
     QTest::newRow("get a missing key")
         << QStringList{"get", "FILE", "Main", "Nope"} << 1 << QByteArray("velmora-lng: no key");
     QTest::newRow("set") << QStringList{"set", "FILE", "Main", "Width", "5"} << 0 << QByteArray();
-    QTest::newRow("both an error and a write error")
+    QTest::newRow("an error before any output")
         << QStringList{"check", "REF", "MISSING"} << 2 << QByteArray("velmora-lng: Cannot open file");
 }
 
@@ -906,7 +906,7 @@ void TestVelmoraLng::outputToFullDevice()
     const TRun result = runInto("/dev/full", args);
     QCOMPARE(result.code, code);
     QVERIFY2(result.err.startsWith(err), result.err.constData());
-    QCOMPARE(result.err.isEmpty(), err.isEmpty());
+    QCOMPARE(int(result.err.count("velmora-lng: ")), err.isEmpty() ? 0 : 1);
     if (arguments.value(0) != "set")
         QCOMPARE(readBytes(dir.filePath("Demo.lng")), Sample);
     QCOMPARE(readBytes(dir.filePath("tr.lng")), PairTranslation);
