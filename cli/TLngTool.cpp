@@ -7,15 +7,17 @@
 #include "ULngIni.h"
 #include "UProject.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QLocale>
 #include <QTextStream>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,6 +71,18 @@ bool IsFileWord(const QString &word)
            || word == QLatin1String("TRANSLATION");
 }
 
+// The absolute form of a name from the command line, keeping its bytes: QFileInfo would turn
+// a byte that is no UTF-8 into U+FFFD, and the message would name another file.
+QString AbsoluteName(const QString &path)
+{
+    if (path.startsWith(PathRules::Separator))
+        return QDir::cleanPath(path);
+    char *folder = ::getcwd(nullptr, 0);
+    const QString from = folder ? PathRules::DecodeName(folder) : QString();
+    std::free(folder);
+    return QDir::cleanPath(from + PathRules::Separator + path);
+}
+
 // stats and check compare two given files: a path that names no file is far more likely a typo
 // than an empty project, and must not pass a pipeline's check as "no problem".
 void RequireFile(const QString &path)
@@ -83,7 +97,7 @@ void RequireFile(const QString &path)
     if (code == 0)
         return;   // anything else that cannot be read is refused by the document itself
     throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                         .arg(QFileInfo(path).absoluteFilePath(), QString::fromLocal8Bit(std::strerror(code))));
+                         .arg(AbsoluteName(path), QString::fromLocal8Bit(std::strerror(code))));
 }
 
 QString Number(qint64 n)
@@ -97,6 +111,20 @@ QString Percent(qint64 part, qint64 whole)
 {
     const qint64 tenths = whole > 0 ? part * 1000 / whole : 0;
     return QStringLiteral("%1.%2 %").arg(tenths / 10).arg(tenths % 10);
+}
+
+// The widest name the aligned table shows: a longer sheet name is cut, "…" at its end, since
+// every row is padded to the widest name (a sheet name of 100 KB made rows of 100 KB).
+constexpr qsizetype MaxNameWidth = 40;
+
+QString FitName(const QString &name)
+{
+    if (name.size() <= MaxNameWidth)
+        return name;
+    qsizetype keep = MaxNameWidth - 1;
+    if (name[keep - 1].isHighSurrogate())   // never half a character
+        --keep;
+    return name.left(keep) + QChar(0x2026);
 }
 
 int RunStats(const TCall &c, QTextStream &out, QTextStream &)
@@ -127,7 +155,7 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
     const QStringList headers{"sheet", "entries", "translated", "untranslated", "problems"};
     qsizetype nameWidth = headers[0].size();
     for (const QString &sheet : sheets)
-        nameWidth = std::max(nameWidth, sheet.size());
+        nameWidth = std::max(nameWidth, FitName(sheet).size());
     std::vector<qsizetype> widths;
     for (qsizetype k = 1; k < headers.size(); ++k)
         widths.push_back(std::max(headers[k].size(), Number(total.entries).size()));
@@ -143,7 +171,7 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
     };
     line(headers[0], headers.mid(1));
     for (qsizetype i = 0; i < sheets.size(); ++i)
-        line(sheets[i], cells(all[i]));
+        line(FitName(sheets[i]), cells(all[i]));
     line(QStringLiteral("TOTAL"), cells(total));
     out << "Translated: " << Number(total.translated) << " of " << Number(total.entries)
         << " entries (" << Percent(total.translated, total.entries) << "), "
@@ -306,7 +334,13 @@ int TLngTool::Run(const QStringList &arguments)
             code = Failure;
         }
     }
+    // A report cut short (a full disk, a closed pipe) must not pass for a whole one.
     FOut.flush();
+    if (FOut.status() == QTextStream::WriteFailed) {
+        FErr << "velmora-lng: write error: " << (FOut.device() ? FOut.device()->errorString() : QString())
+             << '\n';
+        code = Failure;
+    }
     FErr.flush();
     return code;
 }

@@ -4,9 +4,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -119,6 +124,13 @@ private slots:
     void pairErrors_data();
     void pairErrors();
     void pairWithNamesNotUtf8();
+    void statsLongSheetNames_data();
+    void statsLongSheetNames();
+    void outputToFullDevice_data();
+    void outputToFullDevice();
+    void outputToFullFileSystem();
+    void outputToClosedPipe_data();
+    void outputToClosedPipe();
 };
 
 void TestVelmoraLng::reading_data()
@@ -768,13 +780,237 @@ void TestVelmoraLng::pairWithNamesNotUtf8()
     QCOMPARE(result.code, 0);
     QCOMPARE(result.out, QByteArray("sheet\tentries\ttranslated\tuntranslated\tproblems\n"
                                     "Main\t2\t1\t1\t1\nTOTAL\t2\t1\t1\t1\n"));
-    result = runBytes({"check", reference, translation});
+    // Locations and messages name the files by their own bytes, so that an editor finds them.
+    result = runBytes({"check", "--untranslated", reference, translation});
     QCOMPARE(result.code, 1);
-    QVERIFY2(result.out.endsWith(":2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"),
-             result.out.constData());
+    QCOMPARE(result.out, translation + ":2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
+                         + reference + ":3: sheet \"Main\", key \"b\": untranslated: \"Close\"\n");
+    QCOMPARE(result.err, QByteArray());
+    const QByteArray missing = folder + "/no\xe9.lng";
+    result = runBytes({"check", reference, missing});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.err, "velmora-lng: Cannot open file \"" + missing + "\". No such file or directory\n");
     QCOMPARE(readRaw(reference), QByteArray("[Main]\r\na=Open %d\r\nb=Close\r\n"));
     ::unlink(reference.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
     ::unlink(translation.constData());
+}
+
+void TestVelmoraLng::statsLongSheetNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");   // in the aligned table
+
+    const QString face = QString::fromUtf8("\xf0\x9f\x98\x80");   // two UTF-16 units
+    const QString ellipsis = QString::fromUtf8("…");
+    QTest::newRow("40 characters, kept") << QString(40, u'a') << QString(40, u'a');
+    QTest::newRow("41 characters, cut") << QString(41, u'a') << QString(39, u'a') + ellipsis;
+    QTest::newRow("100 KB, cut") << QString(100000, u'b') << QString(39, u'b') + ellipsis;
+    QTest::newRow("cut before a character of two units")
+        << QString(38, u'c') + face + "ddd" << QString(38, u'c') + ellipsis;
+    QTest::newRow("character of two units kept whole")
+        << QString(37, u'c') + face + "ddd" << QString(37, u'c') + face + ellipsis;
+}
+
+// The aligned table cuts a long sheet name, so that no row is padded to its length; --tsv is
+// for scripts and keeps every name whole.
+void TestVelmoraLng::statsLongSheetNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+
+    const QByteArray reference = "\xef\xbb\xbf[" + name.toUtf8() + "]\r\nk=v\r\n[Short]\r\nk=v\r\n";
+    TRun result = runPair("stats", reference, QByteArray());
+    QCOMPARE(result.code, 0);
+    const QStringList lines = QString::fromUtf8(result.out).split(u'\n');
+    QCOMPARE(lines.size(), 6);
+    const qsizetype width = std::max<qsizetype>(shown.size(), 5);   // "sheet", "Short", "TOTAL"
+    QCOMPARE(lines[1], shown.leftJustified(width) + "        1           0             1         0");
+    QCOMPARE(lines[2], QString("Short").leftJustified(width) + "        1           0             1         0");
+    QCOMPARE(lines[0].size(), width + 45);
+
+    result = runPair("stats", reference, QByteArray(), {"--tsv"});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(QString::fromUtf8(result.out), "sheet\tentries\ttranslated\tuntranslated\tproblems\n" + name
+                                                + "\t1\t0\t1\t0\nShort\t1\t0\t1\t0\nTOTAL\t2\t0\t2\t0\n");
+}
+
+namespace {
+
+// Runs velmora-lng with its standard output written into the file at outPath.
+TRun runInto(const QString &outPath, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardOutputFile(outPath);
+    process.start(QStringLiteral(VELMORA_LNG), arguments);
+    TRun result;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.code = process.exitCode();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// A translation of PairReference with one marker problem and two untranslated entries.
+const QByteArray PairTranslation("[Main]\r\na=Ouvrir\r\nb=&Fermer\r\n");
+
+} // namespace
+
+void TestVelmoraLng::outputToFullDevice_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // "FILE", "REF", "TR", "EMPTY", "MISSING": files
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray full("velmora-lng: write error: No space left on device\n");
+    QTest::newRow("--help") << QStringList{"--help"} << 2 << full;
+    QTest::newRow("sheets") << QStringList{"sheets", "FILE"} << 2 << full;
+    QTest::newRow("lines") << QStringList{"lines", "FILE", "Main"} << 2 << full;
+    QTest::newRow("get") << QStringList{"get", "FILE", "Main", "Caption"} << 2 << full;
+    QTest::newRow("get an empty value") << QStringList{"get", "FILE", "Main", "Empty"} << 2 << full;
+    QTest::newRow("author") << QStringList{"author", "FILE"} << 2 << full;
+    QTest::newRow("language") << QStringList{"language", "FILE"} << 2 << full;
+    QTest::newRow("stats") << QStringList{"stats", "REF", "TR"} << 2 << full;
+    QTest::newRow("stats --tsv") << QStringList{"stats", "--tsv", "REF", "TR"} << 2 << full;
+    QTest::newRow("check with problems") << QStringList{"check", "REF", "TR"} << 2 << full;
+    QTest::newRow("check --untranslated") << QStringList{"check", "--untranslated", "REF", "EMPTY"} << 2 << full;
+    // Nothing to print, nothing lost.
+    QTest::newRow("lines of a missing section") << QStringList{"lines", "FILE", "Nope"} << 0 << QByteArray();
+    QTest::newRow("check of a clean pair") << QStringList{"check", "REF", "REF"} << 0 << QByteArray();
+    QTest::newRow("get a missing key")
+        << QStringList{"get", "FILE", "Main", "Nope"} << 1 << QByteArray("velmora-lng: no key");
+    QTest::newRow("set") << QStringList{"set", "FILE", "Main", "Width", "5"} << 0 << QByteArray();
+    QTest::newRow("an error before any output")
+        << QStringList{"check", "REF", "MISSING"} << 2 << QByteArray("velmora-lng: Cannot open file");
+}
+
+// A report that could not be written is an error, said on stderr, as cat and grep say it.
+void TestVelmoraLng::outputToFullDevice()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QByteArray, err);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("Demo.lng"), Sample);
+    writeBytes(dir.filePath("ref.lng"), PairReference);
+    writeBytes(dir.filePath("tr.lng"), PairTranslation);
+    writeBytes(dir.filePath("empty.lng"), "");
+    const QHash<QString, QString> files{{"FILE", dir.filePath("Demo.lng")}, {"REF", dir.filePath("ref.lng")},
+                                        {"TR", dir.filePath("tr.lng")}, {"EMPTY", dir.filePath("empty.lng")},
+                                        {"MISSING", dir.filePath("missing/tr.lng")}};
+    QStringList args = arguments;
+    for (QString &a : args)
+        a = files.value(a, a);
+
+    const TRun result = runInto("/dev/full", args);
+    QCOMPARE(result.code, code);
+    QVERIFY2(result.err.startsWith(err), result.err.constData());
+    QCOMPARE(int(result.err.count("velmora-lng: ")), err.isEmpty() ? 0 : 1);
+    if (arguments.value(0) != "set")
+        QCOMPARE(readBytes(dir.filePath("Demo.lng")), Sample);
+    QCOMPARE(readBytes(dir.filePath("tr.lng")), PairTranslation);
+}
+
+// A report into a file on a small file system that fills: what fitted is kept, the rest is
+// reported lost. Needs root (to mount a tmpfs); skipped otherwise.
+void TestVelmoraLng::outputToFullFileSystem()
+{
+    QTemporaryDir work;
+    QTemporaryDir dir;
+    QVERIFY(work.isValid() && dir.isValid());
+    const QByteArray mountPoint = QFile::encodeName(dir.path());
+    if (::geteuid() != 0 || ::mount("tmpfs", mountPoint.constData(), "tmpfs", 0, "size=256k") != 0)
+        QSKIP("cannot mount a small file system here (needs root)");
+    const auto unmount = qScopeGuard([&] { ::umount2(mountPoint.constData(), MNT_DETACH); });
+
+    // Some 20,000 untranslated entries: about 1 MB of report.
+    QByteArray reference("[Main]\r\n");
+    for (int i = 0; i < 20000; ++i)
+        reference += "key" + QByteArray::number(i) + "=Text number " + QByteArray::number(i) + "\r\n";
+    const QString ref = work.filePath("ref.lng");
+    const QString tr = work.filePath("tr.lng");
+    writeBytes(ref, reference);
+    writeBytes(tr, "");
+    const QString whole = work.filePath("whole.txt");
+    TRun result = runInto(whole, {"check", "--untranslated", ref, tr});
+    QCOMPARE(result.code, 0);
+    const QByteArray report = readBytes(whole);
+    QVERIFY(report.size() > 512 * 1024);
+
+    const QString cut = dir.filePath("report.txt");
+    result = runInto(cut, {"check", "--untranslated", ref, tr});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.err, QByteArray("velmora-lng: write error: No space left on device\n"));
+    const QByteArray kept = readBytes(cut);
+    QVERIFY(!kept.isEmpty() && kept.size() < report.size());
+    QVERIFY(report.startsWith(kept));
+
+    // Nothing fits any more.
+    result = runInto(dir.filePath("progress.tsv"), {"stats", "--tsv", ref, tr});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.err, QByteArray("velmora-lng: write error: No space left on device\n"));
+}
+
+void TestVelmoraLng::outputToClosedPipe_data()
+{
+    QTest::addColumn<bool>("ignoreSignal");   // SIGPIPE ignored, as some callers leave it
+    QTest::newRow("SIGPIPE as the system sets it") << false;
+    QTest::newRow("SIGPIPE ignored") << true;
+}
+
+// Output into a pipe that nobody reads any more ends as for cat: the process dies of SIGPIPE,
+// or, with the signal ignored, says "Broken pipe" and fails.
+void TestVelmoraLng::outputToClosedPipe()
+{
+    QFETCH(bool, ignoreSignal);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray errPath = QFile::encodeName(dir.filePath("err"));
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);   // closed before the child starts: its first write finds no reader
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.constData(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t set;
+    sigemptyset(&set);
+    posix_spawnattr_setsigmask(&attributes, &set);
+    sigaddset(&set, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &set);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | (ignoreSignal ? 0 : POSIX_SPAWN_SETSIGDEF));
+    // An ignored signal stays ignored across exec: the child takes this process's setting.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+
+    QByteArray program(VELMORA_LNG), help("--help");
+    char *argv[] = {program.data(), help.data(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.constData(), &actions, &attributes, argv, environ);
+    ::sigaction(SIGPIPE, &before, nullptr);
+    ::close(ends[1]);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    QCOMPARE(spawned, 0);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+
+    if (ignoreSignal) {
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 2);
+        QCOMPARE(readRaw(errPath), QByteArray("velmora-lng: write error: Broken pipe\n"));
+    } else {
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGPIPE);
+        QCOMPARE(readRaw(errPath), QByteArray());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)
