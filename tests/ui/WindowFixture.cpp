@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 
+#include "EncodingQuestion.h"
 #include "ErrorReport.h"
 #include "LeaveQuestion.h"
 #include "TestFiles.h"
@@ -62,12 +63,17 @@ TWindowFixture::TWindowFixture()
         Questions.append({Title, Text});
         return GoOn;
     });
+    SetEncodingAsker([this](const QString &Title, const QString &Text) {
+        EncodingQuestions.append({Title, Text});
+        return ToUtf8;
+    });
 }
 
 TWindowFixture::~TWindowFixture()
 {
     SetErrorReporter({});
     SetLeaveAsker({});
+    SetEncodingAsker({});
 }
 
 void TWindowFixture::WriteLng(const QString &Relative, const QString &Text) const
@@ -188,7 +194,15 @@ void TWindowFixture::ClickCell(TLngTranslate &Window, int Row, int Col)
 
 void TWindowFixture::Type(const QString &Text)
 {
-    QTest::keyClicks(QApplication::focusWidget(), Text);
+    // keyClicks sends a character beyond Latin-1 as a zero byte.
+    QWidget *target = QApplication::focusWidget();
+    for (QChar c : Text) {
+        if (c.unicode() < 0x100)
+            QTest::keyClicks(target, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
 }
 
 void TWindowFixture::ChooseSheet(TLngTranslate &Window, int Index)

@@ -282,10 +282,13 @@ private slots:
         QTest::addColumn<QString>("saved");
         const QString cleared = QStringLiteral("[Main]\nTitle=Window\n\n[Options]\nSave=Save\n\n");
         const QString corrected = QStringLiteral("[Main]\nTitle=Omega\n\n[Options]\nSave=Save\n\n");
-        const QString encoding = QStringLiteral("the character \"Ω\" (U+03A9) cannot be written");
+        // A character the file's encoding lacks is no refusal: the save offers UTF-8 (see
+        // utf8Question). Half a surrogate pair fits no encoding.
+        const QString loneHalf = QChar(0xD800) + QStringLiteral("mega");
+        const QString encoding = QStringLiteral("the character U+D800 cannot be written");
         const QString lineBreak = QStringLiteral("the value holds a line break");
-        QTest::newRow("character, cleared") << "Ωmega" << encoding << "" << cleared;
-        QTest::newRow("character, corrected") << "Ωmega" << encoding << "Omega" << corrected;
+        QTest::newRow("lone surrogate, cleared") << loneHalf << encoding << "" << cleared;
+        QTest::newRow("lone surrogate, corrected") << loneHalf << encoding << "Omega" << corrected;
         QTest::newRow("pasted line break, cleared") << "Om\nega" << lineBreak << "" << cleared;
         QTest::newRow("pasted line break, corrected") << "Om\nega" << lineBreak << "Omega" << corrected;
     }
