@@ -194,10 +194,10 @@ void TWindowFixture::ClickCell(TLngTranslate &Window, int Row, int Col)
 
 void TWindowFixture::Type(const QString &Text)
 {
-    // keyClicks sends a character beyond Latin-1 as a zero byte.
+    // keyClicks takes ASCII only (anything else fails or arrives as a zero byte).
     QWidget *target = QApplication::focusWidget();
     for (QChar c : Text) {
-        if (c.unicode() < 0x100)
+        if (c.unicode() < 0x80)
             QTest::keyClicks(target, QString(c));
         else
             QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),

@@ -65,7 +65,7 @@ public:
     // Clicks the cell (Row, Col) of the grid, Row a sheet row (0 = the first entry).
     static void ClickCell(TLngTranslate &Window, int Row, int Col);
     // Types Text into the widget that has the focus, a key event per character (one beyond
-    // Latin-1 as a keyboard of its script sends it: its key and its text).
+    // ASCII as a keyboard of its script sends it: its key and its text).
     static void Type(const QString &Text);
     // Chooses the sheet at Index in the sheet list as a user would (keyboard on the list).
     static void ChooseSheet(TLngTranslate &Window, int Index);
