@@ -56,9 +56,21 @@ bool OfferUtf8(TLngProject &Project, const QStringList &Texts)
 {
     TLngIniFile &file = Project.FTranslation;
     const TLngEncoding encoding = file.Encoding();
-    // What the save writes that may be new to the file; what it read from there fits it.
-    const QList<char32_t> missing = LngEntryCheck::MissingCharacters(
-        Texts.mid(0, Project.EntryCount()) + QStringList{Project.FSheet, file.ReadAuthor(), file.ReadLanguage()}, encoding);
+    // A Unicode file lacks no character.
+    if (encoding != TLngEncoding::Windows1252)
+        return false;
+    // What the save writes that may be new to the file (what it read from there fits it): the
+    // texts, the keys they go under when the reference may hold more than the file, the sheet's
+    // name, the author and the language.
+    QStringList written = Texts.mid(0, Project.EntryCount());
+    const qsizetype texts = written.size();
+    if (Project.FOriginal.Encoding() != TLngEncoding::Windows1252) {
+        for (qsizetype i = 0; i < texts; ++i)
+            if (!written[i].isEmpty())
+                written << Project.FOriginal.FEntries.Key(int(i));
+    }
+    written << Project.FSheet << file.ReadAuthor() << file.ReadLanguage();
+    const QList<char32_t> missing = LngEntryCheck::MissingCharacters(written, encoding);
     if (missing.isEmpty())
         return false;
     if (!(*Asker())(ErrorTitle(), Utf8QuestionText(encoding, missing)))

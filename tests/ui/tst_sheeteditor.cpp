@@ -808,6 +808,56 @@ private slots:
         QVERIFY(after.contains(QString::fromUtf8("\r\nGreeting=Здравствуй %s\r\n").toUtf8()));
     }
 
+    // The question looks at all that the save writes: the author and the language typed into
+    // their fields, and the keys of a reference file in UTF-8.
+    void utf8QuestionCoversWhatTheSaveWrites_data()
+    {
+        QTest::addColumn<QByteArray>("reference");
+        QTest::addColumn<QString>("field");   // where to type; "" for the first cell
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("written");   // a line of the file saved in UTF-8
+        const QByteArray westernReference("[Main]\r\nTitle=Fen\xEAtre\r\n");
+        QTest::newRow("author") << westernReference << "TAuteur" << QString::fromUtf8("Иван")
+                                << QString::fromUtf8("« И », « в », « а », « н »")
+                                << QString::fromUtf8("Author=Иван");
+        QTest::newRow("language") << westernReference << "TLangage" << QString::fromUtf8("Русский")
+                                  << QString::fromUtf8("« Р », « у », « с », « к », « и », …")
+                                  << QString::fromUtf8("Language=Русский");
+        QTest::newRow("key of a UTF-8 reference")
+            << QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("[Main]\r\nЗаголовок=Fenêtre\r\n").toUtf8()
+            << "" << "Title" << QString::fromUtf8("« З », « а », « г », « о », « л », …")
+            << QString::fromUtf8("Заголовок=Title");
+    }
+    void utf8QuestionCoversWhatTheSaveWrites()
+    {
+        QFETCH(QByteArray, reference);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        QFETCH(QString, written);
+        TWindowFixture fx;
+        fx.WriteRaw(QStringLiteral("Translate/Demo.lng"), reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), WesternTranslation);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        fx.ToUtf8 = true;
+        if (field.isEmpty())
+            TWindowFixture::ClickCell(*w, 0, 1);
+        else
+            QTest::mouseClick(w->findChild<QLineEdit *>(field), Qt::LeftButton);
+        TWindowFixture::Type(typed);
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QCOMPARE(fx.EncodingQuestions.size(), 1);
+        QVERIFY2(fx.EncodingQuestions.at(0).second.contains(QStringLiteral("(%1)").arg(named)),
+                 qPrintable(fx.EncodingQuestions.at(0).second));
+        QVERIFY(fx.Errors.isEmpty());
+        const QByteArray saved = fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
+        QVERIFY(saved.startsWith("\xEF\xBB\xBF"));
+        QVERIFY2(saved.contains("\r\n" + written.toUtf8() + "\r\n"), saved.constData());
+        QVERIFY(saved.contains(QString::fromUtf8("\r\nSave=Enregistré €\r\n").toUtf8()));
+    }
+
     // Western-European text keeps a Windows-1252 file in it, byte for byte, without a question.
     void westernTextStaysWindows1252()
     {
