@@ -59,7 +59,7 @@ const QString WesternTranslation = QStringLiteral(
     "Save=Enregistré €\n");
 
 // The roads that lead to a save of the sheet.
-enum TSaveWay { BySaveButton, BySheetChange, ByOpening, ByClosing };
+enum TSaveWay { BySaveButton, BySheetChange, ByOpening, ByNewProject, ByClosing };
 
 // A sheet far larger than the rows on screen, which the grid reads as it needs them. Rows 10
 // and 1500 share a key (in another case), so they show one translation and save under one key.
@@ -737,6 +737,8 @@ private slots:
         QTest::newRow("another sheet, Annuler") << int(BySheetChange) << false << hello << namedHello;
         QTest::newRow("Ouvrir, UTF-8") << int(ByOpening) << true << window << named;
         QTest::newRow("Ouvrir, Annuler") << int(ByOpening) << false << window << named;
+        QTest::newRow("Nouveau, UTF-8") << int(ByNewProject) << true << window << named;
+        QTest::newRow("Nouveau, Annuler") << int(ByNewProject) << false << window << named;
         QTest::newRow("closing, UTF-8") << int(ByClosing) << true << window << named;
         QTest::newRow("closing, Annuler") << int(ByClosing) << false << window << named;
     }
@@ -763,6 +765,10 @@ private slots:
         case BySaveButton: QTest::mouseClick(w->save, Qt::LeftButton); break;
         case BySheetChange: TWindowFixture::ChooseSheet(*w, Options); break;
         case ByOpening: TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Autre/Demo.lng"))); break;
+        case ByNewProject:
+            TWindowFixture::NewProject(*w, QStringLiteral("Demo"), QStringLiteral("Jeanne"),
+                                       QStringLiteral("Autre"));
+            break;
         case ByClosing: QCOMPARE(w->close(), toUtf8); break;
         }
 
