@@ -14,6 +14,12 @@ bool isSurrogate(char32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
+// A character as the window names it: « А » (U+0410).
+QString shownCharacter(char32_t c)
+{
+    return QStringLiteral("« %1 » (%2)").arg(QString::fromUcs4(&c, 1), codePoint(c));
+}
+
 } // namespace
 
 std::optional<LngSaveCheck::TLineProblem> Problem(QStringView Key, QStringView Value,
@@ -24,11 +30,6 @@ std::optional<LngSaveCheck::TLineProblem> Problem(QStringView Key, QStringView V
     line.reserve(Key.size() + 1 + Value.size());
     line.append(Key).append(u'=').append(Value);
     return LngSaveCheck::LineProblem(line, line.indexOf(u'='), Key.size(), Encoding);
-}
-
-QString ShownCharacterFr(char32_t Character)
-{
-    return QStringLiteral("« %1 » (%2)").arg(QString::fromUcs4(&Character, 1), codePoint(Character));
 }
 
 QString ProblemTextFr(const LngSaveCheck::TLineProblem &Problem, TLngEncoding Encoding)
@@ -60,7 +61,7 @@ QString ProblemTextFr(const LngSaveCheck::TLineProblem &Problem, TLngEncoding En
     // Only Windows-1252 lacks characters; the save offers UTF-8 rather than refusing.
     return QStringLiteral("%1 n'existe pas dans le codage %2 de ce fichier : la sauvegarde "
                           "proposera de l'enregistrer en UTF-8")
-        .arg(ShownCharacterFr(Problem.bad), LngCodec::EncodingName(Encoding));
+        .arg(shownCharacter(Problem.bad), LngCodec::EncodingName(Encoding));
 }
 
 QList<char32_t> MissingCharacters(const QStringList &Texts, TLngEncoding Encoding)

@@ -27,7 +27,4 @@ QString ProblemTextFr(const LngSaveCheck::TLineProblem &Problem, TLngEncoding En
 // a lone half of a surrogate pair, which no encoding holds, is left out.
 QList<char32_t> MissingCharacters(const QStringList &Texts, TLngEncoding Encoding);
 
-// A character as the window names it: « А » (U+0410).
-QString ShownCharacterFr(char32_t Character);
-
 } // namespace LngEntryCheck

@@ -22,8 +22,8 @@ TEncodingAsker SetEncodingAsker(TEncodingAsker Asker);
 QString Utf8QuestionText(TLngEncoding Encoding, const QList<char32_t> &Missing);
 
 // Before a save of the project's current sheet with Texts: when the translation file's
-// encoding lacks a character the save would write (in the texts, the sheet's name, the author
-// or the language), asks; on yes the document is converted to UTF-8 with its byte-order mark
+// encoding lacks a character the save would write (in the texts, their keys, the sheet's name,
+// the author or the language), asks; on yes the document is converted to UTF-8 with its byte-order mark
 // and true returned. Throws EAbort on "Annuler", the document unchanged. False when nothing
 // was missing.
 bool OfferUtf8(TLngProject &Project, const QStringList &Texts);
