@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -50,10 +51,18 @@ struct TCommand
     const char *example;       // what follows "velmora-lng " in the example
     TRun run;
 
-    qsizetype ArgumentCount() const
+    // The words of the arguments; one in brackets ("[ENCODING]") may be left out, at the end.
+    QStringList Words() const
     {
-        return QString::fromLatin1(arguments).split(u' ', Qt::SkipEmptyParts).size();
+        return QString::fromLatin1(arguments).split(u' ', Qt::SkipEmptyParts);
     }
+    qsizetype MinArguments() const
+    {
+        const QStringList words = Words();
+        return std::count_if(words.begin(), words.end(),
+                             [](const QString &w) { return !w.startsWith(u'['); });
+    }
+    qsizetype MaxArguments() const { return Words().size(); }
 
     QString Synopsis() const
     {
@@ -200,6 +209,37 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
     return problem ? TLngTool::NotFound : TLngTool::Success;
 }
 
+// The encodings as the encoding command names them, in TLngEncoding's order.
+const char *const EncodingWords[] = {"windows-1252", "utf-8", "utf-16le", "utf-16be"};
+
+int RunEncoding(const TCall &c, QTextStream &out, QTextStream &err)
+{
+    int target = -1;
+    if (c.a.size() > 1) {
+        const auto word = std::find(std::begin(EncodingWords), std::end(EncodingWords), c.a[1]);
+        if (word == std::end(EncodingWords)) {
+            err << "velmora-lng: unknown encoding \"" << c.a[1]
+                << "\" (utf-8, windows-1252, utf-16le or utf-16be)\n";
+            return TLngTool::Failure;
+        }
+        target = int(word - std::begin(EncodingWords));
+    }
+    // A name that reads as no file is a typo here: an empty file has no encoding to tell.
+    RequireFile(c.a[0]);
+    TLngDocument file(c.a[0]);
+    if (target < 0) {
+        out << EncodingWords[int(file.Encoding())] << '\n';
+        return TLngTool::Success;
+    }
+    // Already there: the file stays as it is, comments and all.
+    if (TLngEncoding(target) == file.Encoding())
+        return TLngTool::Success;
+    // Every text goes over; the save refuses, writing nothing, a character the target lacks.
+    file.SetEncoding(TLngEncoding(target));
+    file.SaveFile();
+    return TLngTool::Success;
+}
+
 std::span<const TCommand> Commands()
 {
     static const TCommand commands[] = {
@@ -275,6 +315,10 @@ std::span<const TCommand> Commands()
          {{"--untranslated", "also lists every untranslated entry, at its reference line"}},
          "lists marker problems, obsolete keys and sheets, hidden keys; exit status 1 when any",
          "check Translate/Demo.lng Anglais/Demo.lng", RunCheck},
+        {"encoding", "FILE [ENCODING]", {},
+         "prints the encoding of FILE, or rewrites FILE in ENCODING (utf-8, windows-1252, "
+         "utf-16le, utf-16be); refused when ENCODING lacks one of its characters",
+         "encoding Anglais/Demo.lng utf-8", RunEncoding},
     };
     return commands;
 }
@@ -307,8 +351,9 @@ QString TLngTool::Help()
         "\n"
         "Every argument after the command is taken as it stands, even when it begins with \"-\",\n"
         "except a command's own options (\"--\" ends them).\n"
-        "A missing FILE reads as an empty file; only normalize and set write. stats and check\n"
-        "need both files to exist, and list untranslated entries without failing.\n"
+        "A missing FILE reads as an empty file; only normalize, set and encoding (converting)\n"
+        "write. stats, check and encoding need their files to exist; stats and check list\n"
+        "untranslated entries without failing.\n"
         "Exit status: 0 done, 1 key not found (get) or a problem found (check),\n"
         "2 wrong usage or an error.\n");
     return text;
@@ -365,12 +410,16 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
                 call.a.append(arg);
             }
         }
-        if (call.a.size() != c.ArgumentCount())
+        if (call.a.size() < c.MinArguments() || call.a.size() > c.MaxArguments()) {
+            const QString expected = c.MinArguments() == c.MaxArguments()
+                ? QString::number(c.MinArguments())
+                : QStringLiteral("%1 or %2").arg(c.MinArguments()).arg(c.MaxArguments());
             return UsageError(QString("%1 expects %2 argument(s), %3 given")
-                                  .arg(c.name).arg(c.ArgumentCount()).arg(call.a.size()));
+                                  .arg(c.name, expected).arg(call.a.size()));
+        }
         // A file name is any byte string the system allows; a text is stored, so it must be
         // UTF-8 (else it would be stored as U+FFFD).
-        const QStringList words = QString::fromLatin1(c.arguments).split(u' ', Qt::SkipEmptyParts);
+        const QStringList words = c.Words();
         for (qsizetype i = 0; i < call.a.size(); ++i) {
             if (!IsFileWord(words.value(i)) && PathRules::HoldsUndecodedByte(call.a[i]))
                 return UsageError(QString("%1 is not valid UTF-8 text").arg(words.value(i)));

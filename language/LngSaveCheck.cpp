@@ -84,25 +84,32 @@ std::optional<QString> NameProblem(QStringView name, TLngEncoding encoding)
 std::optional<TLineProblem> LineProblem(QStringView text, qsizetype eq, qsizetype keyLength,
                                         TLngEncoding encoding)
 {
+    using Kind = TLineProblem::Kind;
     const QStringView key = eq < 0 ? QStringView() : text.first(eq);
     const QStringView value = eq < 0 ? text : text.sliced(eq + 1);
     if (HoldsLineBreak(key))
-        return TLineProblem{key.toString(), "the key holds a line break, " + CannotCarry};
+        return TLineProblem{key.toString(), "the key holds a line break, " + CannotCarry,
+                            Kind::KeyLineBreak};
     if (HoldsLineBreak(value))
-        return TLineProblem{key.toString(), "the value holds a line break, " + CannotCarry};
+        return TLineProblem{key.toString(), "the value holds a line break, " + CannotCarry,
+                            Kind::ValueLineBreak};
     if (HoldsZero(text))
-        return TLineProblem{key.toString(), "the text holds a zero character (U+0000), " + CannotCarry};
+        return TLineProblem{key.toString(), "the text holds a zero character (U+0000), " + CannotCarry,
+                            Kind::Zero};
     if (eq >= 0 && keyLength != eq)
         return TLineProblem{text.first(keyLength).toString(),
-                            QStringLiteral("the key holds \"=\", so the line would read back under the shorter key before it")};
+                            QStringLiteral("the key holds \"=\", so the line would read back under the shorter key before it"),
+                            Kind::KeyHoldsEquals};
     if (eq >= 0 && ReadsAsComment(key))
         return TLineProblem{key.toString(),
-                            QStringLiteral("the key begins with \";\", so the line would read back as a comment and be lost")};
+                            QStringLiteral("the key begins with \";\", so the line would read back as a comment and be lost"),
+                            Kind::ReadsAsComment};
     if (eq >= 0 && ReadsAsHeader(key, value))
         return TLineProblem{key.toString(),
-                            QStringLiteral("the key begins with \"[\" and the value ends with \"]\", so the line would read back as the header of a sheet")};
+                            QStringLiteral("the key begins with \"[\" and the value ends with \"]\", so the line would read back as the header of a sheet"),
+                            Kind::ReadsAsHeader};
     if (const char32_t bad = Unencodable(text, encoding))
-        return TLineProblem{key.toString(), cannotEncode(bad, encoding)};
+        return TLineProblem{key.toString(), cannotEncode(bad, encoding), Kind::Unencodable, bad};
     return std::nullopt;
 }
 

@@ -32,8 +32,21 @@ std::optional<QString> NameProblem(QStringView name, TLngEncoding encoding);
 
 struct TLineProblem
 {
+    // What is wrong, for a caller that explains it in its own words (the window, in French).
+    enum class Kind {
+        KeyLineBreak,
+        ValueLineBreak,
+        Zero,
+        KeyHoldsEquals,
+        ReadsAsComment,
+        ReadsAsHeader,
+        Unencodable,   // bad is the character
+    };
+
     QString key;   // the key as the message names it
     QString why;
+    Kind kind = Kind::Unencodable;
+    char32_t bad = 0;
 };
 // What is wrong with a written line: its text, the offset of its first "=" (-1 for a bare
 // line) and the length of the key it was written under (longer than eq when the key held "=").

@@ -8,8 +8,8 @@
 class TSheetAids;
 
 // The sheet grid's delegate with the translator's aids: a translation cell that needs work is
-// tinted (soft for an untranslated entry, a warning colour for a marker problem) and the
-// tooltip of a cell with a marker problem names the problems.
+// tinted (soft for an untranslated entry, a warning colour for a marker problem or a text the
+// save would refuse) and the tooltip of a cell with a problem names the problems.
 class TAidDelegate : public TSheetDelegate
 {
     Q_OBJECT

@@ -2,6 +2,7 @@
 
 #include "EFileError.h"
 #include "ErrorReport.h"
+#include "LngEntryCheck.h"
 #include "LngMarkers.h"
 #include "LngSheetWalk.h"
 #include "TAidDelegate.h"
@@ -254,8 +255,27 @@ TEntryState TSheetAids::RowState(int Row) const
         FStates.assign(model->rowCount(), -1);
     qint8 &state = FStates[Row];
     if (state < 0)
-        state = qint8(EntryStateOf(model->Original(Row), model->Translation(Row)));
+        state = qint8(StateOf(Row, model->Original(Row), model->Translation(Row)));
     return TEntryState(state);
+}
+
+std::optional<LngSaveCheck::TLineProblem> TSheetAids::SaveProblem(int Row,
+                                                                  const QString &Translation) const
+{
+    // Only a text typed here can hold what the file cannot: the others were read from it. An
+    // empty text is not written at all.
+    if (Translation.isEmpty() || !FEditedRows.contains(Row))
+        return std::nullopt;
+    const TLngProject &project = *FWindow->FProject;
+    return LngEntryCheck::Problem(project.FOriginal.FEntries.Key(Row), Translation,
+                                  project.FTranslation.Encoding());
+}
+
+TEntryState TSheetAids::StateOf(int Row, const QString &Reference, const QString &Translation) const
+{
+    if (SaveProblem(Row, Translation))
+        return TEntryState::Problem;
+    return EntryStateOf(Reference, Translation);
 }
 
 QString TSheetAids::RowProblems(int Row) const
@@ -264,6 +284,8 @@ QString TSheetAids::RowProblems(int Row) const
         return {};
     const TSheetModel *model = FWindow->SheetModel();
     QStringList texts;
+    if (const auto refused = SaveProblem(Row, model->Translation(Row)))
+        texts << LngEntryCheck::ProblemTextFr(*refused, FWindow->FProject->FTranslation.Encoding());
     for (const TMarkerProblem &problem :
          CheckMarkers(model->Original(Row), model->Translation(Row)))
         texts << MarkerProblemTextFr(problem);
@@ -287,12 +309,12 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
     if (FStates.size() != size_t(model->rowCount()))
         FStates.assign(model->rowCount(), -1);
     const TEntryState before = FStates[Row] >= 0 ? TEntryState(FStates[Row])
-                                                 : EntryStateOf(reference, Before);
-    const TEntryState after = EntryStateOf(reference, now);
+                                                 : StateOf(Row, reference, Before);
+    FEditedRows.insert(Row, now);
+    const TEntryState after = StateOf(Row, reference, now);
     FStates[Row] = qint8(after);
     FSuggestions.Remove(reference, Before);
     FSuggestions.Add(reference, now);
-    FEditedRows.insert(Row, now);
     if (FShownSheet >= 0 && FShownSheet < int(FTallies.size()) && before != after) {
         TLngSheetStats tally = FTallies[FShownSheet];
         RemoveEntry(tally, before);
@@ -301,6 +323,28 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
     }
     if (FStyledEditor && Row == CurrentRow())
         StyleEditor(FStyledEditor, Row);
+}
+
+void TSheetAids::EncodingChanged()
+{
+    // Only typed rows can change their state: the others were read from the file.
+    if (!HasEntries() || FShownSheet < 0 || FShownSheet >= int(FTallies.size()))
+        return;
+    const TSheetModel *model = FWindow->SheetModel();
+    TLngSheetStats tally = FTallies[FShownSheet];
+    for (auto row = FEditedRows.cbegin(); row != FEditedRows.cend(); ++row) {
+        const int r = row.key();
+        if (r >= int(FStates.size()) || FStates[r] < 0)
+            continue;
+        const TEntryState after = StateOf(r, model->Original(r), model->Translation(r));
+        RemoveEntry(tally, TEntryState(FStates[r]));
+        AddEntry(tally, after);
+        FStates[r] = qint8(after);
+    }
+    SetSheetTally(FShownSheet, tally);
+    FWindow->grid->viewport()->update();
+    if (FStyledEditor)
+        StyleEditor(FStyledEditor, CurrentRow());
 }
 
 void TSheetAids::EditorMoved()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LngSaveCheck.h"
 #include "LngSuggestions.h"
 #include "LngTally.h"
 
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -37,10 +39,15 @@ public:
     // none) has been loaded into the grid.
     void ProjectShown();
     void SheetLoaded();
+    // The translation file's encoding has changed: rows it could not hold before are looked
+    // at again.
+    void EncodingChanged();
 
     // The state of a grid row; Translated for the blank row that belongs to no entry.
     TEntryState RowState(int Row) const;
-    // The French texts of a row's marker problems, one a line; empty when it has none.
+    // The French texts of a row's problems, one a line; empty when it has none: first what the
+    // save would refuse in its text (a character the file's encoding lacks, a line break),
+    // then its marker problems.
     QString RowProblems(int Row) const;
     // The translation of an identical reference text, for an untranslated row; else empty.
     QString Suggestion(int Row) const;
@@ -77,6 +84,10 @@ private:
     void CreateActions();
     bool HasEntries() const;
     int CurrentRow() const;
+    // The state of a row holding Translation: a text the save would refuse counts as a problem.
+    TEntryState StateOf(int Row, const QString &Reference, const QString &Translation) const;
+    // What the save would refuse in Translation as the text of Row; nothing when it saves.
+    std::optional<LngSaveCheck::TLineProblem> SaveProblem(int Row, const QString &Translation) const;
     void TranslationChanged(int Row, const QString &Before);
     void EditorMoved();
     void StyleEditor(QLineEdit *Editor, int Row) const;

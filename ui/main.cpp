@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "EFileError.h"
+#include "EncodingQuestion.h"
 #include "ErrorReport.h"
 #include "LeaveQuestion.h"
 #include "PathRules.h"
@@ -626,11 +627,15 @@ void TLngTranslate::SaveCurrentSheet()
         // No sheet to write into (a reference file without sheets): an author or language
         // typed here is written on its own. A project whose showing failed shows another
         // one's fields: nothing typed there is its own.
-        if (FInfoEdited && FProjectShown)
+        if (FInfoEdited && FProjectShown) {
+            OfferUtf8Save({});
             FProject->FTranslation.SaveFile();
+            ReportMerge();
+        }
         return;
     }
     const QStringList texts = FSheetModel->Translations();
+    OfferUtf8Save(texts);
     CheckTexts(texts);
     FEditsInDocument = true;
     FProject->SaveSheet(texts);
@@ -703,6 +708,13 @@ void TLngTranslate::CheckTexts(const QStringList &Texts) const
                                  .arg(Refusal.message(), FSheetModel->Original(i)));
         }
     }
+}
+
+void TLngTranslate::OfferUtf8Save(const QStringList &Texts)
+{
+    // Rows the old encoding could not hold are fine in the new one: their tints go.
+    if (OfferUtf8(*FProject, Texts))
+        FAids->EncodingChanged();
 }
 
 void TLngTranslate::FichesChange(QObject *)

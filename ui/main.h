@@ -152,6 +152,9 @@ private:
     // Throws the refusal of the first of the sheet's texts that the translation file cannot
     // carry, naming its row; writes nothing.
     void CheckTexts(const QStringList &Texts) const;
+    // Asks to write the translation file in UTF-8 when its encoding lacks a character the save
+    // of Texts would write (converting it on yes); throws EAbort on "Annuler".
+    void OfferUtf8Save(const QStringList &Texts);
 
     QString FProgramFolder;
     QString FSettingsFile;

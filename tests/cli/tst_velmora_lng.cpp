@@ -131,6 +131,9 @@ private slots:
     void outputToFullFileSystem();
     void outputToClosedPipe_data();
     void outputToClosedPipe();
+    void encoding_data();
+    void encoding();
+    void encodingRoundTrip();
 };
 
 void TestVelmoraLng::reading_data()
@@ -507,7 +510,7 @@ QList<THelpBlock> helpBlocks()
 void TestVelmoraLng::helpFromTable()
 {
     const QList<THelpBlock> blocks = helpBlocks();
-    QCOMPARE(blocks.size(), 9);
+    QCOMPARE(blocks.size(), 10);
     const QString usage = QString::fromUtf8(run({}).err);
     for (const THelpBlock &b : blocks) {
         const QString command = b.synopsis.section(u' ', 0, 0);
@@ -518,7 +521,7 @@ void TestVelmoraLng::helpFromTable()
         QCOMPARE(b.lines.size(), 2 + options);
     }
     const QStringList names{"normalize", "sheets", "lines", "get", "set", "author", "language",
-                            "stats", "check"};
+                            "stats", "check", "encoding"};
     for (qsizetype i = 0; i < names.size(); ++i)
         QCOMPARE(blocks[i].synopsis.section(u' ', 0, 0), names[i]);
     QVERIFY(blocks[7].synopsis == "stats [--tsv] REFERENCE TRANSLATION");
@@ -1011,6 +1014,114 @@ void TestVelmoraLng::outputToClosedPipe()
         QCOMPARE(WTERMSIG(status), SIGPIPE);
         QCOMPARE(readRaw(errPath), QByteArray());
     }
+}
+
+namespace {
+
+// One sheet in each encoding: a comment (a rewrite drops it), "Fenêtre €".
+const QByteArray Western1252("; note\r\n[Main]\r\nA=Fen\xeatre \x80\r\n");
+const QByteArray Western1252Saved("[Main]\r\nA=Fen\xeatre \x80\r\n\r\n");
+const QByteArray WesternUtf8("\xef\xbb\xbf; note\r\n[Main]\r\nA=Fen\xc3\xaatre \xe2\x82\xac\r\n");
+const QByteArray WesternUtf8Saved("\xef\xbb\xbf[Main]\r\nA=Fen\xc3\xaatre \xe2\x82\xac\r\n\r\n");
+
+QByteArray Utf16(const QString &Text, QStringConverter::Encoding Encoding)
+{
+    return QStringEncoder(Encoding, QStringConverter::Flag::WriteBom)(Text);
+}
+
+} // namespace
+
+void TestVelmoraLng::encoding_data()
+{
+    QTest::addColumn<QByteArray>("before");   // "<missing>": no file
+    QTest::addColumn<QStringList>("arguments");   // after the file name
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("err");   // a part of what stderr holds
+    QTest::addColumn<QByteArray>("after");
+
+    const QString western = QString::fromUtf8("[Main]\r\nA=Fenêtre €\r\n\r\n");
+    const QByteArray le = Utf16(western, QStringConverter::Utf16LE);
+    const QByteArray be = Utf16(western, QStringConverter::Utf16BE);
+    const QByteArray cyrillic("\xef\xbb\xbf[Main]\r\nA=Fen\xc3\xaatre\r\nB=\xd0\x9e\xd0\xba\xd0\xbd\xd0\xbe\r\n");
+
+    QTest::newRow("prints windows-1252") << Western1252 << QStringList() << 0
+                                         << QByteArray("windows-1252\n") << "" << Western1252;
+    QTest::newRow("prints utf-8") << WesternUtf8 << QStringList() << 0 << QByteArray("utf-8\n") << ""
+                                  << WesternUtf8;
+    QTest::newRow("prints utf-16le") << le << QStringList() << 0 << QByteArray("utf-16le\n") << "" << le;
+    QTest::newRow("prints utf-16be") << be << QStringList() << 0 << QByteArray("utf-16be\n") << "" << be;
+    QTest::newRow("windows-1252 to utf-8") << Western1252 << QStringList{"utf-8"} << 0 << QByteArray()
+                                           << "" << WesternUtf8Saved;
+    QTest::newRow("utf-8 to windows-1252") << WesternUtf8 << QStringList{"windows-1252"} << 0
+                                           << QByteArray() << "" << Western1252Saved;
+    QTest::newRow("windows-1252 to utf-16le") << Western1252 << QStringList{"utf-16le"} << 0
+                                              << QByteArray() << "" << le;
+    QTest::newRow("utf-16be to utf-8") << be << QStringList{"utf-8"} << 0 << QByteArray() << ""
+                                       << WesternUtf8Saved;
+    QTest::newRow("utf-16le to utf-16be") << le << QStringList{"utf-16be"} << 0 << QByteArray() << ""
+                                          << be;
+    QTest::newRow("already in it: left as it is") << WesternUtf8 << QStringList{"utf-8"} << 0
+                                                  << QByteArray() << "" << WesternUtf8;
+    QTest::newRow("a character windows-1252 lacks")
+        << cyrillic << QStringList{"windows-1252"} << 2 << QByteArray()
+        << QString::fromUtf8("key \"B\", the character \"О\" (U+041E) cannot be written in "
+                             "Windows-1252; nothing was saved")
+        << cyrillic;
+    QTest::newRow("unknown encoding") << Western1252 << QStringList{"latin-1"} << 2 << QByteArray()
+                                      << "unknown encoding \"latin-1\"" << Western1252;
+    QTest::newRow("missing file") << QByteArray("<missing>") << QStringList{"utf-8"} << 2
+                                  << QByteArray() << "No such file or directory"
+                                  << QByteArray("<missing>");
+    QTest::newRow("three arguments") << Western1252 << QStringList{"utf-8", "utf-8"} << 2
+                                     << QByteArray() << "encoding expects 1 or 2 argument(s), 3 given"
+                                     << Western1252;
+}
+
+void TestVelmoraLng::encoding()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, err);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("Demo.lng");
+    if (before != "<missing>")
+        writeBytes(file, before);
+
+    const TRun result = run(QStringList{"encoding", file} + arguments);
+    QCOMPARE(result.code, code);
+    QCOMPARE(result.out, out);
+    QVERIFY2(QString::fromUtf8(result.err).contains(err), result.err.constData());
+    QVERIFY(err.isEmpty() == result.err.isEmpty());
+    QCOMPARE(readRaw(QFile::encodeName(file)), after);
+}
+
+// Every byte a Windows-1252 line can hold (the five the code page leaves undefined too) goes
+// into UTF-8 and comes back the same.
+void TestVelmoraLng::encodingRoundTrip()
+{
+    QByteArray line("[Main]\r\nA=<");
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            line += char(b);
+    }
+    line += ">\r\n\r\n";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("All.lng");
+    writeBytes(file, line);
+
+    QCOMPARE(run({"encoding", file, "utf-8"}).code, 0);
+    const QByteArray utf8 = readRaw(QFile::encodeName(file));
+    QVERIFY(utf8.startsWith("\xef\xbb\xbf[Main]\r\nA=<"));
+    QCOMPARE(QString::fromUtf8(utf8.mid(3)).size(), line.size());   // one character a byte
+    QCOMPARE(run({"encoding", file, "windows-1252"}).code, 0);
+    QCOMPARE(readRaw(QFile::encodeName(file)), line);
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)

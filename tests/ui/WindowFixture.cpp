@@ -2,6 +2,7 @@
 
 #include "Question.h"
 
+#include "EncodingQuestion.h"
 #include "ErrorReport.h"
 #include "LeaveQuestion.h"
 #include "TestFiles.h"
@@ -68,6 +69,10 @@ TWindowFixture::TWindowFixture()
         Asked.append(Question.Text);
         return Yes;
     });
+    SetEncodingAsker([this](const QString &Title, const QString &Text) {
+        EncodingQuestions.append({Title, Text});
+        return ToUtf8;
+    });
 }
 
 TWindowFixture::~TWindowFixture()
@@ -75,6 +80,7 @@ TWindowFixture::~TWindowFixture()
     SetErrorReporter({});
     SetLeaveAsker({});
     SetQuestionAsker({});
+    SetEncodingAsker({});
 }
 
 void TWindowFixture::WriteLng(const QString &Relative, const QString &Text) const
@@ -195,7 +201,15 @@ void TWindowFixture::ClickCell(TLngTranslate &Window, int Row, int Col)
 
 void TWindowFixture::Type(const QString &Text)
 {
-    QTest::keyClicks(QApplication::focusWidget(), Text);
+    // keyClicks takes ASCII only (anything else fails or arrives as a zero byte).
+    QWidget *target = QApplication::focusWidget();
+    for (QChar c : Text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClicks(target, QString(c));
+        else
+            QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
+    }
 }
 
 void TWindowFixture::ChooseSheet(TLngTranslate &Window, int Index)

@@ -29,6 +29,10 @@ public:
     // Every other question of the window (TQuestion), answered with Yes (true by default).
     QList<QString> Asked;
     bool Yes = true;
+    // The question asked before a save that the file's encoding cannot hold, answered with
+    // ToUtf8 (false: "Annuler").
+    QList<QPair<QString, QString>> EncodingQuestions;   // title, text
+    bool ToUtf8 = false;
 
     QString Path(const QString &Relative) const { return Folder + Relative; }
     // Writes Text with "\n" turned into CR LF, encoded in Windows-1252; folders are made.
@@ -63,7 +67,8 @@ public:
 
     // Clicks the cell (Row, Col) of the grid, Row a sheet row (0 = the first entry).
     static void ClickCell(TLngTranslate &Window, int Row, int Col);
-    // Types Text into the widget that has the focus.
+    // Types Text into the widget that has the focus, a key event per character (one beyond
+    // ASCII as a keyboard of its script sends it: its key and its text).
     static void Type(const QString &Text);
     // Chooses the sheet at Index in the sheet list as a user would (keyboard on the list).
     static void ChooseSheet(TLngTranslate &Window, int Index);

@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -237,6 +238,85 @@ private slots:
         QCOMPARE(a.editor()->toolTip(), problems);
         a.retype(QStringLiteral("%d files|%d file"));
         QCOMPARE(a.editor()->toolTip(), QString());
+    }
+
+    // A typed text that the save would not write as it stands is tinted as a problem at once,
+    // and says why in French in its tooltip, before the row's marker problems; the counts take
+    // it as a problem.
+    void saveProblemsShowWhileTyping_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");   // else typed
+        QTest::addColumn<QString>("tooltip");
+        QTest::addColumn<QString>("counts");   // of Main, "2/4/1" before
+        const QString lineBreak = QStringLiteral(
+            "La traduction contient un saut de ligne, qu'un fichier de langue ne peut pas enregistrer");
+        QTest::newRow("cyrillic typed")
+            << 1 << QString::fromUtf8("Открыть") << false
+            << QString::fromUtf8("« О » (U+041E) n'existe pas dans le codage Windows-1252 de ce "
+                                 "fichier : la sauvegarde proposera de l'enregistrer en UTF-8")
+            << "3/4/2";
+        QTest::newRow("cyrillic typed, with a marker problem")
+            << 2 << QString::fromUtf8("%d файлов") << false
+            << QString::fromUtf8("« ф » (U+0444) n'existe pas dans le codage Windows-1252 de ce "
+                                 "fichier : la sauvegarde proposera de l'enregistrer en UTF-8\n"
+                                 "« %d » : 2 dans l'original, 1 dans la traduction\n"
+                                 "1 « | » dans l'original, 0 dans la traduction")
+            << "2/4/1";
+        QTest::newRow("pasted line break") << 1 << "Op\nen" << true << lineBreak << "3/4/2";
+        QTest::newRow("pasted line break alone") << 3 << "\r\n" << true << lineBreak << "3/4/2";
+    }
+    void saveProblemsShowWhileTyping()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(QString, tooltip);
+        QFETCH(QString, counts);
+        TAids a;
+        a.click(row);
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            a.press(Qt::CTRL | Qt::Key_A);
+            a.press(Qt::CTRL | Qt::Key_V);
+        } else {
+            a.retype(text);
+        }
+        QCOMPARE(a.model()->Translation(row), text);
+        QCOMPARE(a.editor()->toolTip(), tooltip);
+        QCOMPARE(a.editor()->palette().color(QPalette::Base),
+                 TAidDelegate::EditingTintOf(TEntryState::Problem));
+        QCOMPARE(a.counts(Main), counts);
+        a.click(0);
+        QCOMPARE(a.aids()->RowProblems(row), tooltip);
+        QCOMPARE(PixelOfCell(a.w->grid, row), TAidDelegate::TintOf(TEntryState::Problem));
+    }
+
+    // Once the file is in UTF-8 (the save's question answered yes), its characters are no
+    // problem any more; after "Annuler" they still are.
+    void saveProblemGoesWithUtf8_data()
+    {
+        QTest::addColumn<bool>("toUtf8");
+        QTest::newRow("Enregistrer en UTF-8") << true;
+        QTest::newRow("Annuler") << false;
+    }
+    void saveProblemGoesWithUtf8()
+    {
+        QFETCH(bool, toUtf8);
+        TAids a;
+        a.fx.ToUtf8 = toUtf8;
+        a.click(1);
+        TWindowFixture::Type(QString::fromUtf8("Открыть"));
+        a.press(Qt::CTRL | Qt::Key_S);
+        QCOMPARE(a.fx.EncodingQuestions.size(), 1);
+        QCOMPARE(a.fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")).startsWith("\xEF\xBB\xBF"), toUtf8);
+        QCOMPARE(a.editor()->toolTip().isEmpty(), toUtf8);
+        QCOMPARE(a.counts(Main), toUtf8 ? QStringLiteral("3/4/1") : QStringLiteral("3/4/2"));
+        a.click(3);
+        QCOMPARE(PixelOfCell(a.w->grid, 1), toUtf8 ? a.w->grid->palette().color(QPalette::Base)
+                                                   : TAidDelegate::TintOf(TEntryState::Problem));
+        QVERIFY(a.fx.Errors.isEmpty());
     }
 
     // Ctrl+J and Ctrl+Shift+Down go to the next entry that needs work, on into the following

@@ -50,6 +50,17 @@ const QString Translation = QStringLiteral(
 
 enum Sheet { Main, Options, Dup, Empty, Holes };
 
+// A translation with Windows-1252 text beyond ASCII in a sheet of its own.
+const QString WesternTranslation = QStringLiteral(
+    "; kept until the first rewrite\n"
+    "[Main]\n"
+    "Title=Window\n"
+    "[Options]\n"
+    "Save=Enregistré €\n");
+
+// The roads that lead to a save of the sheet.
+enum TSaveWay { BySaveButton, BySheetChange, ByOpening, ByNewProject, ByClosing };
+
 // A sheet far larger than the rows on screen, which the grid reads as it needs them. Rows 10
 // and 1500 share a key (in another case), so they show one translation and save under one key.
 constexpr int BigRows = 2000;
@@ -283,10 +294,13 @@ private slots:
         // Cleared: the translation it had when the sheet was loaded goes too.
         const QString cleared = QStringLiteral("[Main]\n\n[Options]\nSave=Save\n\n");
         const QString corrected = QStringLiteral("[Main]\nTitle=Omega\n\n[Options]\nSave=Save\n\n");
-        const QString encoding = QStringLiteral("the character \"Ω\" (U+03A9) cannot be written");
+        // A character the file's encoding lacks is no refusal: the save offers UTF-8 (see
+        // utf8Question). Half a surrogate pair fits no encoding.
+        const QString loneHalf = QChar(0xD800) + QStringLiteral("mega");
+        const QString encoding = QStringLiteral("the character U+D800 cannot be written");
         const QString lineBreak = QStringLiteral("the value holds a line break");
-        QTest::newRow("character, cleared") << "Ωmega" << encoding << "" << cleared;
-        QTest::newRow("character, corrected") << "Ωmega" << encoding << "Omega" << corrected;
+        QTest::newRow("lone surrogate, cleared") << loneHalf << encoding << "" << cleared;
+        QTest::newRow("lone surrogate, corrected") << loneHalf << encoding << "Omega" << corrected;
         QTest::newRow("pasted line break, cleared") << "Om\nega" << lineBreak << "" << cleared;
         QTest::newRow("pasted line break, corrected") << "Om\nega" << lineBreak << "Omega" << corrected;
     }
@@ -703,6 +717,173 @@ private slots:
         QTest::mouseClick(e.w->findChild<QLineEdit *>(field), Qt::LeftButton);
         TWindowFixture::Type(QStringLiteral("x"));
         QVERIFY(e.w->save->isEnabled());
+    }
+
+    // A typed text that Windows-1252 cannot hold: on every road to a save, the window asks once
+    // whether to write the file in UTF-8. Yes writes the whole file in UTF-8 with its mark (the
+    // other sheet's text as it stood) and later saves keep it without asking; "Annuler" writes
+    // nothing and keeps the edits, and when leaving the sheet the leave question follows.
+    void utf8Question_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::addColumn<bool>("toUtf8");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");   // what the question names
+        const QString window = QString::fromUtf8("Окно");
+        const QString named = QString::fromUtf8("« О », « к », « н », « о »");
+        const QString hello = QString::fromUtf8("Привет, мир");
+        const QString namedHello = QString::fromUtf8("« П », « р », « и », « в », « е », …");
+        QTest::newRow("Sauvegarder, UTF-8") << int(BySaveButton) << true << window << named;
+        QTest::newRow("Sauvegarder, Annuler") << int(BySaveButton) << false << window << named;
+        QTest::newRow("another sheet, UTF-8") << int(BySheetChange) << true << hello << namedHello;
+        QTest::newRow("another sheet, Annuler") << int(BySheetChange) << false << hello << namedHello;
+        QTest::newRow("Ouvrir, UTF-8") << int(ByOpening) << true << window << named;
+        QTest::newRow("Ouvrir, Annuler") << int(ByOpening) << false << window << named;
+        QTest::newRow("Nouveau, UTF-8") << int(ByNewProject) << true << window << named;
+        QTest::newRow("Nouveau, Annuler") << int(ByNewProject) << false << window << named;
+        QTest::newRow("closing, UTF-8") << int(ByClosing) << true << window << named;
+        QTest::newRow("closing, Annuler") << int(ByClosing) << false << window << named;
+    }
+    void utf8Question()
+    {
+        QFETCH(int, way);
+        QFETCH(bool, toUtf8);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), WesternTranslation);
+        const QString path = fx.Path(QStringLiteral("Anglais/Demo.lng"));
+        const QByteArray before = fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, path);
+        fx.ToUtf8 = toUtf8;
+        TWindowFixture::ClickCell(*w, 0, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TWindowFixture::Type(typed);
+        QCOMPARE(w->SheetModel()->Translation(0), typed);
+
+        switch (TSaveWay(way)) {
+        case BySaveButton: QTest::mouseClick(w->save, Qt::LeftButton); break;
+        case BySheetChange: TWindowFixture::ChooseSheet(*w, Options); break;
+        case ByOpening: TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Autre/Demo.lng"))); break;
+        case ByNewProject:
+            TWindowFixture::NewProject(*w, QStringLiteral("Demo"), QStringLiteral("Jeanne"),
+                                       QStringLiteral("Autre"));
+            break;
+        case ByClosing: QCOMPARE(w->close(), toUtf8); break;
+        }
+
+        QCOMPARE(fx.EncodingQuestions.size(), 1);
+        QCOMPARE(fx.EncodingQuestions.at(0).first,
+                 ApplicationTitleFor(QCoreApplication::applicationFilePath()));
+        QCOMPARE(fx.EncodingQuestions.at(0).second,
+                 QStringLiteral("La traduction contient des caractères que le codage Windows-1252 "
+                                "de ce fichier ne peut pas enregistrer (%1). Enregistrer le "
+                                "fichier en UTF-8 ?").arg(named));
+        QVERIFY(fx.Errors.isEmpty());
+        const bool leaving = TSaveWay(way) != BySaveButton;
+        if (!toUtf8) {
+            QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), before);
+            QCOMPARE(fx.Questions.size(), leaving ? 1 : 0);
+            QVERIFY(w->isVisible());
+            QCOMPARE(w->FProject->FFileName, path);
+            QCOMPARE(w->FProject->FSheet, QStringLiteral("Main"));
+            QCOMPARE(w->SheetModel()->Translation(0), typed);
+            QVERIFY(w->save->isEnabled());
+            // Asked again at the next save.
+            QTest::mouseClick(w->save, Qt::LeftButton);
+            QCOMPARE(fx.EncodingQuestions.size(), 2);
+            QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")), before);
+            return;
+        }
+        const QByteArray mark("\xEF\xBB\xBF");
+        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")),
+                 mark + (QStringLiteral("[Main]\r\nTitle=") + typed
+                         + QStringLiteral("\r\n\r\n[Options]\r\nSave=Enregistré €\r\n\r\n"))
+                            .toUtf8());
+        QVERIFY(fx.Questions.isEmpty());
+        if (TSaveWay(way) != BySaveButton)
+            return;
+        // Later saves keep UTF-8 without asking.
+        TWindowFixture::ClickCell(*w, 1, 1);
+        TWindowFixture::Type(QString::fromUtf8("Здравствуй %s"));
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QCOMPARE(fx.EncodingQuestions.size(), 1);
+        QVERIFY(fx.Errors.isEmpty());
+        const QByteArray after = fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
+        QVERIFY(after.startsWith(mark + "[Main]\r\nTitle="));
+        QVERIFY(after.contains(QString::fromUtf8("\r\nGreeting=Здравствуй %s\r\n").toUtf8()));
+    }
+
+    // The question looks at all that the save writes: the author and the language typed into
+    // their fields, and the keys of a reference file in UTF-8.
+    void utf8QuestionCoversWhatTheSaveWrites_data()
+    {
+        QTest::addColumn<QByteArray>("reference");
+        QTest::addColumn<QString>("field");   // where to type; "" for the first cell
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("written");   // a line of the file saved in UTF-8
+        const QByteArray westernReference("[Main]\r\nTitle=Fen\xEAtre\r\n");
+        QTest::newRow("author") << westernReference << "TAuteur" << QString::fromUtf8("Иван")
+                                << QString::fromUtf8("« И », « в », « а », « н »")
+                                << QString::fromUtf8("Author=Иван");
+        QTest::newRow("language") << westernReference << "TLangage" << QString::fromUtf8("Русский")
+                                  << QString::fromUtf8("« Р », « у », « с », « к », « и », …")
+                                  << QString::fromUtf8("Language=Русский");
+        QTest::newRow("key of a UTF-8 reference")
+            << QByteArray("\xEF\xBB\xBF") + QString::fromUtf8("[Main]\r\nЗаголовок=Fenêtre\r\n").toUtf8()
+            << "" << "Title" << QString::fromUtf8("« З », « а », « г », « о », « л », …")
+            << QString::fromUtf8("Заголовок=Title");
+    }
+    void utf8QuestionCoversWhatTheSaveWrites()
+    {
+        QFETCH(QByteArray, reference);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, named);
+        QFETCH(QString, written);
+        TWindowFixture fx;
+        fx.WriteRaw(QStringLiteral("Translate/Demo.lng"), reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), WesternTranslation);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        fx.ToUtf8 = true;
+        if (field.isEmpty())
+            TWindowFixture::ClickCell(*w, 0, 1);
+        else
+            QTest::mouseClick(w->findChild<QLineEdit *>(field), Qt::LeftButton);
+        TWindowFixture::Type(typed);
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QCOMPARE(fx.EncodingQuestions.size(), 1);
+        QVERIFY2(fx.EncodingQuestions.at(0).second.contains(QStringLiteral("(%1)").arg(named)),
+                 qPrintable(fx.EncodingQuestions.at(0).second));
+        QVERIFY(fx.Errors.isEmpty());
+        const QByteArray saved = fx.ReadRaw(QStringLiteral("Anglais/Demo.lng"));
+        QVERIFY(saved.startsWith("\xEF\xBB\xBF"));
+        QVERIFY2(saved.contains("\r\n" + written.toUtf8() + "\r\n"), saved.constData());
+        QVERIFY(saved.contains(QString::fromUtf8("\r\nSave=Enregistré €\r\n").toUtf8()));
+    }
+
+    // Western-European text keeps a Windows-1252 file in it, byte for byte, without a question.
+    void westernTextStaysWindows1252()
+    {
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), WesternTranslation);
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Demo.lng")));
+        fx.ToUtf8 = true;
+        TWindowFixture::ClickCell(*w, 0, 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TWindowFixture::Type(QString::fromUtf8("Fenêtre œ „€“ Ÿ"));
+        QTest::mouseClick(w->save, Qt::LeftButton);
+        QVERIFY(fx.EncodingQuestions.isEmpty());
+        QVERIFY(fx.Errors.isEmpty());
+        QCOMPARE(fx.ReadRaw(QStringLiteral("Anglais/Demo.lng")),
+                 QByteArray("[Main]\r\nTitle=Fen\xEAtre \x9C \x84\x80\x93 \x9F\r\n\r\n"
+                            "[Options]\r\nSave=Enregistr\xE9 \x80\r\n\r\n"));
     }
 
     // A save that fails is reported; "Sauvegarder" stays enabled and the edits stay in memory.
