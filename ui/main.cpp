@@ -2,6 +2,7 @@
 
 #include "EFileError.h"
 #include "ErrorReport.h"
+#include "JournalKeeper.h"
 #include "LeaveQuestion.h"
 #include "PathRules.h"
 #include "Pictures.h"
@@ -92,11 +93,14 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     ConnectHandlers();
     FWindowArranger->Arrange();
     FAids = new TSheetAids(this);
+    FJournal = new TJournalKeeper(this);
 }
 
 TLngTranslate::~TLngTranslate()
 {
-    // The aids read the grid and the project: they go first.
+    // The journal and the aids read the grid and the project: they go first.
+    delete FJournal;
+    FJournal = nullptr;
     delete FAids;
     FAids = nullptr;
     // The grid's editor may hand its text back while the children go; no handler runs then.
@@ -404,6 +408,7 @@ void TLngTranslate::ShowProject()
         ShowNoProject();
         throw;
     }
+    FJournal->ProjectOpening();
     SetFieldText(OAuteur, FProject->FOriginal.ReadAuthor());
     SetFieldText(OLangage, FProject->FOriginal.ReadLanguage());
     SetFieldText(TAuteur, FProject->FTranslation.ReadAuthor());
@@ -416,6 +421,7 @@ void TLngTranslate::ShowProject()
     FAids->ProjectShown();
     FichesChange(this);
     FProjectShown = true;
+    FJournal->ProjectShown();
 }
 
 void TLngTranslate::SetFieldText(QLineEdit *Field, const QString &Text)
@@ -543,6 +549,7 @@ void TLngTranslate::KeepSheetAsLoaded()
 void TLngTranslate::FormClose(QObject *)
 {
     SaveBeforeLeaving();
+    FJournal->Closed();
 }
 
 void TLngTranslate::Panel3Resize(QObject *)
@@ -561,13 +568,16 @@ void TLngTranslate::SaveCurrentSheet()
         // No sheet to write into (a reference file without sheets): an author or language
         // typed here is written on its own. A project whose showing failed shows another
         // one's fields: nothing typed there is its own.
-        if (FInfoEdited && FProjectShown)
+        if (FInfoEdited && FProjectShown) {
             FProject->FTranslation.SaveFile();
+            FJournal->Saved();
+        }
         return;
     }
     const QStringList texts = FSheetModel->Translations();
     CheckTexts(texts);
     FProject->SaveSheet(texts);
+    FJournal->Saved();
 }
 
 void TLngTranslate::SaveBeforeLeaving()
