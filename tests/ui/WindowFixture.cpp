@@ -2,6 +2,7 @@
 
 #include "ErrorReport.h"
 #include "LeaveQuestion.h"
+#include "ResumeQuestion.h"
 #include "TestFiles.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
@@ -62,12 +63,17 @@ TWindowFixture::TWindowFixture()
         Questions.append({Title, Text});
         return GoOn;
     });
+    SetResumeAsker([this](const QString &Title, const QString &Text) {
+        ResumeQuestions.append({Title, Text});
+        return Resume;
+    });
 }
 
 TWindowFixture::~TWindowFixture()
 {
     SetErrorReporter({});
     SetLeaveAsker({});
+    SetResumeAsker({});
 }
 
 void TWindowFixture::WriteLng(const QString &Relative, const QString &Text) const

@@ -26,6 +26,10 @@ public:
     // The question asked after a failed save, answered with GoOn (false: stay, the default).
     QList<QPair<QString, QString>> Questions;   // title, text
     bool GoOn = false;
+    // The question about translations left in the recovery journal, answered with Resume
+    // ("Reprendre", the default, or "Ignorer").
+    QList<QPair<QString, QString>> ResumeQuestions;   // title, text
+    bool Resume = true;
 
     QString Path(const QString &Relative) const { return Folder + Relative; }
     // Writes Text with "\n" turned into CR LF, encoded in Windows-1252; folders are made.
