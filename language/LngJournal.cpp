@@ -180,7 +180,7 @@ void TLngJournal::Fail(int Error) const
                          .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(Error)));
 }
 
-void TLngJournal::Append(const QList<TLngJournalEntry> &Entries) const
+void TLngJournal::Append(const QList<TLngJournalEntry> &Entries, TSync Sync) const
 {
     if (Entries.isEmpty())
         return;
@@ -197,14 +197,14 @@ void TLngJournal::Append(const QList<TLngJournalEntry> &Entries) const
     }
     if (fd < 0)
         Fail(errno);
-    const bool written = WriteAll(fd, bytes) && ::fdatasync(fd) == 0;
+    const bool written = WriteAll(fd, bytes) && (Sync == TSync::Later || ::fdatasync(fd) == 0);
     const int error = errno;
     if (::close(fd) != 0 && written)
         Fail(errno);
     if (!written)
         Fail(error);
     // A journal made just now is found after a power cut only once its folder is synced.
-    if (made && !SyncFolderOf(path))
+    if (made && Sync == TSync::Now && !SyncFolderOf(path))
         Fail(errno);
 }
 

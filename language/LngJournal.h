@@ -16,8 +16,8 @@ struct TLngJournalEntry
     friend bool operator==(const TLngJournalEntry &, const TLngJournalEntry &) = default;
 };
 
-// The recovery journal: every translation committed in the window is appended here, on the
-// disk before Append returns, so that a crash or a kill loses nothing typed. A save of a file
+// The recovery journal: every translation committed in the window is appended here, held by
+// the system before Append returns, so that a crash or a kill loses nothing typed. A save of a file
 // clears that file's entries.
 //
 // The file is UTF-8, one record after another, each
@@ -37,10 +37,14 @@ public:
 
     const QString &Path() const { return FPath; }
 
-    // Appends the entries in one write and waits until they are on the disk (the journal is
-    // made when missing). Throws EFileError "Cannot write the recovery journal "<path>".
-    // <reason>"; the records already there stay.
-    void Append(const QList<TLngJournalEntry> &Entries) const;
+    // Now: Append waits until the records are on the disk (fdatasync, and the folder when the
+    // journal is new). Later: Append returns once the system holds them, which a kill or a
+    // crash of the program cannot undo; the caller has them synced (TLngJournalSync).
+    enum class TSync { Now, Later };
+
+    // Appends the entries in one write (the journal is made when missing). Throws EFileError
+    // "Cannot write the recovery journal "<path>". <reason>"; the records already there stay.
+    void Append(const QList<TLngJournalEntry> &Entries, TSync Sync = TSync::Now) const;
 
     // The entries of File (compared as given), one per sheet and key with the text appended
     // last, in the order their first records came. None for a missing or unreadable journal.

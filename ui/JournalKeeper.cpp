@@ -25,7 +25,8 @@ QString Named(const TLngJournalEntry &Entry)
 } // namespace
 
 TJournalKeeper::TJournalKeeper(TLngTranslate *Window)
-    : QObject(Window), FWindow(Window), FJournal(TLngJournal::PathFor(Window->SettingsFile()))
+    : QObject(Window), FWindow(Window), FJournal(TLngJournal::PathFor(Window->SettingsFile())),
+      FSync(FJournal.Path())
 {
     TSheetModel *model = FWindow->SheetModel();
     connect(model, &TSheetModel::translationChanged, this,
@@ -53,7 +54,8 @@ TJournalKeeper::~TJournalKeeper()
 {
     // No box while the window goes: what cannot be written stays unwritten.
     try {
-        FJournal.Append(FPending);
+        FJournal.Append(FPending, TLngJournal::TSync::Later);
+        FSync.Request();
     } catch (const EFileError &) {
     }
 }
@@ -89,7 +91,11 @@ void TJournalKeeper::Commit()
     if (FPending.isEmpty())
         return;
     try {
-        FJournal.Append(FPending);
+        FJournal.Append(FPending, TLngJournal::TSync::Later);
+        FSync.Request();
+        if (const int error = FSync.TakeError())
+            throw EFileError(QStringLiteral("Cannot write the recovery journal \"%1\". %2")
+                                 .arg(FJournal.Path(), EFileError::Reason(error)));
     } catch (const EFileError &Error) {
         // Kept for the next commit; the translator is told once.
         Report(Error.message());

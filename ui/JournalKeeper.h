@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LngJournal.h"
+#include "LngJournalSync.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +13,9 @@ class TLngTranslate;
 
 // Keeps the recovery journal of the main window (beside its settings file): every translation
 // committed in the grid (the cell left, the editor leaving the grid, Ctrl+B, Ctrl+Space, a
-// fill, any command of the window) is on the disk before the next event is handled; a save of
+// fill, any command of the window) is written before the next event is handled, so that a
+// kill or a crash cannot take it, and synced to the disk on a thread of its own, so that typing
+// never waits for the disk (a power cut may take the last few milliseconds); a save of
 // the translation file or a clean close clears its entries. When a translation with entries
 // left in the journal is opened, the translator is asked whether to take them back.
 //
@@ -48,6 +51,7 @@ private:
 
     TLngTranslate *FWindow;
     TLngJournal FJournal;
+    TLngJournalSync FSync;
     // The shown translation file, as an absolute path.
     QString FFile;
     // Edits not written yet, one per file, sheet and key, with the text each holds now.

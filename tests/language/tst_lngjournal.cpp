@@ -4,6 +4,7 @@
 #include "EFileError.h"
 #include "LngJournal.h"
 #include "LngJournalFit.h"
+#include "LngJournalSync.h"
 #include "TAtomicFile.h"
 #include "TestFiles.h"
 #include "ULngIni.h"
@@ -41,6 +42,7 @@ private slots:
     void roundTrip();
     void latestTextWins();
     void onDiskAtOnce();
+    void syncedLater();
     void tornLastRecord();
     void damagedRecordPassedOver();
     void clearKeepsOtherFiles();
@@ -128,6 +130,26 @@ void TestLngJournal::onDiskAtOnce()
         QCOMPARE(readBytes(journalPath()), expected);
     }
     QCOMPARE(TLngJournal(journalPath()).EntriesOf(FileA).size(), 3);
+}
+
+void TestLngJournal::syncedLater()
+{
+    // Written without waiting for the disk, a record is there for any reader at once (a kill
+    // of the writer cannot take it); the sync thread then puts it on the disk.
+    TLngJournalSync sync(journalPath());
+    sync.Request();   // no journal yet: nothing to sync, no error
+    sync.Wait();
+    QCOMPARE(sync.TakeError(), 0);
+    const TLngJournal journal(journalPath());
+    const TLngJournalEntry entry = Entry(FileA, "S", "a", "soon");
+    for (int i = 0; i < 3; ++i) {
+        journal.Append({entry}, TLngJournal::TSync::Later);
+        sync.Request();
+        QCOMPARE(TLngJournal(journalPath()).EntriesOf(FileA), QList{entry});
+    }
+    sync.Wait();
+    QCOMPARE(sync.TakeError(), 0);
+    QCOMPARE(readBytes(journalPath()), TLngJournal::Record(entry).repeated(3));
 }
 
 void TestLngJournal::tornLastRecord()
