@@ -132,6 +132,7 @@ void TJournalKeeper::ProjectOpening()
     }
 
     FResumed = true;
+    FAnyResumed = false;
     const TLngJournalFit fit = FitJournal(project.FOriginal, entries);
     for (const TLngJournalEntry &entry : fit.Gone)
         FNotResumed.append(Named(entry));
@@ -150,6 +151,7 @@ void TJournalKeeper::ProjectOpening()
             continue;
         }
         project.FTranslation.WriteValue(entry.Sheet, entry.Key, entry.Text);
+        FAnyResumed = true;
     }
 }
 
@@ -172,16 +174,20 @@ void TJournalKeeper::ProjectShown()
         }
         // Every row of the key: a save writes them in their order.
         for (int row = 0; row < count; ++row) {
-            if (TLngEntries::SameKey(lines.Key(row), entry.Key))
+            if (TLngEntries::SameKey(lines.Key(row), entry.Key)) {
                 model->setData(model->index(row, 1), entry.Text);
+                FAnyResumed = true;
+            }
         }
     }
     FResuming = false;
     FForGrid.clear();
     // As if typed: the sheet is modified, so the next save writes every entry taken back.
-    FUnsaved = true;
-    const int current = qMax(0, window.grid->currentIndex().row());
-    emit window.grid->setEditText(1, current, model->Translation(current));
+    if (FAnyResumed) {
+        FUnsaved = true;
+        const int current = qMax(0, window.grid->currentIndex().row());
+        emit window.grid->setEditText(1, current, model->Translation(current));
+    }
     if (!FNotResumed.isEmpty()) {
         ReportError(QStringLiteral("Ces traductions n'ont pas été reprises : leur fiche ou leur "
                                    "clé n'est plus dans le fichier original, ou le fichier ne "

@@ -65,6 +65,8 @@ private:
     bool FResuming = false;
     // Entries taken back for the grid once the project is shown, and those named then.
     bool FResumed = false;
+    // Some entry taken back went into the document or the grid.
+    bool FAnyResumed = false;
     QList<TLngJournalEntry> FForGrid;
     QStringList FNotResumed;
 };

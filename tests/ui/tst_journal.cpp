@@ -88,6 +88,7 @@ private slots:
     void answer_data();
     void answer();
     void entriesThatNoLongerFit();
+    void nothingFits();
     void saveClearsOnlyItsFile();
     void failedSaveKeepsEntries();
     void close_data();
@@ -209,6 +210,23 @@ void TestJournal::entriesThatNoLongerFit()
                             "[Main]\nTitle=Window\nCount=Number\nGreeting=Hi\n\n"
                             "[Other]\nQuit=Quit\n\n"));
     QVERIFY(!QFile::exists(JournalOf(fx.Folder)));
+}
+
+void TestJournal::nothingFits()
+{
+    // Taken back, nothing finds a place: the sheet stays unmodified and the entry is named.
+    TWindowFixture fx;
+    WriteDemo(fx);
+    const QString file = fx.Path(DemoFile);
+    TLngJournal(JournalOf(fx.Folder)).Append({{file, "Main", "Removed", "Gone text"}});
+    auto w = fx.NewWindow(false);
+    TWindowFixture::ChooseFile(*w, file);
+    QCOMPARE(fx.ResumeQuestions.size(), 1);
+    QVERIFY(fx.ResumeQuestions[0].second.contains(QStringLiteral(" 1 traduction de ")));
+    QVERIFY(fx.ResumeQuestions[0].second.endsWith(QStringLiteral("La reprendre ?")));
+    QVERIFY(!w->save->isEnabled());
+    QCOMPARE(fx.Errors.size(), 1);
+    QVERIFY(fx.Errors[0].second.contains(QStringLiteral("« Main », « Removed » : « Gone text »")));
 }
 
 void TestJournal::saveClearsOnlyItsFile()
