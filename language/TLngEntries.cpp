@@ -42,6 +42,11 @@ bool TLngEntries::SameKey(QStringView a, QStringView b)
     return LngKeyFold::Same(a, b);
 }
 
+bool TLngEntries::HasKey(const QString &key) const
+{
+    return find(TName(QStringView(key))) >= 0;
+}
+
 QString TLngEntries::Value(const QString &key) const
 {
     const qint32 i = find(TName(QStringView(key)));

@@ -27,6 +27,8 @@ public:
     // The text after the first "=" of the first line with that key; empty when there is none.
     // A line without "=" never matches.
     QString Value(const QString &key) const;
+    // True when a line has that key (a line without "=" never matches).
+    bool HasKey(const QString &key) const;
     // Value(Key(i)), without making a string of the key.
     QString ValueOfKey(int i) const;
     // The line whose value ValueOfKey(i) gives; -1 when there is none.

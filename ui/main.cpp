@@ -3,6 +3,7 @@
 #include "EFileError.h"
 #include "EncodingQuestion.h"
 #include "ErrorReport.h"
+#include "JournalKeeper.h"
 #include "LeaveQuestion.h"
 #include "PathRules.h"
 #include "Pictures.h"
@@ -98,11 +99,14 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     ConnectHandlers();
     FWindowArranger->Arrange();
     FAids = new TSheetAids(this);
+    FJournal = new TJournalKeeper(this);
 }
 
 TLngTranslate::~TLngTranslate()
 {
-    // The aids read the grid and the project: they go first.
+    // The journal and the aids read the grid and the project: they go first.
+    delete FJournal;
+    FJournal = nullptr;
     delete FAids;
     FAids = nullptr;
     // The grid's editor may hand its text back while the children go; no handler runs then.
@@ -433,6 +437,7 @@ void TLngTranslate::ShowProject()
         ShowNoProject();
         throw;
     }
+    FJournal->ProjectOpening();
     SetFieldText(OAuteur, FProject->FOriginal.ReadAuthor());
     SetFieldText(OLangage, FProject->FOriginal.ReadLanguage());
     SetFieldText(TAuteur, FProject->FTranslation.ReadAuthor());
@@ -446,6 +451,7 @@ void TLngTranslate::ShowProject()
     FAids->ProjectShown();
     FichesChange(this);
     FProjectShown = true;
+    FJournal->ProjectShown();
     if (!FProject->FOriginal.FileRead())
         ShowNote(QStringLiteral("Le fichier de référence « %1 » est introuvable : ce projet n'a "
                                 "aucune fiche à traduire.")
@@ -609,6 +615,7 @@ void TLngTranslate::KeepSheetAsLoaded()
 void TLngTranslate::FormClose(QObject *)
 {
     SaveBeforeLeaving(true);
+    FJournal->Closed();
 }
 
 void TLngTranslate::Panel3Resize(QObject *)
@@ -630,6 +637,7 @@ void TLngTranslate::SaveCurrentSheet()
         if (FInfoEdited && FProjectShown) {
             OfferUtf8Save({});
             FProject->FTranslation.SaveFile();
+            FJournal->Saved();
             ReportMerge();
         }
         return;
@@ -639,6 +647,7 @@ void TLngTranslate::SaveCurrentSheet()
     CheckTexts(texts);
     FEditsInDocument = true;
     FProject->SaveSheet(texts);
+    FJournal->Saved();
     ReportMerge();
 }
 

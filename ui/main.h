@@ -14,6 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAlignArranger;
+class TJournalKeeper;
 class TSheetAids;
 class TSheetGrid;
 class TSheetModel;
@@ -106,6 +107,7 @@ public:
 
     TSheetModel *SheetModel() const { return FSheetModel; }
     TSheetAids *Aids() const { return FAids; }
+    TJournalKeeper *Journal() const { return FJournal; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -177,4 +179,5 @@ private:
     TAlignArranger *FWindowArranger = nullptr;
     TAlignArranger *FPanel3Arranger = nullptr;
     TSheetAids *FAids = nullptr;
+    TJournalKeeper *FJournal = nullptr;
 };

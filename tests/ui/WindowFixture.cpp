@@ -5,6 +5,7 @@
 #include "EncodingQuestion.h"
 #include "ErrorReport.h"
 #include "LeaveQuestion.h"
+#include "ResumeQuestion.h"
 #include "TestFiles.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
@@ -73,6 +74,10 @@ TWindowFixture::TWindowFixture()
         EncodingQuestions.append({Title, Text});
         return ToUtf8;
     });
+    SetResumeAsker([this](const QString &Title, const QString &Text) {
+        ResumeQuestions.append({Title, Text});
+        return Resume;
+    });
 }
 
 TWindowFixture::~TWindowFixture()
@@ -81,6 +86,7 @@ TWindowFixture::~TWindowFixture()
     SetLeaveAsker({});
     SetQuestionAsker({});
     SetEncodingAsker({});
+    SetResumeAsker({});
 }
 
 void TWindowFixture::WriteLng(const QString &Relative, const QString &Text) const

@@ -33,6 +33,10 @@ public:
     // ToUtf8 (false: "Annuler").
     QList<QPair<QString, QString>> EncodingQuestions;   // title, text
     bool ToUtf8 = false;
+    // The question about translations left in the recovery journal, answered with Resume
+    // ("Reprendre", the default, or "Ignorer").
+    QList<QPair<QString, QString>> ResumeQuestions;   // title, text
+    bool Resume = true;
 
     QString Path(const QString &Relative) const { return Folder + Relative; }
     // Writes Text with "\n" turned into CR LF, encoded in Windows-1252; folders are made.

@@ -45,8 +45,8 @@ void WriteProjects(const TWindowFixture &fx)
     fx.WriteLng(QStringLiteral("Italien/Other.lng"), OtherTranslation);
 }
 
-// Every folder (with a final "/") and file below the program folder, the settings file left
-// out, so that a test sees exactly what a command created.
+// Every folder (with a final "/") and file below the program folder, the settings file and the
+// recovery journal beside it left out, so that a test sees exactly what a command created.
 QStringList Tree(const TWindowFixture &fx)
 {
     QStringList entries;
@@ -56,7 +56,8 @@ QStringList Tree(const TWindowFixture &fx)
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
         const QString relative = top.relativeFilePath(info.filePath());
-        if (relative != QLatin1String("velmora.ini"))
+        if (relative != QLatin1String("velmora.ini")
+            && relative != QLatin1String("velmora.journal"))
             entries << relative + (info.isDir() ? QStringLiteral("/") : QString());
     }
     entries.sort();

@@ -215,8 +215,15 @@ void TestWorkSafe::leaveQuestionSaysWhatBecomesOfTheEdits()
     QCOMPARE(fx.Questions.size(), 1);
     QVERIFY2(fx.Questions[0].second.endsWith(QStringLiteral("Continuer sans sauvegarder cette fiche ? ") + says),
              qPrintable(fx.Questions[0].second));
-    if (closing)
+    if (closing) {
+        // The recovery journal keeps them: the next start offers them again.
+        w.reset();
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        auto again = fx.NewWindow();
+        QCOMPARE(fx.ResumeQuestions.size(), 1);
+        QCOMPARE(again->SheetModel()->Translation(0), QStringLiteral("Caption"));
         return;
+    }
 
     // What the question said: the next successful save writes the edits, or they are gone.
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
