@@ -80,18 +80,6 @@ bool IsFileWord(const QString &word)
            || word == QLatin1String("TRANSLATION");
 }
 
-// The absolute form of a name from the command line, keeping its bytes: QFileInfo would turn
-// a byte that is no UTF-8 into U+FFFD, and the message would name another file.
-QString AbsoluteName(const QString &path)
-{
-    if (path.startsWith(PathRules::Separator))
-        return QDir::cleanPath(path);
-    char *folder = ::getcwd(nullptr, 0);
-    const QString from = folder ? PathRules::DecodeName(folder) : QString();
-    std::free(folder);
-    return QDir::cleanPath(from + PathRules::Separator + path);
-}
-
 // stats and check compare two given files: a path that names no file is far more likely a typo
 // than an empty project, and must not pass a pipeline's check as "no problem".
 void RequireFile(const QString &path)
@@ -106,7 +94,7 @@ void RequireFile(const QString &path)
     if (code == 0)
         return;   // anything else that cannot be read is refused by the document itself
     throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                         .arg(AbsoluteName(path), QString::fromLocal8Bit(std::strerror(code))));
+                         .arg(PathRules::AbsoluteName(path), QString::fromLocal8Bit(std::strerror(code))));
 }
 
 QString Number(qint64 n)

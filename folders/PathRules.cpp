@@ -1,5 +1,10 @@
 #include "PathRules.h"
 
+#include <QDir>
+
+#include <cstdlib>
+#include <unistd.h>
+
 #include <QStringDecoder>
 
 namespace PathRules {
@@ -113,6 +118,16 @@ bool HoldsUndecodedByte(QStringView text)
         if (isEscape(c.unicode()))
             return true;
     return false;
+}
+
+QString AbsoluteName(const QString &path)
+{
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path);
+    char *folder = ::getcwd(nullptr, 0);
+    const QString from = folder ? DecodeName(folder) : QString();
+    std::free(folder);
+    return QDir::cleanPath(from + u'/' + path);
 }
 
 } // namespace PathRules

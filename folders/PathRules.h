@@ -30,5 +30,9 @@ QString DecodeName(QByteArrayView bytes);
 QByteArray EncodeName(QStringView name);
 // True when text holds a byte that DecodeName could not decode (it was no UTF-8).
 bool HoldsUndecodedByte(QStringView text);
+// The absolute form of a name, from the working folder, keeping what DecodeName kept of bytes
+// that are no UTF-8 (QFileInfo would turn them into U+FFFD, and a message would name another
+// file).
+QString AbsoluteName(const QString &path);
 
 } // namespace PathRules

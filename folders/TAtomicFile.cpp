@@ -84,7 +84,7 @@ TAtomicFile::~TAtomicFile()
 void TAtomicFile::cannotCreate(int error) const
 {
     throw EFileError(QStringLiteral("Cannot create file \"%1\". %2")
-                         .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(error)));
+                         .arg(PathRules::AbsoluteName(FPath), EFileError::Reason(error)));
 }
 
 void TAtomicFile::cannotSave(const QString &why) const
@@ -98,14 +98,14 @@ void TAtomicFile::cannotCreateIn(const QByteArray &folder, int error) const
     // leads to).
     if (error == EACCES)
         cannotSave(QStringLiteral("the folder \"%1\" is not writable")
-                       .arg(QFileInfo(PathRules::DecodeName(folder)).absoluteFilePath()));
+                       .arg(PathRules::AbsoluteName(PathRules::DecodeName(folder))));
     cannotCreate(error);
 }
 
 QString TAtomicFile::WriteError(int error) const
 {
     return QStringLiteral("Stream write error: \"%1\". %2")
-        .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(error));
+        .arg(PathRules::AbsoluteName(FPath), EFileError::Reason(error));
 }
 
 void TAtomicFile::Begin()

@@ -92,7 +92,7 @@ void TFileLock::Acquire(int TimeoutMs)
                 : QStringLiteral("another program");
             throw EFileError(QStringLiteral("Cannot save file \"%1\": it is being saved by %2; "
                                             "nothing was saved")
-                                 .arg(QFileInfo(FPath).absoluteFilePath(), who));
+                                 .arg(PathRules::AbsoluteName(FPath), who));
         }
         QThread::msleep(20);
     }

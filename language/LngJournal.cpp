@@ -177,7 +177,7 @@ QByteArray TLngJournal::ReadBytes() const
 void TLngJournal::Fail(int Error) const
 {
     throw EFileError(QStringLiteral("Cannot write the recovery journal \"%1\". %2")
-                         .arg(QFileInfo(FPath).absoluteFilePath(), EFileError::Reason(Error)));
+                         .arg(PathRules::AbsoluteName(FPath), EFileError::Reason(Error)));
 }
 
 void TLngJournal::Append(const QList<TLngJournalEntry> &Entries, TSync Sync) const
@@ -256,6 +256,6 @@ void TLngJournal::Clear(const QString &File) const
         file.Commit();
     } catch (const EFileError &Error) {
         throw EFileError(QStringLiteral("Cannot write the recovery journal \"%1\". %2")
-                             .arg(QFileInfo(FPath).absoluteFilePath(), Error.message()));
+                             .arg(PathRules::AbsoluteName(FPath), Error.message()));
     }
 }

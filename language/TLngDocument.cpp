@@ -89,7 +89,7 @@ struct TLngDocument::TData : TLngStore
     std::optional<TLngEncoding> chosenEncoding;
     TLngMerge lastSave;
 
-    QString absolutePath() const { return QFileInfo(fileName).absoluteFilePath(); }
+    QString absolutePath() const { return PathRules::AbsoluteName(fileName); }
 
     // ---- sections
 

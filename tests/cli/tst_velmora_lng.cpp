@@ -793,6 +793,17 @@ void TestVelmoraLng::pairWithNamesNotUtf8()
     result = runBytes({"check", reference, missing});
     QCOMPARE(result.code, 2);
     QCOMPARE(result.err, "velmora-lng: Cannot open file \"" + missing + "\". No such file or directory\n");
+    // The messages of reading and of saving too.
+    const QByteArray zero = folder + "/z\xe9ro.lng";
+    QVERIFY(writeRaw(zero, QByteArray("[Main]\r\na=\0\r\n", 12)));
+    result = runBytes({"sheets", zero});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.startsWith("velmora-lng: Cannot open file \"" + zero + "\". "), result.err.constData());
+    ::unlink(zero.constData());
+    const QByteArray unsavable = folder + "/gone\xe9/f.lng";
+    result = runBytes({"set", unsavable, "Main", "a", "b"});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(result.err, "velmora-lng: Cannot create file \"" + unsavable + "\". No such file or directory\n");
     QCOMPARE(readRaw(reference), QByteArray("[Main]\r\na=Open %d\r\nb=Close\r\n"));
     ::unlink(reference.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
     ::unlink(translation.constData());
