@@ -16,6 +16,7 @@ packages=(
   acl attr            # tests: setfacl and setfattr give a file the ACL and notes a save keeps
   clang               # fuzzing only: libFuzzer and the sanitizers (preset "fuzz")
   xvfb xauth xdotool imagemagick   # screenshots of the real window
+  openbox             # a window manager for checks in a real window (focus, keys)
 )
 
 missing=()
