@@ -1,27 +1,18 @@
 #include "EncodingQuestion.h"
 
 #include "ErrorReport.h"
+#include "Question.h"
 #include "LngEntryCheck.h"
 #include "TReplaceable.h"
 #include "UProject.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
 bool AskInABox(const QString &Title, const QString &Text)
 {
-    QMessageBox box(QMessageBox::Question, Title, Text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton *convert =
-        box.addButton(QStringLiteral("Enregistrer en UTF-8"), QMessageBox::AcceptRole);
-    QPushButton *cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
-    box.setDefaultButton(convert);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == convert;
+    return ::AskInABox(Title, TQuestion{Text, QStringLiteral("Enregistrer en UTF-8"),
+                                      QStringLiteral("Annuler")});
 }
 
 TReplaceable<TEncodingAsker> &Asker()

@@ -1,26 +1,17 @@
 #include "LeaveQuestion.h"
 
 #include "ErrorReport.h"
+#include "Question.h"
 #include "TReplaceable.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
 bool AskInABox(const QString &Title, const QString &Text)
 {
-    QMessageBox box(QMessageBox::Warning, Title, Text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton *goOn =
-        box.addButton(QStringLiteral("Continuer sans sauvegarder"), QMessageBox::DestructiveRole);
-    QPushButton *stay = box.addButton(QStringLiteral("Rester"), QMessageBox::RejectRole);
     // Enter and Escape both keep the window as it is.
-    box.setDefaultButton(stay);
-    box.setEscapeButton(stay);
-    box.exec();
-    return box.clickedButton() == goOn;
+    return ::AskInABox(Title, TQuestion{Text, QStringLiteral("Continuer sans sauvegarder"),
+                                      QStringLiteral("Rester"), false, false, true});
 }
 
 TReplaceable<TLeaveAsker> &Asker()

@@ -7,23 +7,24 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
-
-bool AskInABox(const TQuestion &Question)
+bool AskInABox(const QString &Title, const TQuestion &Question)
 {
-    QMessageBox box(QMessageBox::Question, ErrorTitle(), Question.Text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    QMessageBox box(Question.Warning ? QMessageBox::Warning : QMessageBox::Question, Title,
+                    Question.Text, QMessageBox::NoButton, QApplication::activeWindow());
     QPushButton *yes = box.addButton(Question.Yes, QMessageBox::AcceptRole);
     QPushButton *no = box.addButton(Question.No, QMessageBox::RejectRole);
     box.setDefaultButton(Question.YesIsDefault ? yes : no);
-    box.setEscapeButton(no);
+    box.setEscapeButton(Question.EscapeIsYes ? yes : no);
     box.exec();
     return box.clickedButton() == yes;
 }
 
+namespace {
+
 TReplaceable<TQuestionAsker> &Asker()
 {
-    static TReplaceable<TQuestionAsker> asker(AskInABox);
+    static TReplaceable<TQuestionAsker> asker(
+        [](const TQuestion &Question) { return AskInABox(ErrorTitle(), Question); });
     return asker;
 }
 

@@ -9,8 +9,10 @@ struct TQuestion
 {
     QString Text;
     QString Yes;            // the first button
-    QString No;             // the second one, which Escape presses too
+    QString No;             // the second one, which Escape presses too (unless EscapeIsYes)
     bool YesIsDefault = true;
+    bool EscapeIsYes = false;
+    bool Warning = false;   // a warning's icon rather than a question's
 };
 
 // true means Yes.
@@ -21,3 +23,6 @@ TQuestionAsker SetQuestionAsker(TQuestionAsker Asker);
 
 // Asks through the installed asker, in a box titled with the application's title.
 bool Ask(const TQuestion &Question);
+
+// The box every question of the window is asked in, over the active window; true for Yes.
+bool AskInABox(const QString &Title, const TQuestion &Question);

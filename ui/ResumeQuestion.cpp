@@ -1,24 +1,17 @@
 #include "ResumeQuestion.h"
 
 #include "ErrorReport.h"
+#include "Question.h"
 #include "TReplaceable.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
 
 bool AskInABox(const QString &Title, const QString &Text)
 {
-    QMessageBox box(QMessageBox::Question, Title, Text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton *resume = box.addButton(QStringLiteral("Reprendre"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("Ignorer"), QMessageBox::DestructiveRole);
-    box.setDefaultButton(resume);
-    box.setEscapeButton(resume);
-    box.exec();
-    return box.clickedButton() == resume;
+    // Closing the box throws no work away: Escape takes them back too.
+    return ::AskInABox(Title, TQuestion{Text, QStringLiteral("Reprendre"), QStringLiteral("Ignorer"),
+                                      true, true});
 }
 
 TReplaceable<TResumeAsker> &Asker()
