@@ -7,8 +7,7 @@
 #include <vector>
 
 TLngProject::TLngProject(const QString &FileName, const QString &ProgramFolder)
-    : TLngProject(TReferencePath{ProgramFolder + QStringLiteral("Translate") + PathRules::Separator
-                                 + PathRules::ExtractFileName(FileName)},
+    : TLngProject(TReferencePath{ReferenceFolder(ProgramFolder) + PathRules::ExtractFileName(FileName)},
                   FileName)
 {
 }
@@ -56,12 +55,36 @@ void TLngProject::SaveSheet(const QStringList &Texts)
     for (int i = 0; i < count; ++i)
         if (IsUntranslated(Texts[i]) && !IsUntranslated(GetTranslation(i)))
             cleared.push_back(i);
+    const auto written = [&](int i) {
+        return !Texts[i].isEmpty()
+               && !(IsUntranslated(Texts[i]) && std::binary_search(cleared.begin(), cleared.end(), i));
+    };
+    // A text the file cannot carry is refused before anything goes into the translation: were
+    // it written, it would stay there and fail every later save.
+    for (int i = 0; i < count; ++i) {
+        if (!written(i))
+            continue;
+        try {
+            FTranslation.CheckValue(FSheet, FOriginal.FEntries.KeyOf(i), Texts[i]);
+        } catch (const EFileError &Refusal) {
+            throw ERefusedEntry(Refusal, i);
+        }
+    }
     for (int i : cleared)
         FTranslation.RemoveKey(FSheet, FOriginal.FEntries.KeyOf(i));
-    for (int i = 0; i < count; ++i) {
-        const QString &text = Texts[i];
-        if (!text.isEmpty() && !(IsUntranslated(text) && std::binary_search(cleared.begin(), cleared.end(), i)))
-            FTranslation.WriteValue(FSheet, FOriginal.FEntries.KeyOf(i), text);
-    }
+    for (int i = 0; i < count; ++i)
+        if (written(i))
+            FTranslation.WriteValue(FSheet, FOriginal.FEntries.KeyOf(i), Texts[i]);
     FTranslation.SaveFile();
+}
+
+QString TLngProject::ReferenceFolder(const QString &ProgramFolder)
+{
+    return ProgramFolder + QStringLiteral("Translate") + PathRules::Separator;
+}
+
+QString TLngProject::NewTranslationPath(const QString &ProgramFolder, const QString &Language,
+                                        const QString &Project)
+{
+    return ProgramFolder + Language + PathRules::Separator + Project + QStringLiteral(".lng");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EFileError.h"
 #include "ULngIni.h"
 
 #include <QString>
@@ -10,6 +11,15 @@
 struct TReferencePath
 {
     QString Path;
+};
+
+// A text of the current sheet that the translation file cannot carry: the document's refusal,
+// with the entry it belongs to. Nothing of the sheet was written.
+class ERefusedEntry : public EFileError
+{
+public:
+    ERefusedEntry(const EFileError &Refusal, int Entry) : EFileError(Refusal.message()), Entry(Entry) {}
+    int Entry;
 };
 
 // A translation file paired with the reference file of the same file name in the "Translate"
@@ -31,7 +41,17 @@ public:
     // rewrites the translation file. A blank text (empty or blanks only) of an entry the file
     // holds a translation for removes that key's lines from the sheet: the translator cleared
     // it. Does nothing before the first SelectSheet or while the current sheet's name is empty.
+    // Every text to be written is checked first: one the file cannot carry throws
+    // ERefusedEntry, and nothing of the sheet goes into the translation.
     void SaveSheet(const QStringList &Texts);
+
+    // The folder of the reference files beside the program, ending with the separator.
+    static QString ReferenceFolder(const QString &ProgramFolder);
+    // Where a new translation of Project into Language goes: <program folder>/<language>/
+    // <project>.lng, the texts taken as typed (a "/" in them makes sub-folders, an empty
+    // language puts the file in the program folder itself).
+    static QString NewTranslationPath(const QString &ProgramFolder, const QString &Language,
+                                      const QString &Project);
 
     TLngIniFile FOriginal;
     TLngIniFile FTranslation;

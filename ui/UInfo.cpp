@@ -1,5 +1,7 @@
 #include "UInfo.h"
 
+#include "UProject.h"
+
 #include "PathRules.h"
 #include "TCompletingCombo.h"
 #include "TLabeledEdit.h"
@@ -172,7 +174,7 @@ bool EditProjectInfo(QString &Project, QString &Author, QString &Language,
     dialog->language->setEditText(Language);
 
     QStringList paths;
-    ListFiles(ProgramFolder + QStringLiteral("Translate") + PathRules::Separator,
+    ListFiles(TLngProject::ReferenceFolder(ProgramFolder),
               QStringLiteral("*.lng"), &paths);
     for (QString &path : paths)
         path = projectName(path);

@@ -519,10 +519,7 @@ void TLngTranslate::XiButton1Click(QObject *)
     QString language;
     if (!FRunProjectInfo(project, author, language))
         return;
-    // The texts are taken as typed: a "/" in the language or the project makes sub-folders,
-    // an empty language puts the file in the program folder itself.
-    const QString path = FProgramFolder + language + PathRules::Separator + project
-        + QStringLiteral(".lng");
+    const QString path = TLngProject::NewTranslationPath(FProgramFolder, language, project);
     // A translation of that project into that language exists: it is opened as it stands, or
     // left alone, never given the dialog's author and language without a word. Asked before
     // anything else, so that "Annuler" leaves the window as it was.
@@ -644,9 +641,18 @@ void TLngTranslate::SaveCurrentSheet()
     }
     const QStringList texts = FSheetModel->Translations();
     OfferUtf8Save(texts);
-    CheckTexts(texts);
-    FEditsInDocument = true;
-    FProject->SaveSheet(texts);
+    try {
+        FProject->SaveSheet(texts);
+    } catch (const ERefusedEntry &Refusal) {
+        // Nothing of the sheet went into the translation. The translator knows the row by its
+        // reference text, not by its key.
+        throw EFileError(QStringLiteral("%1. The refused text is the translation of \"%2\"")
+                             .arg(Refusal.message(), FSheetModel->Original(Refusal.Entry)));
+    } catch (...) {
+        // The texts are in the translation; the disk refused them.
+        FEditsInDocument = true;
+        throw;
+    }
     FJournal->Saved();
     ReportMerge();
 }
@@ -698,25 +704,6 @@ void TLngTranslate::SaveBeforeLeaving(bool Closing)
                                               : TLeaveCase::EditsKept;
     if (!AskToLeaveUnsaved(FProject ? FProject->FSheet : QString(), what))
         throw EAbort();
-}
-
-void TLngTranslate::CheckTexts(const QStringList &Texts) const
-{
-    // A text the file cannot carry is refused before anything goes into the translation: were
-    // it written, it would stay there (an empty cell removes nothing) and fail every later save.
-    const int count = qMin(FProject->EntryCount(), int(Texts.size()));
-    for (int i = 0; i < count; ++i) {
-        if (Texts[i].isEmpty())
-            continue;
-        try {
-            FProject->FTranslation.CheckValue(FProject->FSheet,
-                                              FProject->FOriginal.FEntries.KeyOf(i), Texts[i]);
-        } catch (const EFileError &Refusal) {
-            // The translator knows the row by its reference text, not by its key.
-            throw EFileError(QStringLiteral("%1. The refused text is the translation of \"%2\"")
-                                 .arg(Refusal.message(), FSheetModel->Original(i)));
-        }
-    }
 }
 
 void TLngTranslate::OfferUtf8Save(const QStringList &Texts)

@@ -151,9 +151,6 @@ private:
     // "Nouveau" naming a translation that exists: asks whether to open it, with its counts.
     bool AskToOpenExisting(const QString &Path, const QString &Project,
                            const QString &Language) const;
-    // Throws the refusal of the first of the sheet's texts that the translation file cannot
-    // carry, naming its row; writes nothing.
-    void CheckTexts(const QStringList &Texts) const;
     // Asks to write the translation file in UTF-8 when its encoding lacks a character the save
     // of Texts would write (converting it on yes); throws EAbort on "Annuler".
     void OfferUtf8Save(const QStringList &Texts);
@@ -168,7 +165,7 @@ private:
     bool FProjectShown = false;
     // The item of Fiches whose sheet the grid shows.
     int FShownSheet = -1;
-    // The save under way got past the check of its texts: they are in the document.
+    // The save under way got past the check of its texts: they are in the translation.
     bool FEditsInDocument = false;
     // The reference file's change on disk has been said since the project was shown.
     bool FReferenceChangeNoted = false;

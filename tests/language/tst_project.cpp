@@ -36,6 +36,8 @@ private slots:
     void existingFileKeepsItsEncoding();
     void unreadableTranslation();
     void failedSaveKeepsTexts();
+    void refusedTextWritesNothing_data();
+    void refusedTextWritesNothing();
 
 private:
     QString reference(const QByteArray &bytes, const QString &name = QStringLiteral("app.lng"));
@@ -440,6 +442,41 @@ void TestProject::failedSaveKeepsTexts()
     QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("Français")));
     project.SaveSheet({QStringLiteral("x"), QStringLiteral("y")});
     QCOMPARE(readBytes(path), QByteArray("[Main]\r\na=x\r\nb=y\r\n\r\n"));
+}
+
+void TestProject::refusedTextWritesNothing_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("entry");
+
+    QTest::newRow("line break, after a good text") << QStringList{"ok", "two\nlines", "ok"} << 1;
+    QTest::newRow("a text the code page lacks, first") << QStringList{"\u0416", "ok", "ok"} << 0;
+    QTest::newRow("reads back as a header, last") << QStringList{"ok", "ok", "x]"} << 2;
+}
+
+// The sheet's texts are checked before any goes into the translation: the refusal names the
+// entry, and neither the document nor the file takes any of them, cleared ones included.
+void TestProject::refusedTextWritesNothing()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, entry);
+    reference("[Main]\r\na=A\r\nb=B\r\n[c=C\r\n");
+    const QString path = program() + QStringLiteral("Deutsch/app.lng");
+    const QByteArray before("[Main]\r\na=old\r\nb=old\r\n");
+    writeBytes(path, before);
+    TLngProject project(path, program());
+    project.SelectSheet(QStringLiteral("Main"));
+    QCOMPARE(project.EntryCount(), 3);
+    texts.append(QString());   // beyond the entries: ignored
+    try {
+        project.SaveSheet(texts);
+        QFAIL("the sheet was saved");
+    } catch (const ERefusedEntry &Refusal) {
+        QCOMPARE(Refusal.Entry, entry);
+    }
+    QCOMPARE(project.GetTranslation(0), QStringLiteral("old"));
+    QCOMPARE(project.GetTranslation(1), QStringLiteral("old"));
+    QCOMPARE(readBytes(path), before);
 }
 
 QTEST_GUILESS_MAIN(TestProject)
