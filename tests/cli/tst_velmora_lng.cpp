@@ -688,6 +688,12 @@ void TestVelmoraLng::check_data()
         << PairReference << QByteArray("[Main]\r\na=Ouvrir %d\r\nA=Ouvrir\r\n") << QStringList{} << 1
         << "TR:2: sheet \"Main\", key \"a\": hidden by the same key on line 3\n"
            "TR:3: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
+    // A key standing twice in the reference is one entry of the translation: one finding, and
+    // one for a sheet standing twice (in any case) in the translation.
+    QTest::newRow("key standing twice in the reference: one finding")
+        << QByteArray("[Main]\r\na=Open %d\r\nA=Other %d\r\nb=Close\r\n")
+        << QByteArray("[Main]\r\na=Ouvrir\r\nb=Fermer\r\n") << QStringList{"--untranslated"} << 1
+        << "TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
     QTest::newRow("lines counted across comments, blanks and every line break")
         << PairReference << QByteArray("; comment\r\n\r\n[Main]\n\ra=x\rb=&y\r\nzz=1") << QStringList{} << 1
         << "TR:5: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"

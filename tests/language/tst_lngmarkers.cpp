@@ -122,6 +122,20 @@ void TestLngMarkers::check_data()
         QTest::addRow("specifier after %d characters", at)
             << before + "%d|&a" << before + "|a" << Problems{missing("%d", 1, 0), {Kind::AcceleratorMissing, "&", 1, 0}};
     }
+    // Only the accelerator, or only a separator, differs: nothing else may make the quick
+    // answer right by chance, wherever in a block of sixteen bytes it lies.
+    for (int at = 0; at < 40; ++at) {
+        const QString before = QString("x").repeated(at);
+        const QString after = QString("y").repeated(40 - at);
+        QTest::addRow("only & differs, after %d characters", at)
+            << before + "&a" + after << before + "a" + after
+            << Problems{{Kind::AcceleratorMissing, "&", 1, 0}};
+        QTest::addRow("only | differs, after %d characters", at)
+            << before + "|" + after << before + after << Problems{{Kind::SeparatorCount, "|", 1, 0}};
+    }
+    QTest::newRow("alternate form") << "0x%#x" << "0x" << Problems{missing("%#x", 1, 0)};
+    QTest::newRow("width from an argument") << "%*d files" << "%d fichiers"
+                                            << Problems{missing("%*d", 1, 0), extra("%d", 0, 1)};
     QTest::newRow("many specifiers")
         << QString("%d ").repeated(300) + "%s" << QString("%d ").repeated(299) + "%s %s"
         << Problems{missing("%d", 300, 299), {Kind::SpecifierExtra, "%s", 1, 2}};
