@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,6 +86,7 @@ private slots:
     void removedFileGetsTheWholeTranslation();
     void leaveQuestionSaysWhatBecomesOfTheEdits_data();
     void leaveQuestionSaysWhatBecomesOfTheEdits();
+    void nextToReviewStaysAfterRester();
     void missingReferenceIsSaid();
     void changedReferenceIsSaid();
 };
@@ -233,6 +235,27 @@ void TestWorkSafe::leaveQuestionSaysWhatBecomesOfTheEdits()
     const QString saved = fx.ReadLng(QStringLiteral("Nowhere/Demo.lng"));
     QVERIFY2(saved.contains(QStringLiteral("Save=Store\n")), qPrintable(saved));
     QCOMPARE(saved.contains(QStringLiteral("Title=")), writtenLater);
+}
+
+// Ctrl+J that would go on into the next sheet saves the sheet first; when that fails and the
+// translator answers "Rester", the sheet, its rows and the edits stay.
+void TestWorkSafe::nextToReviewStaysAfterRester()
+{
+    TWindowFixture fx;
+    fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+    auto w = fx.NewWindow();
+    fx.GoOn = false;
+    fx.OpenUnsavable(*w, QStringLiteral("Caption"));
+    for (int row = 1; row < 3; ++row) {
+        TWindowFixture::ClickCell(*w, row, 1);
+        TWindowFixture::Type(QStringLiteral("Done"));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
+    QCOMPARE(fx.Questions.size(), 1);
+    QCOMPARE(w->Fiches->currentIndex(), int(Main));
+    QCOMPARE(w->FProject->FSheet, QStringLiteral("Main"));
+    QCOMPARE(w->SheetModel()->Translation(0), QStringLiteral("Caption"));
+    QVERIFY(w->save->isEnabled());
 }
 
 void TestWorkSafe::missingReferenceIsSaid()
