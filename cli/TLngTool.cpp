@@ -159,16 +159,20 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
     const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
     const bool untranslated = c.Has("--untranslated");
     bool problem = false;
-    for (const TLngFinding &f : CheckProject(project, untranslated)) {
+    // Each finding is written as it is found, an untranslated text in pieces: a check holds
+    // no list of them, whatever their number or size.
+    CheckProject(project, untranslated, [&](const TLngFinding &f) {
         out << (f.inReference ? c.a[0] : c.a[1]) << ':';
         if (f.line > 0)
             out << f.line << ':';
         out << " sheet \"" << f.sheet << '"';
         if (f.kind != TLngFinding::Kind::ObsoleteSheet)
             out << ", key \"" << f.key << '"';
-        out << ": " << f.Text() << '\n';
+        out << ": ";
+        f.TextInPieces([&](QStringView piece) { out << piece; });
+        out << '\n';
         problem = problem || f.kind != TLngFinding::Kind::Untranslated;
-    }
+    });
     return problem ? TLngTool::NotFound : TLngTool::Success;
 }
 

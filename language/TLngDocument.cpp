@@ -257,7 +257,7 @@ struct TLngDocument::TData : TLngStore
 
     // ---- text handed out in pieces, so that a huge line is never held whole twice
 
-    static constexpr qsizetype PieceSize = qsizetype(1) << 20;
+    static constexpr qsizetype PieceSize = LngCodec::PieceSize;
 
     void inPieces(QStringView text, const std::function<void(QStringView)> &piece) const
     {
@@ -272,15 +272,7 @@ struct TLngDocument::TData : TLngStore
 
     void inPieces(QByteArrayView bytes, const std::function<void(QStringView)> &piece) const
     {
-        while (bytes.size() > PieceSize) {
-            // Cut before a byte that starts a character, so that no UTF-8 sequence is split.
-            qsizetype n = PieceSize;
-            for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80; ++back)
-                --n;
-            piece(Text().Decode(bytes.first(n)));
-            bytes = bytes.sliced(n);
-        }
-        piece(Text().Decode(bytes));
+        LngCodec::DecodeInPieces(bytes, Rule() != TRule::Ansi, piece);
     }
 
     // ---- reading
@@ -543,6 +535,11 @@ qint64 TLngDocument::SectionCount() const
 QString TLngDocument::SectionName(qint64 Index) const
 {
     return d->NameText(d->sections[Index]);
+}
+
+qint64 TLngDocument::SectionIndex(const QString &Section) const
+{
+    return d->findSection(Section);
 }
 
 void TLngDocument::ForEachSectionLine(const QString &Section,

@@ -51,6 +51,9 @@ public:
     // millions): the sections in document order, and the stored lines of a section.
     qint64 SectionCount() const;
     QString SectionName(qint64 Index) const;
+    // The index of the section that look-ups of Section reach (the last of that name); -1 when
+    // there is none.
+    qint64 SectionIndex(const QString &Section) const;
     // Each line comes in one or more pieces (a huge line in pieces of about a megabyte);
     // LineEnds is true with the last piece of a line.
     void ForEachSectionLine(const QString &Section,

@@ -116,6 +116,7 @@ private slots:
     void statsTable();
     void check_data();
     void check();
+    void checkHugeUntranslated();
     void pairErrors_data();
     void pairErrors();
     void pairWithNamesNotUtf8();
@@ -690,6 +691,17 @@ void TestVelmoraLng::check_data()
         << QStringList{"--untranslated"} << 1
         << QString::fromUtf8("TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
                              "REF:8: sheet \"Fenêtre\", key \"clé\": untranslated: \"Été\"\n");
+    QTest::newRow("findings in the order of each file's lines, whatever the order of sheets and keys")
+        << QByteArray("[A]\r\nk=%d\r\nm=x\r\nu=1\r\n[B]\r\nk=%d\r\nv=2\r\n")
+        << QByteArray("[Gone]\r\nq=1\r\n[B]\r\nk=z\r\nold=1\r\n[A]\r\nm=x %s\r\nk=w\r\n")
+        << QStringList{"--untranslated"} << 1
+        << QString("TR:1: sheet \"Gone\": not in the reference file (obsolete sheet)\n"
+                   "TR:4: sheet \"B\", key \"k\": \"%d\" is missing from the translation\n"
+                   "TR:5: sheet \"B\", key \"old\": not in the reference sheet (obsolete)\n"
+                   "TR:7: sheet \"A\", key \"m\": \"%s\" is not in the reference\n"
+                   "TR:8: sheet \"A\", key \"k\": \"%d\" is missing from the translation\n"
+                   "REF:4: sheet \"A\", key \"u\": untranslated: \"1\"\n"
+                   "REF:7: sheet \"B\", key \"v\": untranslated: \"2\"\n");
 }
 
 void TestVelmoraLng::check()
@@ -704,6 +716,16 @@ void TestVelmoraLng::check()
     QCOMPARE(QString::fromUtf8(result.out), out);
     QCOMPARE(QString::fromUtf8(result.err), QString());
     QCOMPARE(result.code, code);
+}
+
+// An untranslated text larger than the pieces it is printed in comes out whole, a character
+// standing across the cut included.
+void TestVelmoraLng::checkHugeUntranslated()
+{
+    const QByteArray value = QByteArray((1 << 20) - 1, 'a') + "\xc3\xa9z";
+    const TRun result = runPair("check", "\xef\xbb\xbf[S]\r\nk=" + value + "\r\n", QByteArray(), {"--untranslated"});
+    QCOMPARE(result.code, 0);
+    QVERIFY(result.out == "REF:2: sheet \"S\", key \"k\": untranslated: \"" + value + "\"\n");
 }
 
 void TestVelmoraLng::pairErrors_data()
