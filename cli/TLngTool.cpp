@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <span>
 #include <sys/stat.h>
 #include <vector>
@@ -84,6 +85,25 @@ void RequireFile(const QString &path)
         return;   // anything else that cannot be read is refused by the document itself
     throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
                          .arg(QFileInfo(path).absoluteFilePath(), QString::fromLocal8Bit(std::strerror(code))));
+}
+
+// What a command that ran out of memory says: it names the largest file it reads (what needs the
+// memory), as given, and its size.
+QString OutOfMemory(const QStringList &words, const QStringList &arguments)
+{
+    QString name;
+    qint64 size = -1;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        struct stat st;
+        if (!IsFileWord(words.value(i)) || ::stat(PathRules::EncodeName(arguments[i]).constData(), &st) != 0)
+            continue;
+        if (qint64(st.st_size) > size) {
+            name = arguments[i];
+            size = qint64(st.st_size);
+        }
+    }
+    const qint64 mb = (std::max<qint64>(size, 0) + 999999) / 1000000;
+    return QStringLiteral("not enough memory to read \"%1\" (%2 MB)").arg(name).arg(mb);
 }
 
 QString Number(qint64 n)
@@ -345,7 +365,13 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
             if (!IsFileWord(words.value(i)) && PathRules::HoldsUndecodedByte(call.a[i]))
                 return UsageError(QString("%1 is not valid UTF-8 text").arg(words.value(i)));
         }
-        return c.run(call, FOut, FErr);
+        try {
+            return c.run(call, FOut, FErr);
+        } catch (const std::bad_alloc &) {
+            // Caught once the command's memory is given back, so the message can be made.
+            FErr << "velmora-lng: " << OutOfMemory(words, call.a) << '\n';
+            return Failure;
+        }
     }
     return UsageError("unknown command \"" + command + "\"");
 }

@@ -120,6 +120,8 @@ private slots:
     void pairErrors_data();
     void pairErrors();
     void pairWithNamesNotUtf8();
+    void outOfMemory_data();
+    void outOfMemory();
 };
 
 void TestVelmoraLng::reading_data()
@@ -797,6 +799,42 @@ void TestVelmoraLng::pairWithNamesNotUtf8()
     QCOMPARE(readRaw(reference), QByteArray("[Main]\r\na=Open %d\r\nb=Close\r\n"));
     ::unlink(reference.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
     ::unlink(translation.constData());
+}
+
+void TestVelmoraLng::outOfMemory_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // "BIG" and "EMPTY" stand for the files
+
+    QTest::newRow("sheets") << QStringList{"sheets", "BIG"};
+    QTest::newRow("get") << QStringList{"get", "BIG", "Main", "k"};
+    QTest::newRow("normalize") << QStringList{"normalize", "BIG"};
+    QTest::newRow("stats, the larger file named") << QStringList{"stats", "EMPTY", "BIG"};
+    QTest::newRow("check") << QStringList{"check", "--untranslated", "BIG", "EMPTY"};
+}
+
+// Memory running out is an error that names the file, under a limit of the address space that
+// the file's 20 MB fit in, but not the ten million lines it holds.
+void TestVelmoraLng::outOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+    QFETCH(QStringList, arguments);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray big = "[Main]\r\n" + QByteArray("k\n").repeated(10'000'000);
+    writeBytes(dir.filePath("big.lng"), big);
+    writeBytes(dir.filePath("empty.lng"), QByteArray());
+    QString command = "ulimit -v 100000 && exec '" + QStringLiteral(VELMORA_LNG) + "'";
+    for (QString a : arguments)
+        command += " '" + a.replace("BIG", dir.filePath("big.lng")).replace("EMPTY", dir.filePath("empty.lng")) + "'";
+
+    const TRun result = TestProcess::Run("/bin/sh", {"-c", command});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(QString::fromUtf8(result.err).replace(dir.filePath("big.lng"), "BIG"),
+             "velmora-lng: not enough memory to read \"BIG\" (21 MB)\n");
+    QCOMPARE(readBytes(dir.filePath("big.lng")), big);
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)
