@@ -5,7 +5,6 @@
 #include "TLngCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
-#include "UProject.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -119,16 +118,27 @@ QString Percent(qint64 part, qint64 whole)
     return QStringLiteral("%1.%2 %").arg(tenths / 10).arg(tenths % 10);
 }
 
+// The two files of stats and check as plain documents, without a project's sheet lists: their
+// sheets are walked one at a time, so a file of millions of sections is never listed whole.
+struct TPairFiles
+{
+    explicit TPairFiles(const TCall &c) : reference(c.a[0]), translation(c.a[1])
+    {
+        // As a project pairs them: a translation not on disk would be written as its reference.
+        if (!translation.FileRead())
+            translation.SetEncoding(reference.Encoding());
+    }
+
+    TLngDocument reference;
+    TLngDocument translation;
+};
+
 int RunStats(const TCall &c, QTextStream &out, QTextStream &)
 {
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
-    const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
-    const QStringList &sheets = project.FOriginal.FSheets;
-    const QList<TLngSheetStats> all = TLngSheetStats::CountAll(project);
+    const TPairFiles files(c);
     TLngSheetStats total;
-    for (const TLngSheetStats &s : all)
-        total += s;
 
     if (c.Has("--tsv")) {
         auto row = [&](QString name, const TLngSheetStats &s) {
@@ -138,19 +148,30 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
                 << '\t' << s.problems << '\n';
         };
         out << "sheet\tentries\ttranslated\tuntranslated\tproblems\n";
-        for (qsizetype i = 0; i < sheets.size(); ++i)
-            row(sheets[i], all[i]);
+        TLngSheetStats::CountEach(files.reference, files.translation, [&](const QString &sheet, const TLngSheetStats &s) {
+            row(sheet, s);
+            total += s;
+        });
         row(QStringLiteral("TOTAL"), total);
         return TLngTool::Success;
     }
 
+    // The columns' widths come first, from the names and the entries (every other count is at
+    // most their number), so that the rows can be printed as they are counted.
     const QStringList headers{"sheet", "entries", "translated", "untranslated", "problems"};
     qsizetype nameWidth = headers[0].size();
-    for (const QString &sheet : sheets)
+    qint64 entries = 0;
+    const TLngDocument &reference = files.reference;
+    for (qint64 k = 0; k < reference.SectionCount(); ++k) {
+        const QString sheet = reference.SectionName(k);
+        if (!TLngIniFile::IsSheetName(sheet))
+            continue;
         nameWidth = std::max(nameWidth, sheet.size());
+        entries += reference.SectionLineCount(reference.SectionIndex(sheet));
+    }
     std::vector<qsizetype> widths;
     for (qsizetype k = 1; k < headers.size(); ++k)
-        widths.push_back(std::max(headers[k].size(), Number(total.entries).size()));
+        widths.push_back(std::max(headers[k].size(), Number(entries).size()));
     auto line = [&](const QString &name, const QStringList &cells) {
         QString text = name.leftJustified(nameWidth);
         for (qsizetype k = 0; k < cells.size(); ++k)
@@ -162,8 +183,10 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
                            Number(s.problems)};
     };
     line(headers[0], headers.mid(1));
-    for (qsizetype i = 0; i < sheets.size(); ++i)
-        line(sheets[i], cells(all[i]));
+    TLngSheetStats::CountEach(files.reference, files.translation, [&](const QString &sheet, const TLngSheetStats &s) {
+        line(sheet, cells(s));
+        total += s;
+    });
     line(QStringLiteral("TOTAL"), cells(total));
     out << "Translated: " << Number(total.translated) << " of " << Number(total.entries)
         << " entries (" << Percent(total.translated, total.entries) << "), "
@@ -176,12 +199,12 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
 {
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
-    const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
+    const TPairFiles files(c);
     const bool untranslated = c.Has("--untranslated");
     bool problem = false;
     // Each finding is written as it is found, an untranslated text in pieces: a check holds
     // no list of them, whatever their number or size.
-    CheckProject(project, untranslated, [&](const TLngFinding &f) {
+    CheckProject(files.reference, files.translation, untranslated, [&](const TLngFinding &f) {
         out << (f.inReference ? c.a[0] : c.a[1]) << ':';
         if (f.line > 0)
             out << f.line << ':';

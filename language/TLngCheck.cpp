@@ -3,7 +3,7 @@
 #include "LngCodec.h"
 #include "LngLines.h"
 #include "TLngSheetPair.h"
-#include "UProject.h"
+#include "ULngIni.h"
 
 #include <algorithm>
 #include <limits>
@@ -60,9 +60,9 @@ private:
 class TChecker
 {
 public:
-    TChecker(const TLngProject &project, bool listUntranslated,
+    TChecker(const TLngDocument &reference, const TLngDocument &translation, bool listUntranslated,
              const std::function<void(const TLngFinding &)> &found)
-        : FProject(project), FListUntranslated(listUntranslated), FFound(found)
+        : FReference(reference), FTranslation(translation), FListUntranslated(listUntranslated), FFound(found)
     {
     }
 
@@ -78,8 +78,8 @@ private:
     // later one of the same name hides is never read, and is not checked.
     void checkTranslation()
     {
-        const TLngDocument &translation = FProject.FTranslation;
-        const TLngDocument &reference = FProject.FOriginal;
+        const TLngDocument &translation = FTranslation;
+        const TLngDocument &reference = FReference;
         const std::shared_ptr<const TLngBuffer> bytes = translation.SectionLines(QString()).bytes;
         TLineCounter counter(bytes->View());
         for (qint64 k = 0; k < translation.SectionCount(); ++k) {
@@ -89,7 +89,7 @@ private:
             const qint64 r = reference.SectionIndex(name);
             const QString sheet = r >= 0 ? reference.SectionName(r) : QString();
             if (r >= 0 && TLngIniFile::IsSheetName(sheet)) {
-                checkSheet(TLngSheetPair(FProject, name), sheet, counter);
+                checkSheet(TLngSheetPair(reference, translation, name), sheet, counter);
             } else if (TLngIniFile::IsSheetName(name)) {
                 TLngFinding f = finding(Kind::ObsoleteSheet, name);
                 f.line = counter.LineOf(translation.SectionLines(name).nameStart);
@@ -158,14 +158,14 @@ private:
     // each as the document reads it.
     void listUntranslated()
     {
-        const TLngDocument &reference = FProject.FOriginal;
+        const TLngDocument &reference = FReference;
         const std::shared_ptr<const TLngBuffer> bytes = reference.SectionLines(QString()).bytes;
         TLineCounter counter(bytes->View());
         for (qint64 k = 0; k < reference.SectionCount(); ++k) {
             const QString sheet = reference.SectionName(k);
             if (!TLngIniFile::IsSheetName(sheet) || reference.SectionIndex(sheet) != k)
                 continue;
-            const TLngSheetPair pair(FProject, sheet);
+            const TLngSheetPair pair(reference, FTranslation, sheet);
             const TLngSheetLines &lines = pair.OriginalLines();
             for (int i = 0; i < pair.Count(); ++i) {
                 if (!pair.Untranslated(i))
@@ -192,7 +192,8 @@ private:
         return f;
     }
 
-    const TLngProject &FProject;
+    const TLngDocument &FReference;
+    const TLngDocument &FTranslation;
     const bool FListUntranslated;
     const std::function<void(const TLngFinding &)> &FFound;
 };
@@ -233,8 +234,8 @@ QString TLngFinding::Text() const
     return {};
 }
 
-void CheckProject(const TLngProject &Project, bool ListUntranslated,
+void CheckProject(const TLngDocument &Reference, const TLngDocument &Translation, bool ListUntranslated,
                   const std::function<void(const TLngFinding &)> &Found)
 {
-    TChecker(Project, ListUntranslated, Found).Run();
+    TChecker(Reference, Translation, ListUntranslated, Found).Run();
 }

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class TLngProject;
+class TLngDocument;
 
 // One finding of the check of a translation against its reference (velmora-lng check), placed
 // on the line of the file where it stands. A finding is handed over while the check runs and
@@ -46,7 +46,8 @@ struct TLngFinding
 
 // Hands every finding for the pair to Found as it is found, in file order: the translation's in
 // the order of its lines, then the untranslated entries (when asked for) in the order of the
-// reference's lines; nothing is gathered on the way. Entries are read as SelectSheet,
-// GetOriginal and GetTranslation read them, without changing the current sheet.
-void CheckProject(const TLngProject &Project, bool ListUntranslated,
+// reference's lines; nothing is gathered on the way. Entries are read as a project's
+// SelectSheet, GetOriginal and GetTranslation read them; the documents need not be a project's
+// (whose sheet lists a file of millions of sections need not hold).
+void CheckProject(const TLngDocument &Reference, const TLngDocument &Translation, bool ListUntranslated,
                   const std::function<void(const TLngFinding &)> &Found);

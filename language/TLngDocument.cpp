@@ -542,6 +542,11 @@ qint64 TLngDocument::SectionIndex(const QString &Section) const
     return d->findSection(Section);
 }
 
+qint64 TLngDocument::SectionLineCount(qint64 Index) const
+{
+    return d->LineCount(d->sections[Index]);
+}
+
 void TLngDocument::ForEachSectionLine(const QString &Section,
                                       const std::function<void(QStringView, bool)> &Piece) const
 {

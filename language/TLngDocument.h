@@ -54,6 +54,8 @@ public:
     // The index of the section that look-ups of Section reach (the last of that name); -1 when
     // there is none.
     qint64 SectionIndex(const QString &Section) const;
+    // The number of stored lines of the section at Index.
+    qint64 SectionLineCount(qint64 Index) const;
     // Each line comes in one or more pieces (a huge line in pieces of about a megabyte);
     // LineEnds is true with the last piece of a line.
     void ForEachSectionLine(const QString &Section,

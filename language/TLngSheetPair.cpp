@@ -42,9 +42,14 @@ TName nameUnder(TRule rule, const TKey &key, QString &holder)
 } // namespace
 
 TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
-    : FLines(Project.FTranslation.SectionLines(Sheet))
+    : TLngSheetPair(Project.FOriginal, Project.FTranslation, Sheet)
 {
-    FEntries.Assign(Project.FOriginal.SectionLines(Sheet));
+}
+
+TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet)
+    : FLines(Translation.SectionLines(Sheet))
+{
+    FEntries.Assign(Original.SectionLines(Sheet));
     const auto n = qint32(FLines.lines.size());
     FHiddenBy.assign(size_t(n), -1);
     FLineOf.assign(size_t(FEntries.Count()), -1);

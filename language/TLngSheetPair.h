@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class TLngDocument;
 class TLngProject;
 
 // One sheet of a project with its translation, entry by entry, read by the project's rules
@@ -19,6 +20,8 @@ class TLngSheetPair
 {
 public:
     TLngSheetPair(const TLngProject &Project, const QString &Sheet);
+    // The same for a reference document and its translation, held without a project.
+    TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet);
 
     int Count() const { return FEntries.Count(); }
     const TLngEntries &Entries() const { return FEntries; }
