@@ -115,6 +115,13 @@ public:
             __builtin_prefetch(&FSlots[hash & (FCapacity - 1)]);
     }
 
+    // The item in the first slot a hash is looked for in, whatever its name; -1 when empty. What
+    // a look-up will most likely read next, for fetching it ahead.
+    qint32 Likely(quint32 hash) const
+    {
+        return FCapacity ? qint32(FSlots[hash & (FCapacity - 1)].item1) - 1 : -1;
+    }
+
 private:
     struct TSlot
     {

@@ -168,6 +168,7 @@ private:
             const TLngSheetPair pair(reference, FTranslation, sheet);
             const TLngSheetLines &lines = pair.OriginalLines();
             for (int i = 0; i < pair.Count(); ++i) {
+                pair.FetchAhead(i);
                 if (!pair.Untranslated(i))
                     continue;
                 TLngFinding f = finding(Kind::Untranslated, sheet);

@@ -35,6 +35,10 @@ public:
     // GetTranslation(i) and GetOriginal(i).
     QString Translation(int i) const;
     QString Original(int i) const;
+    // A pass over the entries in order calls this at entry i: the translation lines of the
+    // entries a little further on are fetched ahead (the line, then its bytes), as a shuffled
+    // translation sends each entry far from the last.
+    void FetchAhead(int i) const;
     // IsUntranslated(Translation(i)), without decoding it.
     bool Untranslated(int i) const;
     // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.

@@ -24,6 +24,7 @@ TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair)
     TLngSheetStats stats;
     stats.entries = Pair.Count();
     for (int i = 0; i < Pair.Count(); ++i) {
+        Pair.FetchAhead(i);
         if (Pair.Untranslated(i)) {
             ++stats.untranslated;
             continue;
