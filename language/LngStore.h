@@ -50,7 +50,7 @@ struct TLngStore
     TLngEncoding encoding = TLngEncoding::Windows1252;
     // shared with the loaded sheets that point into it
     std::shared_ptr<TLngBuffer> bytes = std::make_shared<TLngBuffer>();
-    TLngBlockList<TLngLine, 12> lines;      // every line read from the file, in file order
+    TLngLineBlocks lines;                   // every line read from the file, in file order
     TLngBlockList<TLngSection, 10> sections;
     qint64 sectionCount = 0;
     std::vector<QString> owned;             // names and lines written since the file was read

@@ -80,7 +80,7 @@ private:
     {
         const TLngDocument &translation = FTranslation;
         const TLngDocument &reference = FReference;
-        const std::shared_ptr<const TLngBuffer> bytes = translation.SectionLines(QString()).bytes;
+        const std::shared_ptr<const TLngBuffer> bytes = translation.SectionLinesLent(QString()).bytes;
         TLineCounter counter(bytes->View());
         for (qint64 k = 0; k < translation.SectionCount(); ++k) {
             const QString name = translation.SectionName(k);
@@ -92,7 +92,7 @@ private:
                 checkSheet(TLngSheetPair(reference, translation, name), sheet, counter);
             } else if (TLngIniFile::IsSheetName(name)) {
                 TLngFinding f = finding(Kind::ObsoleteSheet, name);
-                f.line = counter.LineOf(translation.SectionLines(name).nameStart);
+                f.line = counter.LineOf(translation.SectionLinesLent(name).nameStart);
                 FFound(f);
             }
         }
@@ -159,7 +159,7 @@ private:
     void listUntranslated()
     {
         const TLngDocument &reference = FReference;
-        const std::shared_ptr<const TLngBuffer> bytes = reference.SectionLines(QString()).bytes;
+        const std::shared_ptr<const TLngBuffer> bytes = reference.SectionLinesLent(QString()).bytes;
         TLineCounter counter(bytes->View());
         for (qint64 k = 0; k < reference.SectionCount(); ++k) {
             const QString sheet = reference.SectionName(k);

@@ -600,20 +600,37 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
     TLngSection &s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
     const qint64 n = d->LineCount(s);
-    out.lines.reserve(size_t(n));
-    d->lines.AppendTo(s.first, s.count, out.lines);
+    std::vector<TLngLine> &lines = out.lines.Owned();
+    lines.reserve(size_t(n));
+    d->lines.AppendTo(s.first, s.count, lines);
     if (s.extra) {
         const auto &added = d->extras[s.extra - 1]->added;
-        out.lines.insert(out.lines.end(), added.begin(), added.end());
+        lines.insert(lines.end(), added.begin(), added.end());
     }
     if (d->owned.empty())
         return out;   // every line is a span of the file
-    for (TLngLine &l : out.lines) {
+    for (TLngLine &l : lines) {
         if (l.start < 0) {
             out.texts.push_back(d->owned[TLngLineText::OwnedIndex(l.start)]);
             l.start = TLngLineText::OwnedRef(out.texts.size() - 1);
         }
     }
+    return out;
+}
+
+TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
+{
+    if (!d->owned.empty())
+        return SectionLines(Section);   // written lines point into texts that a copy carries
+    TLngSheetLines out;
+    out.bytes = d->bytes;
+    out.rule = d->Rule();
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return out;
+    const TLngSection &s = d->sections[si];
+    out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
+    out.lines.Lend(d->lines, s.first, s.count, s.extra ? &d->extras[s.extra - 1]->added : nullptr);
     return out;
 }
 

@@ -67,6 +67,10 @@ public:
     // The stored lines of a section as they stand now, sharing the file's bytes (none when there
     // is no such section): what LoadSheet keeps.
     TLngSheetLines SectionLines(const QString &Section) const;
+    // The same with the lines lent rather than copied, for a reader done with them before the
+    // document changes (a pass over every sheet of a large file): valid while it is unchanged.
+    // Lines written since the file was read are copied, with their texts.
+    TLngSheetLines SectionLinesLent(const QString &Section) const;
 
     // Rewrites the file from the document, atomically: a failed save leaves the earlier file
     // whole and the document unchanged. Throws EFileError "Cannot create file "<path>". <reason>",

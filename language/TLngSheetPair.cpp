@@ -47,9 +47,9 @@ TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
 }
 
 TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet)
-    : FLines(Translation.SectionLines(Sheet))
+    : FLines(Translation.SectionLinesLent(Sheet))
 {
-    FEntries.Assign(Original.SectionLines(Sheet));
+    FEntries.Assign(Original.SectionLinesLent(Sheet));
     const auto n = qint32(FLines.lines.size());
     FHiddenBy.assign(size_t(n), -1);
     FLineOf.assign(size_t(FEntries.Count()), -1);

@@ -15,7 +15,8 @@ class TLngProject;
 // without changing its current sheet: the entries and reference texts as SelectSheet and
 // GetOriginal give them, the translation of each as GetTranslation finds it (the last section
 // of that name, the last line of the key). Kept as spans of the files' bytes, so that counting
-// a large project decodes only the texts that hold a marker character.
+// a large project decodes only the texts that hold a marker character, over the documents' own
+// lines (lent, not copied): a pair is made, read and dropped while both documents stay unchanged.
 class TLngSheetPair
 {
 public:
