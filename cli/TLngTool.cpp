@@ -394,6 +394,12 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
             // Caught once the command's memory is given back, so the message can be made.
             FErr << "velmora-lng: " << OutOfMemory(words, call.a) << '\n';
             return Failure;
+        } catch (const EFileError &e) {
+            if (e.error() != ENOMEM)
+                throw;
+            // No room for a file's bytes: the same error as no room for what is read from them.
+            FErr << "velmora-lng: " << OutOfMemory(words, call.a) << '\n';
+            return Failure;
         }
     }
     return UsageError("unknown command \"" + command + "\"");

@@ -218,7 +218,7 @@ struct TLngDocument::TData : TLngStore
 
         if (li >= 0) {
             // Replaced in place: its key matches, so the key index stays right.
-            TLngLine &l = Line(s, li);
+            TLngLine l = Line(s, li);
             if (l.start < 0) {
                 owned[TLngLineText::OwnedIndex(l.start)] = std::move(text);
             } else {
@@ -227,6 +227,7 @@ struct TLngDocument::TData : TLngStore
             }
             l.len = keyLength;
             l.eq = eq;
+            SetLine(s, li, l);
             return;
         }
         owned.push_back(std::move(text));
@@ -277,10 +278,10 @@ struct TLngDocument::TData : TLngStore
 
     // ---- reading
 
-    [[noreturn]] void cannotOpen(const QString &reason) const
+    [[noreturn]] void cannotOpen(const QString &reason, int error = 0) const
     {
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(absolutePath(), EFileError::Reason(reason)));
+                             .arg(absolutePath(), EFileError::Reason(reason)), error);
     }
 
     void load()
@@ -327,7 +328,7 @@ struct TLngDocument::TData : TLngStore
         }
         ::close(fd);
         if (error)
-            cannotOpen(qt_error_string(error));
+            cannotOpen(qt_error_string(error), error);
         buffer->Truncate(got);
         fileRead = true;
 
@@ -348,7 +349,7 @@ struct TLngDocument::TData : TLngStore
             }
             const qint64 n = LineCount(s);
             for (qint64 j = 0; j < n; ++j) {
-                TLngLine &l = Line(s, j);
+                TLngLine l = Line(s, j);
                 if (l.start < 0)
                     continue;
                 owned.push_back(Text().Text(l));
@@ -356,6 +357,7 @@ struct TLngDocument::TData : TLngStore
                 l.start = TLngLineText::OwnedRef(owned.size() - 1);
                 l.eq = eq < 0 ? NoEq : quint32(eq);
                 l.len = eq < 0 ? 0 : l.eq;   // the key it was read under
+                SetLine(s, j, l);
             }
             if (s.extra)
                 extras[s.extra - 1]->keys.Clear();

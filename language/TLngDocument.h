@@ -21,7 +21,8 @@ class TLngDocument
 public:
     // Reads FileName whole. A missing file, an empty name or a folder at the path gives an empty
     // document. Throws EFileError "Cannot open file "<path>". <reason>" when an existing file
-    // cannot be read or holds a zero byte without a byte-order mark.
+    // cannot be read or holds a zero byte without a byte-order mark (its error() is ENOMEM when
+    // there is no memory for the file's bytes; std::bad_alloc when there is none for the rest).
     explicit TLngDocument(const QString &FileName);
     virtual ~TLngDocument();
 

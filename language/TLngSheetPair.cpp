@@ -92,6 +92,9 @@ void TLngSheetPair::pairByIndex()
     // once, the last line counts and hides the earlier ones.
     const TRule rule = FLines.rule;
     const auto n = qint32(FLines.lines.size());
+    // Looked up out of order: the lines are copied whole first.
+    FLines.lines.Own();
+    const TLngLine *const lines = FLines.lines.Data();
     TLngNameIndex index;
     index.Fill(
         n,
@@ -138,12 +141,12 @@ void TLngSheetPair::pairByIndex()
         if (i + 2 * Ahead < count) {
             const qint32 k = index.Likely(ring(i + 2 * Ahead));
             if (k >= 0)
-                __builtin_prefetch(&FLines.lines[size_t(k)]);
+                __builtin_prefetch(lines + k);
         }
         if (i + Ahead < count) {
             const qint32 k = index.Likely(ring(i + Ahead));
-            if (k >= 0 && FLines.lines[size_t(k)].start >= 0)
-                __builtin_prefetch(FLines.bytes->Data() + FLines.lines[size_t(k)].start);
+            if (k >= 0 && lines[k].start >= 0)
+                __builtin_prefetch(FLines.bytes->Data() + lines[k].start);
         }
         const quint32 hash = ring(i);
         QString holder;
@@ -209,17 +212,21 @@ QString TLngSheetPair::Original(int i) const
 
 void TLngSheetPair::FetchAhead(int i) const
 {
+    // Lent lines are the documents' in order, read as they come.
+    const TLngLine *const lines = FLines.lines.Data();
+    if (!lines)
+        return;
     constexpr int Ahead = 6;
     const auto count = int(FLineOf.size());
     if (i + 2 * Ahead < count) {
         const qint32 j = FLineOf[size_t(i + 2 * Ahead)];
         if (j >= 0)
-            __builtin_prefetch(&FLines.lines[size_t(j)]);
+            __builtin_prefetch(lines + j);
     }
     if (i + Ahead < count) {
         const qint32 j = FLineOf[size_t(i + Ahead)];
-        if (j >= 0 && FLines.lines[size_t(j)].start >= 0)
-            __builtin_prefetch(FLines.bytes->Data() + FLines.lines[size_t(j)].start + FLines.lines[size_t(j)].eq);
+        if (j >= 0 && lines[j].start >= 0)
+            __builtin_prefetch(FLines.bytes->Data() + lines[j].start + lines[j].eq);
     }
 }
 

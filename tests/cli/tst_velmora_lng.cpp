@@ -813,7 +813,7 @@ void TestVelmoraLng::outOfMemory_data()
 }
 
 // Memory running out is an error that names the file, under a limit of the address space that
-// the file's 20 MB fit in, but not the ten million lines it holds.
+// leaves no room for the file's 60 MB and what is read from them (whichever runs out first).
 void TestVelmoraLng::outOfMemory()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -821,10 +821,11 @@ void TestVelmoraLng::outOfMemory()
 #endif
     QFETCH(QStringList, arguments);
 
-    QTemporaryDir dir;
+    static QTemporaryDir dir;   // the large file is written once for every row
     QVERIFY(dir.isValid());
-    const QByteArray big = "[Main]\r\n" + QByteArray("k\n").repeated(10'000'000);
-    writeBytes(dir.filePath("big.lng"), big);
+    const QByteArray big = "[Main]\r\n" + QByteArray("k\n").repeated(30'000'000);
+    if (QFileInfo(dir.filePath("big.lng")).size() != big.size())
+        writeBytes(dir.filePath("big.lng"), big);
     writeBytes(dir.filePath("empty.lng"), QByteArray());
     QString command = "ulimit -v 100000 && exec '" + QStringLiteral(VELMORA_LNG) + "'";
     for (QString a : arguments)
@@ -833,8 +834,8 @@ void TestVelmoraLng::outOfMemory()
     const TRun result = TestProcess::Run("/bin/sh", {"-c", command});
     QCOMPARE(result.code, 2);
     QCOMPARE(QString::fromUtf8(result.err).replace(dir.filePath("big.lng"), "BIG"),
-             "velmora-lng: not enough memory to read \"BIG\" (21 MB)\n");
-    QCOMPARE(readBytes(dir.filePath("big.lng")), big);
+             "velmora-lng: not enough memory to read \"BIG\" (61 MB)\n");
+    QVERIFY(readBytes(dir.filePath("big.lng")) == big);
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)
