@@ -2,13 +2,6 @@
 
 namespace {
 
-// A line's first byte: bits 0-1 the distance from the end of the line before (3: more follows),
-// bit 2 set for a line without "=", bits 3-7 its length (31: more follows). Then, as needed, the
-// distance, the length and the offset of "=", seven bits a byte.
-constexpr quint8 GapMore = 3;
-constexpr quint8 BareBit = 4;
-constexpr quint8 LenMore = 31;
-
 quint8 *putNumber(quint8 *p, quint64 n)
 {
     while (n >= 0x80) {
@@ -17,17 +10,6 @@ quint8 *putNumber(quint8 *p, quint64 n)
     }
     *p++ = quint8(n);
     return p;
-}
-
-quint64 getNumber(const quint8 *&p)
-{
-    quint64 n = 0;
-    for (int shift = 0;; shift += 7) {
-        const quint8 b = *p++;
-        n |= quint64(b & 0x7F) << shift;
-        if (!(b & 0x80))
-            return n;
-    }
 }
 
 } // namespace
@@ -76,44 +58,20 @@ void TLngPackedLines::Push(const TLngLine &Line)
     ++FSize;
 }
 
-TLngLine TLngPackedLines::decode(qint64 index) const
+void TLngPackedLines::toBlock(qint64 index) const
 {
     TCursor &c = FCursor;
-    if (c.index < 0 || c.index > index || (c.index >> Shift) != (index >> Shift)) {
-        const THead &h = FHeads[index >> Shift];
-        c.index = (index & ~Mask) - 1;
-        c.next = FChunks[h.chunk].get() + h.offset;
-        c.line.start = h.start;
-        c.line.len = 0;
-    }
-    while (c.index < index) {
-        const quint8 *p = c.next;
-        const quint8 tag = *p++;
-        quint64 gap = tag & GapMore;
-        if (gap == GapMore)
-            gap = getNumber(p);
-        quint64 len = tag >> 3;
-        if (len == LenMore)
-            len = getNumber(p);
-        c.line.start = c.line.start + qint64(c.line.len) + qint64(gap);
-        c.line.len = quint32(len);
-        c.line.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(getNumber(p));
-        c.next = p;
-        ++c.index;
-    }
-    return c.line;
+    const THead &h = FHeads[index >> Shift];
+    c.index = (index & ~Mask) - 1;
+    c.next = FChunks[h.chunk].get() + h.offset;
+    c.line.start = h.start;   // the first line's distance is 0
+    c.line.len = 0;
 }
 
-TLngLine TLngPackedLines::At(qint64 Index) const
+TLngLine TLngPackedLines::atReplaced(qint64 index) const
 {
-    if (FWhole)
-        return (*FWhole)[Index];
-    if (!FSet.empty()) {
-        const auto it = FSet.find(Index);
-        if (it != FSet.end())
-            return it->second;
-    }
-    return decode(Index);
+    const auto it = FSet.find(index);
+    return it != FSet.end() ? it->second : decode(index);
 }
 
 void TLngPackedLines::Set(qint64 Index, const TLngLine &Line)

@@ -25,7 +25,14 @@ public:
 
     // Appends a line of the file: its start is not below the end of the line before.
     void Push(const TLngLine &Line);
-    TLngLine At(qint64 Index) const;
+    TLngLine At(qint64 Index) const
+    {
+        if (FWhole)
+            return (*FWhole)[Index];
+        if (!FSet.empty())
+            return atReplaced(Index);
+        return decode(Index);
+    }
     void Set(qint64 Index, const TLngLine &Line);
 
     // Appends lines First .. First + Count - 1 to Out.
@@ -50,7 +57,49 @@ private:
         TLngLine line{};
     };
 
-    TLngLine decode(qint64 index) const;
+    // Inline: a pass over a large file reads every line through it.
+    TLngLine decode(qint64 index) const
+    {
+        TCursor &c = FCursor;
+        if (c.index < 0 || c.index > index || (c.index >> Shift) != (index >> Shift))
+            toBlock(index);
+        while (c.index < index) {
+            const quint8 *p = c.next;
+            const quint8 tag = *p++;
+            quint64 gap = tag & GapMore;
+            if (gap == GapMore)
+                gap = getNumber(p);
+            quint64 len = tag >> 3;
+            if (len == LenMore)
+                len = getNumber(p);
+            c.line.start = c.line.start + qint64(c.line.len) + qint64(gap);
+            c.line.len = quint32(len);
+            c.line.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(getNumber(p));
+            c.next = p;
+            ++c.index;
+        }
+        return c.line;
+    }
+    void toBlock(qint64 index) const;
+    TLngLine atReplaced(qint64 index) const;
+
+    // A line's first byte: bits 0-1 the distance from the end of the line before (3: more
+    // follows), bit 2 set for a line without "=", bits 3-7 its length (31: more follows). Then,
+    // as needed, the distance, the length and the offset of "=", seven bits a byte.
+    static constexpr quint8 GapMore = 3;
+    static constexpr quint8 BareBit = 4;
+    static constexpr quint8 LenMore = 31;
+
+    static quint64 getNumber(const quint8 *&p)
+    {
+        quint64 n = 0;
+        for (int shift = 0;; shift += 7) {
+            const quint8 b = *p++;
+            n |= quint64(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                return n;
+        }
+    }
     void unpack();
 
     std::vector<std::unique_ptr<quint8[]>> FChunks;
