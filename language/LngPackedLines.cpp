@@ -58,9 +58,8 @@ void TLngPackedLines::Push(const TLngLine &Line)
     ++FSize;
 }
 
-void TLngPackedLines::toBlock(qint64 index) const
+void TLngPackedLines::toBlock(TCursor &c, qint64 index) const
 {
-    TCursor &c = FCursor;
     const THead &h = FHeads[index >> Shift];
     c.index = (index & ~Mask) - 1;
     c.next = FChunks[h.chunk].get() + h.offset;
@@ -99,5 +98,6 @@ void TLngPackedLines::unpack()
     FChunks.clear();
     FHeads = {};
     FSet.clear();
-    FCursor = {};
+    FCursors[0] = {};
+    FCursors[1] = {};
 }

@@ -57,12 +57,22 @@ private:
         TLngLine line{};
     };
 
-    // Inline: a pass over a large file reads every line through it.
+    // Inline: a pass over a large file reads every line through it. Two cursors, so that two
+    // passes going on at once (a line and the lines fetched ahead of it, or a pass in order and
+    // look-ups elsewhere) do not throw each other back to their blocks' starts.
     TLngLine decode(qint64 index) const
     {
-        TCursor &c = FCursor;
-        if (c.index < 0 || c.index > index || (c.index >> Shift) != (index >> Shift))
-            toBlock(index);
+        const auto fits = [&](const TCursor &c) {
+            return c.index >= 0 && c.index <= index && (c.index >> Shift) == (index >> Shift);
+        };
+        int k = FLast;
+        if (!fits(FCursors[k])) {
+            k = 1 - k;
+            if (!fits(FCursors[k]))
+                toBlock(FCursors[k], index);
+        }
+        FLast = k;
+        TCursor &c = FCursors[k];
         while (c.index < index) {
             const quint8 *p = c.next;
             const quint8 tag = *p++;
@@ -80,7 +90,7 @@ private:
         }
         return c.line;
     }
-    void toBlock(qint64 index) const;
+    void toBlock(TCursor &c, qint64 index) const;
     TLngLine atReplaced(qint64 index) const;
 
     // A line's first byte: bits 0-1 the distance from the end of the line before (3: more
@@ -107,7 +117,8 @@ private:
     TLngBlockList<THead, 10> FHeads;
     qint64 FSize = 0;
     qint64 FPushEnd = 0;         // the end of the line pushed last
-    mutable TCursor FCursor;
+    mutable TCursor FCursors[2];
+    mutable int FLast = 0;   // the cursor used last
     std::unordered_map<qint64, TLngLine> FSet;   // lines replaced since
     std::unique_ptr<TLngBlockList<TLngLine, 12>> FWhole;   // once unpacked: every line whole
 };
