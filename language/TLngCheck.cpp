@@ -111,22 +111,39 @@ private:
             if (j >= 0 && entryOf[size_t(j)] < 0)
                 entryOf[size_t(j)] = i;
         }
-        // The lines that hide another stand further down than the line reported: their numbers
-        // are counted first, by a counter of their own.
+        // The lines that hide another stand further down than the line reported. When the
+        // bytes between each hidden line and the line hiding it add up to little (as when a key
+        // stands again soon after), those bytes are counted for each; else the hiding lines'
+        // numbers are counted first, by a counter of their own, and kept.
+        const QByteArrayView bytes = lines.bytes->View();
+        qint64 between = 0;
+        for (qint32 j = 0; j < n; ++j) {
+            const qint32 h = pair.HiddenBy()[size_t(j)];
+            if (h >= 0)
+                between += std::max<qint64>(0, lines.lines[size_t(h)].start - lines.lines[size_t(j)].start);
+        }
         std::vector<std::pair<qint32, qint64>> hiders;
-        for (qint32 j = 0; j < n; ++j)
-            if (pair.HiddenBy()[size_t(j)] >= 0)
-                hiders.push_back({pair.HiddenBy()[size_t(j)], 0});
-        if (!hiders.empty()) {
+        if (between > 2 * bytes.size() + (qint64(1) << 20)) {
+            for (qint32 j = 0; j < n; ++j)
+                if (pair.HiddenBy()[size_t(j)] >= 0)
+                    hiders.push_back({pair.HiddenBy()[size_t(j)], 0});
             std::sort(hiders.begin(), hiders.end());
             hiders.erase(std::unique(hiders.begin(), hiders.end()), hiders.end());
             TLineCounter ahead = counter;
             for (auto &[j, line] : hiders)
                 line = ahead.LineOf(lines.lines[size_t(j)].start);
         }
-        const auto lineOfHider = [&](qint32 j) {
-            const auto at = std::lower_bound(hiders.begin(), hiders.end(), std::pair<qint32, qint64>(j, 0));
-            return at->second;
+        // The line of hider h, which hides the line at start on line `line`.
+        const auto lineOfHider = [&](qint32 h, qint64 start, qint64 line) -> qint64 {
+            if (!hiders.empty()) {
+                const auto at = std::lower_bound(hiders.begin(), hiders.end(), std::pair<qint32, qint64>(h, 0));
+                return at->second;
+            }
+            const qint64 hiderStart = lines.lines[size_t(h)].start;
+            if (start < 0 || hiderStart < 0)
+                return 0;
+            TLineCounter from(bytes.sliced(start));
+            return line + from.LineOf(hiderStart - start) - 1;
         };
 
         for (qint32 j = 0; j < n; ++j) {
@@ -148,7 +165,7 @@ private:
                 f.line = counter.LineOf(l.start);
                 f.key = TKey{lines.rule, keyOf(lines, l)}.Text();
                 if (hider >= 0)
-                    f.otherLine = lineOfHider(hider);
+                    f.otherLine = lineOfHider(hider, l.start, f.line);
                 FFound(f);
             }
         }

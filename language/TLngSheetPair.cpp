@@ -92,9 +92,9 @@ void TLngSheetPair::pairByIndex()
     // once, the last line counts and hides the earlier ones.
     const TRule rule = FLines.rule;
     const auto n = qint32(FLines.lines.size());
-    // Looked up out of order: the lines are copied whole first.
-    FLines.lines.Own();
-    const TLngLine *const lines = FLines.lines.Data();
+    // Lent lines are read fastest in order: they are copied whole only once the look-ups below
+    // show the translation out of order (a translation whose keys repeat may well be in order).
+    const TLngLine *lines = FLines.lines.Data();
     TLngNameIndex index;
     index.Fill(
         n,
@@ -138,12 +138,12 @@ void TLngSheetPair::pairByIndex()
             ring(i + Span - 1) = hashOf(i + Span - 1);
         if (i + 3 * Ahead < count)
             index.Prefetch(ring(i + 3 * Ahead));
-        if (i + 2 * Ahead < count) {
+        if (lines && i + 2 * Ahead < count) {
             const qint32 k = index.Likely(ring(i + 2 * Ahead));
             if (k >= 0)
                 __builtin_prefetch(lines + k);
         }
-        if (i + Ahead < count) {
+        if (lines && i + Ahead < count) {
             const qint32 k = index.Likely(ring(i + Ahead));
             if (k >= 0 && lines[k].start >= 0)
                 __builtin_prefetch(FLines.bytes->Data() + lines[k].start);
@@ -169,6 +169,11 @@ void TLngSheetPair::pairByIndex()
         FLineOf[size_t(i)] = j;
         if (j >= 0)
             next = j + 1;
+        if (j >= 0 && misses >= 8 && !lines) {
+            // Found far from the last line found, again and again: out of order.
+            FLines.lines.Own();
+            lines = FLines.lines.Data();
+        }
     }
 }
 

@@ -117,6 +117,7 @@ private slots:
     void check_data();
     void check();
     void checkHugeUntranslated();
+    void checkDuplicatesFarApart();
     void pairErrors_data();
     void pairErrors();
     void pairWithNamesNotUtf8();
@@ -728,6 +729,26 @@ void TestVelmoraLng::checkHugeUntranslated()
     const TRun result = runPair("check", "\xef\xbb\xbf[S]\r\nk=" + value + "\r\n", QByteArray(), {"--untranslated"});
     QCOMPARE(result.code, 0);
     QVERIFY(result.out == "REF:2: sheet \"S\", key \"k\": untranslated: \"" + value + "\"\n");
+}
+
+// Keys standing again far below (a sheet pasted twice) are each placed on their own lines, the
+// hiding line as well as the hidden one.
+void TestVelmoraLng::checkDuplicatesFarApart()
+{
+    QByteArray reference("[Main]\r\n");
+    QByteArray block;
+    const int keys = 1500;
+    for (int i = 0; i < keys; ++i) {
+        reference += "k" + QByteArray::number(i) + "=Text\r\n";
+        block += "k" + QByteArray::number(i) + "=Texte\r\n";
+    }
+    QString expected;
+    for (int i = 0; i < keys; ++i)
+        expected += QStringLiteral("TR:%1: sheet \"Main\", key \"k%2\": hidden by the same key on line %3\n")
+                        .arg(i + 2).arg(i).arg(i + 2 + keys + 2);
+    const TRun result = runPair("check", reference, "[Main]\r\n" + block + "; again\r\n\r\n" + block);
+    QCOMPARE(result.code, 1);
+    QCOMPARE(QString::fromUtf8(result.out), expected);
 }
 
 void TestVelmoraLng::pairErrors_data()
