@@ -118,15 +118,15 @@ private:
         const QByteArrayView bytes = lines.bytes->View();
         qint64 between = 0;
         for (qint32 j = 0; j < n; ++j) {
-            const qint32 h = pair.HiddenBy()[size_t(j)];
+            const qint32 h = pair.HiddenBy(j);
             if (h >= 0)
                 between += std::max<qint64>(0, lines.lines[size_t(h)].start - lines.lines[size_t(j)].start);
         }
         std::vector<std::pair<qint32, qint64>> hiders;
         if (between > 2 * bytes.size() + (qint64(1) << 20)) {
             for (qint32 j = 0; j < n; ++j)
-                if (pair.HiddenBy()[size_t(j)] >= 0)
-                    hiders.push_back({pair.HiddenBy()[size_t(j)], 0});
+                if (pair.HiddenBy(j) >= 0)
+                    hiders.push_back({pair.HiddenBy(j), 0});
             std::sort(hiders.begin(), hiders.end());
             hiders.erase(std::unique(hiders.begin(), hiders.end()), hiders.end());
             TLineCounter ahead = counter;
@@ -160,7 +160,7 @@ private:
                     FFound(f);
                 }
             } else if (l.eq != NoEq) {
-                const qint32 hider = pair.HiddenBy()[size_t(j)];
+                const qint32 hider = pair.HiddenBy(j);
                 TLngFinding f = finding(hider >= 0 ? Kind::DuplicateKey : Kind::ObsoleteKey, sheet);
                 f.line = counter.LineOf(l.start);
                 f.key = TKey{lines.rule, keyOf(lines, l)}.Text();

@@ -50,8 +50,6 @@ TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &T
     : FLines(Translation.SectionLinesLent(Sheet))
 {
     FEntries.Assign(Original.SectionLinesLent(Sheet));
-    const auto n = qint32(FLines.lines.size());
-    FHiddenBy.assign(size_t(n), -1);
     FLineOf.assign(size_t(FEntries.Count()), -1);
     if (!pairInOrder())
         pairByIndex();
@@ -110,8 +108,11 @@ void TLngSheetPair::pairByIndex()
             const qint32 hidden = index.Put(hash, qint32(j), [&](qint32 k) {
                 return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
             });
-            if (hidden >= 0)
+            if (hidden >= 0) {
+                if (FHiddenBy.empty())
+                    FHiddenBy.assign(size_t(n), -1);
                 FHiddenBy[size_t(hidden)] = qint32(j);
+            }
         });
 
     const int count = FEntries.Count();
@@ -156,7 +157,7 @@ void TLngSheetPair::pairByIndex()
         // costs as much as the look-up: after a run of misses it is made only now and then.
         if (next < n && (misses < 8 || i % 64 == 0)) {
             const TLngLine &l = FLines.lines[size_t(next)];
-            if (l.eq != NoEq && FHiddenBy[size_t(next)] < 0 && LngFold::Same(rule, keyOf(FLines, l), key)) {
+            if (l.eq != NoEq && HiddenBy(next) < 0 && LngFold::Same(rule, keyOf(FLines, l), key)) {
                 FLineOf[size_t(i)] = next++;
                 misses = 0;
                 continue;

@@ -29,7 +29,7 @@ public:
     // The translation sheet's stored lines and, for each, the line that hides it (the same key
     // further down) or -1.
     const TLngSheetLines &TranslationLines() const { return FLines; }
-    const std::vector<qint32> &HiddenBy() const { return FHiddenBy; }
+    qint32 HiddenBy(qint32 j) const { return FHiddenBy.empty() ? -1 : FHiddenBy[size_t(j)]; }
 
     // The translation line that entry i reads; -1 when there is none.
     qint32 TranslationLine(int i) const { return FLineOf[size_t(i)]; }
@@ -69,6 +69,6 @@ private:
 
     TLngEntries FEntries;
     TLngSheetLines FLines;
-    std::vector<qint32> FHiddenBy;
+    std::vector<qint32> FHiddenBy;   // made at the first line hidden: none in most sheets
     std::vector<qint32> FLineOf;
 };
