@@ -343,6 +343,10 @@ const QList<ShapeInfo> &Shapes()
         {TShape::CaseKeys, "casekeys", "Main", "abcdefghijklmnopqrst"},
         {TShape::TinyEntries, "tinyentries", "Main", "k1"},
         {TShape::HugeValue, "hugevalue", "Main", "k"},
+        {TShape::BareLines, "barelines", "Main", "k"},
+        {TShape::EmptyHeaders, "emptyheaders", "", "k"},
+        {TShape::EmptyValues, "emptyvalues", "Main", "k"},
+        {TShape::DuplicateKeys, "dupkeys", "Main", "k"},
     };
     return shapes;
 }
@@ -372,7 +376,8 @@ bool WriteShape(const QString &path, TShape shape, qint64 targetBytes, QString *
             chunk.clear();
         }
     };
-    if (shape == TShape::CaseKeys || shape == TShape::TinyEntries || shape == TShape::HugeValue)
+    if (shape == TShape::CaseKeys || shape == TShape::TinyEntries || shape == TShape::HugeValue
+        || shape == TShape::BareLines || shape == TShape::EmptyValues || shape == TShape::DuplicateKeys)
         put("[Main]\r\n");
     if (shape == TShape::HugeValue) {
         put("k=");
@@ -389,6 +394,11 @@ bool WriteShape(const QString &path, TShape shape, qint64 targetBytes, QString *
         case TShape::CaseKeys: put(caseVariant(i) + "=v\r\n"); break;
         case TShape::TinyEntries: put("k" + QByteArray::number(i) + "=v\r\n"); break;
         case TShape::HugeValue: break;
+        // The shortest lines end with a lone LF.
+        case TShape::BareLines: put("k\n"); break;
+        case TShape::EmptyHeaders: put("[]\n"); break;
+        case TShape::EmptyValues: put("k=\n"); break;
+        case TShape::DuplicateKeys: put("k=v\r\n"); break;
         }
     }
     written += file.write(chunk);

@@ -44,6 +44,10 @@ enum class TShape {
     CaseKeys,        // one section of keys that differ only in letter case
     TinyEntries,     // one section of "k1=v" lines
     HugeValue,       // one section holding one key whose value is the whole file
+    BareLines,       // one section of "k" lines, the shortest line there is
+    EmptyHeaders,    // "[]" headers and nothing else, the shortest header
+    EmptyValues,     // one section of "k=" lines, the shortest entry (one key again and again)
+    DuplicateKeys,   // one section of "k=v" lines, one key again and again
 };
 struct ShapeInfo
 {

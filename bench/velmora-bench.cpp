@@ -632,10 +632,15 @@ private:
             return;
         }
         std::printf("idle velmora-lng: %s\n", qPrintable(Mb(idle)));
-        const QStringList commands{"normalize", "sheets", "lines", "get", "set"};
-        const std::vector<int> widths{12, 9, 15, 15, 15, 15, 15};
+        // The pair commands read the file as both reference and translation (a translation with
+        // every key of its reference), and "untranslated" as the reference of an empty
+        // translation: each ratio is to the bytes the command reads.
+        const QStringList commands{"normalize", "sheets", "lines", "get", "set", "stats", "check", "untranslated"};
+        const std::vector<int> widths{12, 9, 15, 15, 15, 15, 15, 15, 15, 15};
         PrintRow(QStringList{"shape", "size"} + commands, widths);
         const qint64 target = FOpt.quick ? (qint64(4) << 20) : (qint64(64) << 20);
+        const QString empty = FDir + "/shape-empty.lng";
+        QFile(empty).open(QIODevice::WriteOnly | QIODevice::Truncate);
         for (const LngGen::ShapeInfo &shape : LngGen::Shapes()) {
             const QString path = FDir + "/shape-" + shape.label + ".lng";
             const QString work = FDir + "/shape-work.lng";
@@ -651,16 +656,23 @@ private:
                 QFile::remove(work);
                 QFile::copy(path, work);
                 QStringList args{command, work};
-                if (command != "normalize" && command != "sheets")
+                double read = size;
+                if (command == "stats" || command == "check") {
+                    args << work;
+                    read = 2 * size;
+                } else if (command == "untranslated") {
+                    args = QStringList{"check", "--untranslated", work, empty};
+                } else if (command != "normalize" && command != "sheets") {
                     args << shape.section;
+                }
                 if (command == "get" || command == "set")
                     args << shape.key;
                 if (command == "set")
                     args << "value";
                 const qint64 peak = PeakOfTool(args);
                 const double delta = peak < 0 ? -1.0 : double(std::max<qint64>(0, peak - idle));
-                worst = std::max(worst, delta < 0 ? 1e18 : delta / size);
-                row << Mb(qint64(delta)) + " " + Ratio(delta, size);
+                worst = std::max(worst, delta < 0 ? 1e18 : delta / read);
+                row << Mb(qint64(delta)) + " " + Ratio(delta, read);
             }
             QFile::remove(work);
             QFile::remove(path);
@@ -668,6 +680,7 @@ private:
             FGoals.push_back({QStringLiteral("memory of velmora-lng on %1: at most 3x the file").arg(shape.label),
                               QString::number(worst, 'f', 2) + "x", worst <= 3.0});
         }
+        QFile::remove(empty);
     }
 
     // (d) Filling the grid: construct a project, select the sheet, read every entry's original

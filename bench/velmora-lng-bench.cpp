@@ -114,6 +114,37 @@ bool WriteTranslation(const QString &reference, const QString &path, qint64 *byt
     return out.write(result) == result.size();
 }
 
+// One sheet of `entries` distinct keys, and its translation holding every key once in shuffled
+// order (a fixed shuffle): the pairing finds each translation line through the index alone.
+bool WriteShuffledPair(const QString &reference, const QString &translation, qint64 entries)
+{
+    std::vector<qint64> order(static_cast<size_t>(entries));
+    for (qint64 i = 0; i < entries; ++i)
+        order[size_t(i)] = i;
+    std::uint64_t x = kSeed;
+    for (qint64 i = entries - 1; i > 0; --i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        std::swap(order[size_t(i)], order[size_t((x >> 33) % std::uint64_t(i + 1))]);
+    }
+    QFile ref(reference);
+    QFile tr(translation);
+    if (!ref.open(QIODevice::WriteOnly | QIODevice::Truncate) || !tr.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QByteArray a("[Main]\r\n");
+    QByteArray b("[Main]\r\n");
+    bool ok = true;
+    for (qint64 i = 0; i < entries && ok; ++i) {
+        a += "key" + QByteArray::number(i) + "=Text %d\r\n";
+        b += "key" + QByteArray::number(order[size_t(i)]) + "=Texte %d\r\n";
+        if (a.size() > (1 << 20) || i + 1 == entries) {
+            ok = ref.write(a) == a.size() && tr.write(b) == b.size();
+            a.clear();
+            b.clear();
+        }
+    }
+    return ok && ref.flush() && tr.flush();
+}
+
 QString Ratio(double a, double b)
 {
     return b > 0 && a >= 0 ? QString::number(a / b, 'f', 2) + u'x' : QStringLiteral("-");
@@ -175,6 +206,22 @@ int main(int argc, char **argv)
     if (translated <= 0)
         std::fprintf(stderr, "velmora-lng-bench: no entry counted as translated\n");
 
+    // Pairing a shuffled translation: velmora-lng stats on one sheet of N entries and of 4N.
+    const qint64 shuffled = quick ? 125000 : 1250000;
+    std::vector<double> small, large;
+    for (const qint64 n : {shuffled, 4 * shuffled}) {
+        const QString sref = dir + QStringLiteral("/shuffled-ref.lng");
+        const QString str = dir + QStringLiteral("/shuffled-tr.lng");
+        if (!WriteShuffledPair(sref, str, n)) {
+            std::fprintf(stderr, "velmora-lng-bench: cannot write %s\n", qPrintable(sref));
+            return 2;
+        }
+        for (int r = 0; r < reps; ++r)
+            (n == shuffled ? small : large).push_back(ToolMs({"stats", "--tsv", sref, str}, 0));
+        QFile::remove(sref);
+        QFile::remove(str);
+    }
+
     const double readMs = Median(read);
     std::printf("velmora-lng-bench %s, %s, Qt %s, %d run(s), median CPU ms\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
@@ -192,5 +239,14 @@ int main(int argc, char **argv)
     goal("counts of every sheet (TLngSheetStats::CountAll)", Median(counts), 1);
     goal("velmora-lng stats (process, start included)", Median(stats), 2);
     goal("velmora-lng check (process, start included)", Median(check), 2);
+
+    const double smallMs = Median(small);
+    const double largeMs = Median(large);
+    const bool linear = smallMs > 0 && largeMs > 0 && largeMs <= 4.4 * smallMs;
+    std::printf("\n| shuffled translation, one sheet | ms (CPU) | goal |\n|---|---|---|\n");
+    std::printf("| velmora-lng stats, %lld entries | %s | |\n", (long long)shuffled, qPrintable(Ms(smallMs)));
+    std::printf("| velmora-lng stats, %lld entries | %s (%s) | at most 4.4x, linear: %s |\n",
+                (long long)(4 * shuffled), qPrintable(Ms(largeMs)), qPrintable(Ratio(largeMs, smallMs)),
+                linear ? "PASS" : "FAIL");
     return 0;
 }

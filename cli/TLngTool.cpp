@@ -5,7 +5,6 @@
 #include "TLngCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
-#include "UProject.h"
 
 #include <QDir>
 #include <QLocale>
@@ -16,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -97,6 +97,25 @@ void RequireFile(const QString &path)
                          .arg(PathRules::AbsoluteName(path), QString::fromLocal8Bit(std::strerror(code))));
 }
 
+// What a command that ran out of memory says: it names the largest file it reads (what needs the
+// memory), as given, and its size.
+QString OutOfMemory(const QStringList &words, const QStringList &arguments)
+{
+    QString name;
+    qint64 size = -1;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        struct stat st;
+        if (!IsFileWord(words.value(i)) || ::stat(PathRules::EncodeName(arguments[i]).constData(), &st) != 0)
+            continue;
+        if (qint64(st.st_size) > size) {
+            name = arguments[i];
+            size = qint64(st.st_size);
+        }
+    }
+    const qint64 mb = (std::max<qint64>(size, 0) + 999999) / 1000000;
+    return QStringLiteral("not enough memory to read \"%1\" (%2 MB)").arg(name).arg(mb);
+}
+
 QString Number(qint64 n)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -124,16 +143,27 @@ QString FitName(const QString &name)
     return name.left(keep) + QChar(0x2026);
 }
 
+// The two files of stats and check as plain documents, without a project's sheet lists: their
+// sheets are walked one at a time, so a file of millions of sections is never listed whole.
+struct TPairFiles
+{
+    explicit TPairFiles(const TCall &c) : reference(c.a[0]), translation(c.a[1])
+    {
+        // As a project pairs them: a translation not on disk would be written as its reference.
+        if (!translation.FileRead())
+            translation.SetEncoding(reference.Encoding());
+    }
+
+    TLngDocument reference;
+    TLngDocument translation;
+};
+
 int RunStats(const TCall &c, QTextStream &out, QTextStream &)
 {
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
-    const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
-    const QStringList &sheets = project.FOriginal.FSheets;
-    const QList<TLngSheetStats> all = TLngSheetStats::CountAll(project);
+    const TPairFiles files(c);
     TLngSheetStats total;
-    for (const TLngSheetStats &s : all)
-        total += s;
 
     if (c.Has("--tsv")) {
         auto row = [&](QString name, const TLngSheetStats &s) {
@@ -143,19 +173,30 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
                 << '\t' << s.problems << '\n';
         };
         out << "sheet\tentries\ttranslated\tuntranslated\tproblems\n";
-        for (qsizetype i = 0; i < sheets.size(); ++i)
-            row(sheets[i], all[i]);
+        TLngSheetStats::CountEach(files.reference, files.translation, [&](const QString &sheet, const TLngSheetStats &s) {
+            row(sheet, s);
+            total += s;
+        });
         row(QStringLiteral("TOTAL"), total);
         return TLngTool::Success;
     }
 
+    // The columns' widths come first, from the names and the entries (every other count is at
+    // most their number), so that the rows can be printed as they are counted.
     const QStringList headers{"sheet", "entries", "translated", "untranslated", "problems"};
     qsizetype nameWidth = headers[0].size();
-    for (const QString &sheet : sheets)
+    qint64 entries = 0;
+    const TLngDocument &reference = files.reference;
+    for (qint64 k = 0; k < reference.SectionCount(); ++k) {
+        const QString sheet = reference.SectionName(k);
+        if (!TLngIniFile::IsSheetName(sheet))
+            continue;
         nameWidth = std::max(nameWidth, FitName(sheet).size());
+        entries += reference.SectionLineCount(reference.SectionIndex(sheet));
+    }
     std::vector<qsizetype> widths;
     for (qsizetype k = 1; k < headers.size(); ++k)
-        widths.push_back(std::max(headers[k].size(), Number(total.entries).size()));
+        widths.push_back(std::max(headers[k].size(), Number(entries).size()));
     auto line = [&](const QString &name, const QStringList &cells) {
         QString text = name.leftJustified(nameWidth);
         for (qsizetype k = 0; k < cells.size(); ++k)
@@ -167,8 +208,10 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
                            Number(s.problems)};
     };
     line(headers[0], headers.mid(1));
-    for (qsizetype i = 0; i < sheets.size(); ++i)
-        line(FitName(sheets[i]), cells(all[i]));
+    TLngSheetStats::CountEach(files.reference, files.translation, [&](const QString &sheet, const TLngSheetStats &s) {
+        line(FitName(sheet), cells(s));
+        total += s;
+    });
     line(QStringLiteral("TOTAL"), cells(total));
     out << "Translated: " << Number(total.translated) << " of " << Number(total.entries)
         << " entries (" << Percent(total.translated, total.entries) << "), "
@@ -181,19 +224,23 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
 {
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
-    const TLngProject project(TReferencePath{c.a[0]}, c.a[1]);
+    const TPairFiles files(c);
     const bool untranslated = c.Has("--untranslated");
     bool problem = false;
-    for (const TLngFinding &f : CheckProject(project, untranslated)) {
+    // Each finding is written as it is found, an untranslated text in pieces: a check holds
+    // no list of them, whatever their number or size.
+    CheckProject(files.reference, files.translation, untranslated, [&](const TLngFinding &f) {
         out << (f.inReference ? c.a[0] : c.a[1]) << ':';
         if (f.line > 0)
             out << f.line << ':';
         out << " sheet \"" << f.sheet << '"';
         if (f.kind != TLngFinding::Kind::ObsoleteSheet)
             out << ", key \"" << f.key << '"';
-        out << ": " << f.Text() << '\n';
+        out << ": ";
+        f.TextInPieces([&](QStringView piece) { out << piece; });
+        out << '\n';
         problem = problem || f.kind != TLngFinding::Kind::Untranslated;
-    }
+    });
     return problem ? TLngTool::NotFound : TLngTool::Success;
 }
 
@@ -412,7 +459,19 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
             if (!IsFileWord(words.value(i)) && PathRules::HoldsUndecodedByte(call.a[i]))
                 return UsageError(QString("%1 is not valid UTF-8 text").arg(words.value(i)));
         }
-        return c.run(call, FOut, FErr);
+        try {
+            return c.run(call, FOut, FErr);
+        } catch (const std::bad_alloc &) {
+            // Caught once the command's memory is given back, so the message can be made.
+            FErr << "velmora-lng: " << OutOfMemory(words, call.a) << '\n';
+            return Failure;
+        } catch (const EFileError &e) {
+            if (e.error() != ENOMEM)
+                throw;
+            // No room for a file's bytes: the same error as no room for what is read from them.
+            FErr << "velmora-lng: " << OutOfMemory(words, call.a) << '\n';
+            return Failure;
+        }
     }
     return UsageError("unknown command \"" + command + "\"");
 }

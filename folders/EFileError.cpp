@@ -2,6 +2,11 @@
 
 EFileError::EFileError(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
 
+EFileError::EFileError(QString message, int error) : EFileError(std::move(message))
+{
+    FError = error;
+}
+
 QString EFileError::Reason(QString systemText)
 {
     qsizetype e = systemText.size();

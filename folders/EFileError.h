@@ -10,8 +10,12 @@ class EFileError : public std::exception
 {
 public:
     explicit EFileError(QString message);
+    // The same for a system error, whose number a caller may look at (ENOMEM: memory ran out).
+    EFileError(QString message, int error);
 
     const QString &message() const noexcept { return FMessage; }
+    // The system error number the message comes from; 0 when it comes from none.
+    int error() const noexcept { return FError; }
 
     // The operating system's text for an error as it ends a message: without the blanks, line
     // breaks and full stops at its end ("No space left on device").
@@ -22,4 +26,5 @@ public:
 private:
     QString FMessage;
     QByteArray FUtf8;
+    int FError = 0;
 };

@@ -93,6 +93,23 @@ QStringDecoder Utf8Decoder()
                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
 }
 
+void DecodeInPieces(QByteArrayView Bytes, bool Utf8, const std::function<void(QStringView)> &Piece)
+{
+    const auto decode = [&](QByteArrayView b) {
+        Piece(Utf8 ? QString(Utf8Decoder().decode(b)) : DecodeAnsi(b.data(), b.size()));
+    };
+    while (Bytes.size() > PieceSize) {
+        // Cut before a byte that starts a character, so that no UTF-8 sequence is split.
+        qsizetype n = PieceSize;
+        if (Utf8)
+            for (int back = 0; back < 3 && (static_cast<unsigned char>(Bytes[n]) & 0xC0) == 0x80; ++back)
+                --n;
+        decode(Bytes.first(n));
+        Bytes = Bytes.sliced(n);
+    }
+    decode(Bytes);
+}
+
 char32_t LoneSurrogate(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -5,6 +5,8 @@
 #include <QStringDecoder>
 #include <QStringView>
 
+#include <functional>
+
 // The encodings a language file may be in. Files without a byte-order mark are Windows-1252;
 // a UTF-8 or UTF-16 mark is recognised, kept and written back.
 enum class TLngEncoding { Windows1252, Utf8Bom, Utf16LE, Utf16BE };
@@ -28,6 +30,14 @@ int AnsiByte(char32_t c);
 // A UTF-8 decoder that keeps a U+FEFF at the start of a name or value (QString::fromUtf8 would
 // drop it), one piece at a time.
 QStringDecoder Utf8Decoder();
+
+// The size of the pieces DecodeInPieces hands over: about a megabyte.
+constexpr qsizetype PieceSize = qsizetype(1) << 20;
+
+// Decodes Windows-1252 bytes (Utf8 false) or UTF-8 bytes as DecodeAnsi and Utf8Decoder do, a
+// piece of at most PieceSize bytes at a time, never cutting a UTF-8 sequence: a huge text is
+// never held whole twice. At least one piece, empty for no bytes.
+void DecodeInPieces(QByteArrayView Bytes, bool Utf8, const std::function<void(QStringView)> &Piece);
 
 // The first half of a surrogate pair that stands alone (no encoding can write it), or 0.
 char32_t LoneSurrogate(QStringView text);

@@ -2,7 +2,6 @@
 
 #include "LngZeroed.h"
 
-#include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <utility>
@@ -86,23 +85,26 @@ public:
     }
 
     // Indexes items 0 .. count - 1 in their order: hashOf(i) gives an item's hash, then put(i,
-    // hash) stores it (by Put or PutFirst, or not at all). The hashes come first, in one pass
-    // over the names; then each slot is fetched a few items ahead of its insertion, as a large
-    // index lies mostly outside the caches.
+    // hash) stores it (by Put or PutFirst, or not at all). Each hash is taken a few items ahead
+    // of its insertion and its slot fetched then, as a large index lies mostly outside the
+    // caches; only those few hashes are held, not one for every item.
     template<class HashOf, class PutItem>
     void Fill(qint64 count, HashOf hashOf, PutItem put)
     {
         constexpr qint64 Ahead = 16;
         Reserve(count);
-        // On the stack for the sheets of ordinary size, which a pass over a project meets by
-        // the thousand.
-        QVarLengthArray<quint32, 256> hashes(count);
-        for (qint64 i = 0; i < count; ++i)
+        quint32 hashes[Ahead];
+        for (qint64 i = 0; i < count && i < Ahead; ++i) {
             hashes[i] = hashOf(i);
+            Prefetch(hashes[i]);
+        }
         for (qint64 i = 0; i < count; ++i) {
-            if (i + Ahead < count)
-                Prefetch(hashes[i + Ahead]);
-            put(i, hashes[i]);
+            const quint32 hash = hashes[i % Ahead];
+            if (i + Ahead < count) {
+                hashes[i % Ahead] = hashOf(i + Ahead);
+                Prefetch(hashes[i % Ahead]);
+            }
+            put(i, hash);
         }
         SetBuilt();
     }
@@ -113,6 +115,13 @@ public:
     {
         if (FCapacity)
             __builtin_prefetch(&FSlots[hash & (FCapacity - 1)]);
+    }
+
+    // The item in the first slot a hash is looked for in, whatever its name; -1 when empty. What
+    // a look-up will most likely read next, for fetching it ahead.
+    qint32 Likely(quint32 hash) const
+    {
+        return FCapacity ? qint32(FSlots[hash & (FCapacity - 1)].item1) - 1 : -1;
     }
 
 private:

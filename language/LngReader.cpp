@@ -55,7 +55,7 @@ void parse(TLngStore &store, qsizetype from)
             l.eq = eq < 0 ? TLngLine::NoEq : quint32(eq);
             if (store.lines.Size() == TLngStore::MaxLines)
                 throw TRefusal{QStringLiteral("It holds more than 4 billion lines")};
-            store.lines.Push(std::move(l));
+            store.lines.Push(l);
             ++current->count;
             break;
         }

@@ -50,7 +50,7 @@ struct TLngStore
     TLngEncoding encoding = TLngEncoding::Windows1252;
     // shared with the loaded sheets that point into it
     std::shared_ptr<TLngBuffer> bytes = std::make_shared<TLngBuffer>();
-    TLngBlockList<TLngLine, 12> lines;      // every line read from the file, in file order
+    TLngPackedLines lines;                  // every line read from the file, in file order
     TLngBlockList<TLngSection, 10> sections;
     qint64 sectionCount = 0;
     std::vector<QString> owned;             // names and lines written since the file was read
@@ -91,13 +91,16 @@ struct TLngStore
         return qint64(s.count) + (s.extra ? qint64(extras[s.extra - 1]->added.size()) : 0);
     }
 
-    TLngLine &Line(const TLngSection &s, qint64 i)
+    TLngLine Line(const TLngSection &s, qint64 i) const
     {
-        return i < s.count ? lines[s.first + i] : extras[s.extra - 1]->added[size_t(i - s.count)];
+        return i < s.count ? lines.At(s.first + i) : extras[s.extra - 1]->added[size_t(i - s.count)];
     }
-    const TLngLine &Line(const TLngSection &s, qint64 i) const
+    void SetLine(const TLngSection &s, qint64 i, const TLngLine &l)
     {
-        return i < s.count ? lines[s.first + i] : extras[s.extra - 1]->added[size_t(i - s.count)];
+        if (i < s.count)
+            lines.Set(s.first + i, l);
+        else
+            extras[s.extra - 1]->added[size_t(i - s.count)] = l;
     }
 
     TLngSectionExtra &ExtraOf(TLngSection &s)

@@ -1,18 +1,19 @@
 #include "TLngCheck.h"
 
+#include "LngCodec.h"
 #include "LngLines.h"
-#include "LngNameIndex.h"
 #include "TLngSheetPair.h"
-#include "UProject.h"
+#include "ULngIni.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using LngFold::TKey;
 using LngFold::TName;
-using LngFold::TRule;
 using Kind = TLngFinding::Kind;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
@@ -24,207 +25,212 @@ TName keyOf(const TLngSheetLines &s, const TLngLine &l)
     return TName(LngLines::TrimRight(QByteArrayView(s.bytes->Data() + l.start, l.eq)));
 }
 
-TLngFinding finding(Kind kind, const QString &sheet)
-{
-    TLngFinding f;
-    f.kind = kind;
-    f.sheet = sheet;
-    return f;
-}
-
-// Names seen so far under one rule of matching, so that a name listed twice (two sections of
-// the same name) is handled once, as the document only reaches the last of them.
-class TNameSet
+// The line numbers of offsets asked for in increasing order, counted in one pass over a file's
+// bytes as the findings come: a file is never split twice, and no offset is kept.
+class TLineCounter
 {
 public:
-    explicit TNameSet(TRule rule) : FRule(rule) {}
+    explicit TLineCounter(QByteArrayView bytes) : FSplitter(bytes) { advance(); }
 
-    // True when the name was not in the set yet.
-    bool Insert(const QString &name)
+    // The number (from 1) of the line holding offset; 0 for an offset below 0 (a line written
+    // since the file was read). An offset is never below one asked for before.
+    qint64 LineOf(qint64 offset)
     {
-        if (Contains(name))
-            return false;
-        FNames.append(name);
-        FIndex.Put(LngFold::Hash(FRule, TName(QStringView(name))), qint32(FNames.size() - 1),
-                   [&](qint32 j) { return same(j, name); });
-        return true;
-    }
-
-    bool Contains(const QString &name) const
-    {
-        return FIndex.Find(LngFold::Hash(FRule, TName(QStringView(name))),
-                           [&](qint32 j) { return same(j, name); }) >= 0;
-    }
-
-private:
-    bool same(qint32 j, const QString &name) const
-    {
-        return LngFold::Same(FRule, TName(QStringView(FNames[j])), TName(QStringView(name)));
-    }
-
-    TRule FRule;
-    QStringList FNames;
-    TLngNameIndex FIndex;
-};
-
-// Turns byte offsets into line numbers with one pass over each file's bytes, once every finding
-// is known: most checks find little, and a 100 MB file is not split twice for nothing.
-class TLinePlaces
-{
-public:
-    void Want(bool inReference, qint64 offset, qint64 *line) { FWanted.push_back({inReference, offset, line}); }
-
-    void Resolve(bool inReference, QByteArrayView bytes)
-    {
-        std::vector<TWanted> wanted;
-        for (const TWanted &w : FWanted)
-            if (w.inReference == inReference && w.offset >= 0)
-                wanted.push_back(w);
-        if (wanted.empty())
-            return;
-        std::sort(wanted.begin(), wanted.end(),
-                  [](const TWanted &a, const TWanted &b) { return a.offset < b.offset; });
-        LngLines::TLineSplitter splitter(bytes);
-        QByteArrayView line;
-        qint64 number = 0;
-        size_t k = 0;
-        while (k < wanted.size() && splitter.Next(line)) {
-            const qint64 start = splitter.Offset(line);
-            // Offsets before this line's start belong to the line before.
-            for (; k < wanted.size() && wanted[k].offset < start; ++k)
-                *wanted[k].line = number;
-            ++number;
+        if (offset < 0)
+            return 0;
+        while (FNextStart <= offset) {
+            ++FCount;
+            advance();
         }
-        for (; k < wanted.size(); ++k)
-            *wanted[k].line = number;
+        return FCount;
     }
 
 private:
-    struct TWanted
+    void advance()
     {
-        bool inReference;
-        qint64 offset;
-        qint64 *line;
-    };
-    std::vector<TWanted> FWanted;
+        QByteArrayView line;
+        FNextStart = FSplitter.Next(line) ? qint64(FSplitter.Offset(line)) : std::numeric_limits<qint64>::max();
+    }
+
+    LngLines::TLineSplitter FSplitter;
+    qint64 FNextStart = 0;
+    qint64 FCount = 0;   // lines that start at or before the last offset asked for
 };
 
 class TChecker
 {
 public:
-    TChecker(const TLngProject &project, bool listUntranslated)
-        : FProject(project), FListUntranslated(listUntranslated)
+    TChecker(const TLngDocument &reference, const TLngDocument &translation, bool listUntranslated,
+             const std::function<void(const TLngFinding &)> &found)
+        : FReference(reference), FTranslation(translation), FListUntranslated(listUntranslated), FFound(found)
     {
     }
 
-    std::vector<TLngFinding> Run()
+    void Run()
     {
-        const TLngDocument &translation = FProject.FTranslation;
-        const TRule tRule = translation.Encoding() == TLngEncoding::Windows1252 ? TRule::Ansi : TRule::Unicode;
-        const TRule rRule = FProject.FOriginal.Encoding() == TLngEncoding::Windows1252 ? TRule::Ansi : TRule::Unicode;
-
-        TNameSet referenceSheets(rRule);
-        TNameSet referenceSheetsInTranslation(tRule);
-        for (const QString &sheet : FProject.FOriginal.FSheets) {
-            referenceSheetsInTranslation.Insert(sheet);
-            if (referenceSheets.Insert(sheet))
-                CheckSheet(sheet);
-        }
-        TNameSet translationSheets(tRule);
-        for (const QString &sheet : FProject.FTranslation.FSheets) {
-            if (!translationSheets.Insert(sheet) || referenceSheetsInTranslation.Contains(sheet))
-                continue;
-            TLngFinding f = finding(Kind::ObsoleteSheet, sheet);
-            Add(std::move(f), false, translation.SectionLines(sheet).nameStart);
-        }
-
-        // The pointers into FFindings are taken only now that it no longer grows.
-        TLinePlaces places;
-        for (size_t i = 0; i < FFindings.size(); ++i) {
-            places.Want(FFindings[i].inReference, FOffsets[i].first, &FFindings[i].line);
-            if (FOffsets[i].second >= 0)
-                places.Want(false, FOffsets[i].second, &FFindings[i].otherLine);
-        }
-        places.Resolve(false, FProject.FTranslation.SectionLines(QString()).bytes->View());
+        checkTranslation();
         if (FListUntranslated)
-            places.Resolve(true, FProject.FOriginal.SectionLines(QString()).bytes->View());
-
-        std::vector<size_t> order(FFindings.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            const TLngFinding &x = FFindings[a];
-            const TLngFinding &y = FFindings[b];
-            if (x.inReference != y.inReference)
-                return !x.inReference;
-            return x.line < y.line;
-        });
-        std::vector<TLngFinding> sorted;
-        sorted.reserve(order.size());
-        for (size_t i : order)
-            sorted.push_back(std::move(FFindings[i]));
-        return sorted;
+            listUntranslated();
     }
 
 private:
-    void Add(TLngFinding f, bool inReference, qint64 offset, qint64 otherOffset = -1)
+    // The translation's sections in file order, each as the document reads it: a section that a
+    // later one of the same name hides is never read, and is not checked.
+    void checkTranslation()
     {
-        f.inReference = inReference;
-        FFindings.push_back(std::move(f));
-        FOffsets.push_back({offset, otherOffset});
-    }
-
-    void CheckSheet(const QString &sheet)
-    {
-        const TLngSheetPair pair(FProject, sheet);
-        const TLngSheetLines &lines = pair.TranslationLines();
-        const TLngSheetLines &reference = pair.Entries().Lines();
-        const auto n = qint32(lines.lines.size());
-        std::vector<bool> used(size_t(n), false);
-        for (int i = 0; i < pair.Count(); ++i) {
-            const qint32 j = pair.TranslationLine(i);
-            // A key standing twice in the reference reads the same translation line: checked once.
-            const bool seen = j >= 0 && used[size_t(j)];
-            if (j >= 0)
-                used[size_t(j)] = true;
-            if (pair.Untranslated(i)) {
-                if (FListUntranslated) {
-                    TLngFinding f = finding(Kind::Untranslated, sheet);
-                    f.key = pair.Entries().Key(i);
-                    f.reference = pair.Original(i);
-                    Add(std::move(f), true, reference.lines[size_t(i)].start);
-                }
+        const TLngDocument &translation = FTranslation;
+        const TLngDocument &reference = FReference;
+        const std::shared_ptr<const TLngBuffer> bytes = translation.SectionLinesLent(QString()).bytes;
+        TLineCounter counter(bytes->View());
+        for (qint64 k = 0; k < translation.SectionCount(); ++k) {
+            const QString name = translation.SectionName(k);
+            if (translation.SectionIndex(name) != k)
                 continue;
-            }
-            if (seen || !pair.HasMarkerProblem(i))
-                continue;
-            const QList<TMarkerProblem> problems = CheckMarkers(pair.Original(i), pair.Translation(i));
-            for (const TMarkerProblem &p : problems) {
-                TLngFinding f = finding(Kind::Marker, sheet);
-                f.key = pair.Entries().Key(i);
-                f.marker = p;
-                Add(std::move(f), false, lines.lines[size_t(j)].start);
+            const qint64 r = reference.SectionIndex(name);
+            const QString sheet = r >= 0 ? reference.SectionName(r) : QString();
+            if (r >= 0 && TLngIniFile::IsSheetName(sheet)) {
+                checkSheet(TLngSheetPair(reference, translation, name), sheet, counter);
+            } else if (TLngIniFile::IsSheetName(name)) {
+                TLngFinding f = finding(Kind::ObsoleteSheet, name);
+                f.line = counter.LineOf(translation.SectionLinesLent(name).nameStart);
+                FFound(f);
             }
         }
+    }
+
+    // The findings of one translation sheet, line by line.
+    void checkSheet(const TLngSheetPair &pair, const QString &sheet, TLineCounter &counter)
+    {
+        const TLngSheetLines &lines = pair.TranslationLines();
+        const auto n = qint32(lines.lines.size());
+        // For each line, the first entry that reads it (a key standing twice in the reference
+        // reads the same line: it is checked once); -1 for none.
+        std::vector<qint32> entryOf(size_t(n), -1);
+        for (int i = 0; i < pair.Count(); ++i) {
+            const qint32 j = pair.TranslationLine(i);
+            if (j >= 0 && entryOf[size_t(j)] < 0)
+                entryOf[size_t(j)] = i;
+        }
+        // The lines that hide another stand further down than the line reported. When the
+        // bytes between each hidden line and the line hiding it add up to little (as when a key
+        // stands again soon after), those bytes are counted for each; else the hiding lines'
+        // numbers are counted first, by a counter of their own, and kept.
+        const QByteArrayView bytes = lines.bytes->View();
+        qint64 between = 0;
+        for (qint32 j = 0; j < n; ++j) {
+            const qint32 h = pair.HiddenBy(j);
+            if (h >= 0)
+                between += std::max<qint64>(0, lines.lines[size_t(h)].start - lines.lines[size_t(j)].start);
+        }
+        std::vector<std::pair<qint32, qint64>> hiders;
+        if (between > 2 * bytes.size() + (qint64(1) << 20)) {
+            for (qint32 j = 0; j < n; ++j)
+                if (pair.HiddenBy(j) >= 0)
+                    hiders.push_back({pair.HiddenBy(j), 0});
+            std::sort(hiders.begin(), hiders.end());
+            hiders.erase(std::unique(hiders.begin(), hiders.end()), hiders.end());
+            TLineCounter ahead = counter;
+            for (auto &[j, line] : hiders)
+                line = ahead.LineOf(lines.lines[size_t(j)].start);
+        }
+        // The line of hider h, which hides the line at start on line `line`.
+        const auto lineOfHider = [&](qint32 h, qint64 start, qint64 line) -> qint64 {
+            if (!hiders.empty()) {
+                const auto at = std::lower_bound(hiders.begin(), hiders.end(), std::pair<qint32, qint64>(h, 0));
+                return at->second;
+            }
+            const qint64 hiderStart = lines.lines[size_t(h)].start;
+            if (start < 0 || hiderStart < 0)
+                return 0;
+            TLineCounter from(bytes.sliced(start));
+            return line + from.LineOf(hiderStart - start) - 1;
+        };
 
         for (qint32 j = 0; j < n; ++j) {
             const TLngLine &l = lines.lines[size_t(j)];
-            if (l.eq == NoEq || used[size_t(j)])
-                continue;
-            const qint32 hider = pair.HiddenBy()[size_t(j)];
-            TLngFinding f = finding(hider >= 0 ? Kind::DuplicateKey : Kind::ObsoleteKey, sheet);
-            f.key = TKey{lines.rule, keyOf(lines, l)}.Text();
-            Add(std::move(f), false, l.start, hider >= 0 ? lines.lines[size_t(hider)].start : -1);
+            const qint32 i = entryOf[size_t(j)];
+            if (i >= 0) {
+                if (pair.Untranslated(i) || !pair.HasMarkerProblem(i))
+                    continue;
+                TLngFinding f = finding(Kind::Marker, sheet);
+                f.line = counter.LineOf(l.start);
+                f.key = pair.Entries().Key(i);
+                for (const TMarkerProblem &p : CheckMarkers(pair.Original(i), pair.Translation(i))) {
+                    f.marker = p;
+                    FFound(f);
+                }
+            } else if (l.eq != NoEq) {
+                const qint32 hider = pair.HiddenBy(j);
+                TLngFinding f = finding(hider >= 0 ? Kind::DuplicateKey : Kind::ObsoleteKey, sheet);
+                f.line = counter.LineOf(l.start);
+                f.key = TKey{lines.rule, keyOf(lines, l)}.Text();
+                if (hider >= 0)
+                    f.otherLine = lineOfHider(hider, l.start, f.line);
+                FFound(f);
+            }
         }
     }
 
-    const TLngProject &FProject;
+    // The untranslated entries in the order of the reference's lines: its sheets in file order,
+    // each as the document reads it.
+    void listUntranslated()
+    {
+        const TLngDocument &reference = FReference;
+        const std::shared_ptr<const TLngBuffer> bytes = reference.SectionLinesLent(QString()).bytes;
+        TLineCounter counter(bytes->View());
+        for (qint64 k = 0; k < reference.SectionCount(); ++k) {
+            const QString sheet = reference.SectionName(k);
+            if (!TLngIniFile::IsSheetName(sheet) || reference.SectionIndex(sheet) != k)
+                continue;
+            const TLngSheetPair pair(reference, FTranslation, sheet);
+            const TLngSheetLines &lines = pair.OriginalLines();
+            for (int i = 0; i < pair.Count(); ++i) {
+                pair.FetchAhead(i);
+                if (!pair.Untranslated(i))
+                    continue;
+                TLngFinding f = finding(Kind::Untranslated, sheet);
+                f.inReference = true;
+                f.line = counter.LineOf(lines.lines[size_t(i)].start);
+                f.key = pair.Entries().Key(i);
+                const TLngSheetPair::TValue v = pair.OriginalValue(i);
+                f.referenceBytes = v.bytes;
+                f.referenceText = v.text;
+                f.referenceIsText = v.isText;
+                f.referenceRule = lines.rule;
+                FFound(f);
+            }
+        }
+    }
+
+    static TLngFinding finding(Kind kind, const QString &sheet)
+    {
+        TLngFinding f;
+        f.kind = kind;
+        f.sheet = sheet;
+        return f;
+    }
+
+    const TLngDocument &FReference;
+    const TLngDocument &FTranslation;
     const bool FListUntranslated;
-    std::vector<TLngFinding> FFindings;
-    std::vector<std::pair<qint64, qint64>> FOffsets;   // the finding's line and the other line
+    const std::function<void(const TLngFinding &)> &FFound;
 };
 
 } // namespace
+
+void TLngFinding::TextInPieces(const std::function<void(QStringView)> &Piece) const
+{
+    if (kind != Kind::Untranslated) {
+        Piece(Text());
+        return;
+    }
+    Piece(u"untranslated: \"");
+    if (referenceIsText)
+        Piece(referenceText);
+    else
+        LngCodec::DecodeInPieces(referenceBytes, referenceRule != LngFold::TRule::Ansi, Piece);
+    Piece(u"\"");
+}
 
 QString TLngFinding::Text() const
 {
@@ -237,14 +243,17 @@ QString TLngFinding::Text() const
         return QStringLiteral("not in the reference file (obsolete sheet)");
     case Kind::DuplicateKey:
         return QStringLiteral("hidden by the same key on line %1").arg(otherLine);
-    case Kind::Untranslated:
-        return QStringLiteral("untranslated: \"%1\"").arg(reference);
+    case Kind::Untranslated: {
+        QString text;
+        TextInPieces([&](QStringView piece) { text += piece; });
+        return text;
+    }
     }
     return {};
 }
 
-QList<TLngFinding> CheckProject(const TLngProject &Project, bool ListUntranslated)
+void CheckProject(const TLngDocument &Reference, const TLngDocument &Translation, bool ListUntranslated,
+                  const std::function<void(const TLngFinding &)> &Found)
 {
-    std::vector<TLngFinding> found = TChecker(Project, ListUntranslated).Run();
-    return QList<TLngFinding>(std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    TChecker(Reference, Translation, ListUntranslated, Found).Run();
 }

@@ -267,7 +267,7 @@ struct TLngDocument::TData : TLngStore
 
         if (li >= 0) {
             // Replaced in place: its key matches, so the key index stays right.
-            TLngLine &l = Line(s, li);
+            TLngLine l = Line(s, li);
             if (l.start < 0) {
                 owned[TLngLineText::OwnedIndex(l.start)] = std::move(text);
             } else {
@@ -276,6 +276,7 @@ struct TLngDocument::TData : TLngStore
             }
             l.len = keyLength;
             l.eq = eq;
+            SetLine(s, li, l);
             return;
         }
         owned.push_back(std::move(text));
@@ -448,7 +449,7 @@ struct TLngDocument::TData : TLngStore
 
     // ---- text handed out in pieces, so that a huge line is never held whole twice
 
-    static constexpr qsizetype PieceSize = qsizetype(1) << 20;
+    static constexpr qsizetype PieceSize = LngCodec::PieceSize;
 
     void inPieces(QStringView text, const std::function<void(QStringView)> &piece) const
     {
@@ -463,23 +464,15 @@ struct TLngDocument::TData : TLngStore
 
     void inPieces(QByteArrayView bytes, const std::function<void(QStringView)> &piece) const
     {
-        while (bytes.size() > PieceSize) {
-            // Cut before a byte that starts a character, so that no UTF-8 sequence is split.
-            qsizetype n = PieceSize;
-            for (int back = 0; back < 3 && (static_cast<unsigned char>(bytes[n]) & 0xC0) == 0x80; ++back)
-                --n;
-            piece(Text().Decode(bytes.first(n)));
-            bytes = bytes.sliced(n);
-        }
-        piece(Text().Decode(bytes));
+        LngCodec::DecodeInPieces(bytes, Rule() != TRule::Ansi, piece);
     }
 
     // ---- reading
 
-    [[noreturn]] void cannotOpen(const QString &reason) const
+    [[noreturn]] void cannotOpen(const QString &reason, int error = 0) const
     {
         throw EFileError(QStringLiteral("Cannot open file \"%1\". %2")
-                             .arg(absolutePath(), EFileError::Reason(reason)));
+                             .arg(absolutePath(), EFileError::Reason(reason)), error);
     }
 
     void load()
@@ -528,7 +521,7 @@ struct TLngDocument::TData : TLngStore
         }
         ::close(fd);
         if (error)
-            cannotOpen(qt_error_string(error));
+            cannotOpen(qt_error_string(error), error);
         buffer->Truncate(got);
         fileRead = true;
 
@@ -549,7 +542,7 @@ struct TLngDocument::TData : TLngStore
             }
             const qint64 n = LineCount(s);
             for (qint64 j = 0; j < n; ++j) {
-                TLngLine &l = Line(s, j);
+                TLngLine l = Line(s, j);
                 if (l.start < 0)
                     continue;
                 owned.push_back(Text().Text(l));
@@ -557,6 +550,7 @@ struct TLngDocument::TData : TLngStore
                 l.start = TLngLineText::OwnedRef(owned.size() - 1);
                 l.eq = eq < 0 ? NoEq : quint32(eq);
                 l.len = eq < 0 ? 0 : l.eq;   // the key it was read under
+                SetLine(s, j, l);
             }
             if (s.extra)
                 extras[s.extra - 1]->keys.Clear();
@@ -745,6 +739,16 @@ QString TLngDocument::SectionName(qint64 Index) const
     return d->NameText(d->sections[Index]);
 }
 
+qint64 TLngDocument::SectionIndex(const QString &Section) const
+{
+    return d->findSection(Section);
+}
+
+qint64 TLngDocument::SectionLineCount(qint64 Index) const
+{
+    return d->LineCount(d->sections[Index]);
+}
+
 void TLngDocument::ForEachSectionLine(const QString &Section,
                                       const std::function<void(QStringView, bool)> &Piece) const
 {
@@ -798,20 +802,37 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
     TLngSection &s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
     const qint64 n = d->LineCount(s);
-    out.lines.reserve(size_t(n));
-    d->lines.AppendTo(s.first, s.count, out.lines);
+    std::vector<TLngLine> &lines = out.lines.Owned();
+    lines.reserve(size_t(n));
+    d->lines.AppendTo(s.first, s.count, lines);
     if (s.extra) {
         const auto &added = d->extras[s.extra - 1]->added;
-        out.lines.insert(out.lines.end(), added.begin(), added.end());
+        lines.insert(lines.end(), added.begin(), added.end());
     }
     if (d->owned.empty())
         return out;   // every line is a span of the file
-    for (TLngLine &l : out.lines) {
+    for (TLngLine &l : lines) {
         if (l.start < 0) {
             out.texts.push_back(d->owned[TLngLineText::OwnedIndex(l.start)]);
             l.start = TLngLineText::OwnedRef(out.texts.size() - 1);
         }
     }
+    return out;
+}
+
+TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
+{
+    if (!d->owned.empty())
+        return SectionLines(Section);   // written lines point into texts that a copy carries
+    TLngSheetLines out;
+    out.bytes = d->bytes;
+    out.rule = d->Rule();
+    const qint32 si = d->findSection(Section);
+    if (si < 0)
+        return out;
+    const TLngSection &s = d->sections[si];
+    out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
+    out.lines.Lend(d->lines, s.first, s.count, s.extra ? &d->extras[s.extra - 1]->added : nullptr);
     return out;
 }
 

@@ -37,7 +37,8 @@ class TLngDocument
 public:
     // Reads FileName whole. A missing file, an empty name or a folder at the path gives an empty
     // document. Throws EFileError "Cannot open file "<path>". <reason>" when an existing file
-    // cannot be read or holds a zero byte without a byte-order mark.
+    // cannot be read or holds a zero byte without a byte-order mark (its error() is ENOMEM when
+    // there is no memory for the file's bytes; std::bad_alloc when there is none for the rest).
     explicit TLngDocument(const QString &FileName);
     virtual ~TLngDocument();
 
@@ -71,6 +72,11 @@ public:
     // millions): the sections in document order, and the stored lines of a section.
     qint64 SectionCount() const;
     QString SectionName(qint64 Index) const;
+    // The index of the section that look-ups of Section reach (the last of that name); -1 when
+    // there is none.
+    qint64 SectionIndex(const QString &Section) const;
+    // The number of stored lines of the section at Index.
+    qint64 SectionLineCount(qint64 Index) const;
     // Each line comes in one or more pieces (a huge line in pieces of about a megabyte);
     // LineEnds is true with the last piece of a line.
     void ForEachSectionLine(const QString &Section,
@@ -82,6 +88,10 @@ public:
     // The stored lines of a section as they stand now, sharing the file's bytes (none when there
     // is no such section): what LoadSheet keeps.
     TLngSheetLines SectionLines(const QString &Section) const;
+    // The same with the lines lent rather than copied, for a reader done with them before the
+    // document changes (a pass over every sheet of a large file): valid while it is unchanged.
+    // Lines written since the file was read are copied, with their texts.
+    TLngSheetLines SectionLinesLent(const QString &Section) const;
 
     // Rewrites the file from the document, atomically: a failed save leaves the earlier file
     // whole and the document's text unchanged. Throws EFileError "Cannot create file "<path>".

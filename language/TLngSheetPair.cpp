@@ -42,11 +42,14 @@ TName nameUnder(TRule rule, const TKey &key, QString &holder)
 } // namespace
 
 TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
-    : FLines(Project.FTranslation.SectionLines(Sheet))
+    : TLngSheetPair(Project.FOriginal, Project.FTranslation, Sheet)
 {
-    FEntries.Assign(Project.FOriginal.SectionLines(Sheet));
-    const auto n = qint32(FLines.lines.size());
-    FHiddenBy.assign(size_t(n), -1);
+}
+
+TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet)
+    : FLines(Translation.SectionLinesLent(Sheet))
+{
+    FEntries.Assign(Original.SectionLinesLent(Sheet));
     FLineOf.assign(size_t(FEntries.Count()), -1);
     if (!pairInOrder())
         pairByIndex();
@@ -87,43 +90,91 @@ void TLngSheetPair::pairByIndex()
     // once, the last line counts and hides the earlier ones.
     const TRule rule = FLines.rule;
     const auto n = qint32(FLines.lines.size());
+    // Lent lines are read fastest in order: they are copied whole only once the look-ups below
+    // show the translation out of order (a translation whose keys repeat may well be in order).
+    const TLngLine *lines = FLines.lines.Data();
     TLngNameIndex index;
-    index.Reserve(n);
-    for (qint32 j = 0; j < n; ++j) {
-        const TLngLine &l = FLines.lines[size_t(j)];
-        if (l.eq == NoEq)
-            continue;
-        const TName key = keyOf(FLines, l);
-        const qint32 hidden = index.Put(LngFold::Hash(rule, key), j, [&](qint32 k) {
-            return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
+    index.Fill(
+        n,
+        [&](qint64 j) {
+            const TLngLine &l = FLines.lines[size_t(j)];
+            return l.eq == NoEq ? 0 : LngFold::Hash(rule, keyOf(FLines, l));
+        },
+        [&](qint64 j, quint32 hash) {
+            const TLngLine &l = FLines.lines[size_t(j)];
+            if (l.eq == NoEq)
+                return;
+            const TName key = keyOf(FLines, l);
+            const qint32 hidden = index.Put(hash, qint32(j), [&](qint32 k) {
+                return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
+            });
+            if (hidden >= 0) {
+                if (FHiddenBy.empty())
+                    FHiddenBy.assign(size_t(n), -1);
+                FHiddenBy[size_t(hidden)] = qint32(j);
+            }
         });
-        if (hidden >= 0)
-            FHiddenBy[size_t(hidden)] = j;
-    }
 
     const int count = FEntries.Count();
     std::fill(FLineOf.begin(), FLineOf.end(), -1);
     if (n == 0)
         return;
+    // A shuffled translation sends each look-up to a slot, a line and its bytes far from the
+    // last: entries further on fetch them ahead, in three steps (the slot, then the line it
+    // most likely holds, then that line's bytes), so that their waits overlap.
+    constexpr int Ahead = 6;
+    constexpr int Span = 4 * Ahead;   // the hashes kept: of this entry and those fetched for
+    const auto hashOf = [&](int i) {
+        QString holder;
+        return LngFold::Hash(rule, nameUnder(rule, FEntries.KeyOf(i), holder));
+    };
+    quint32 hashes[Span];
+    const auto ring = [&](int i) -> quint32 & { return hashes[i % Span]; };
+    for (int i = 0; i < count && i < Span; ++i)
+        ring(i) = hashOf(i);
     qint32 next = 0;
+    int misses = 0;   // tries of the line after the last one found that failed in a row
     for (int i = 0; i < count; ++i) {
+        if (i > 0 && i + Span - 1 < count)
+            ring(i + Span - 1) = hashOf(i + Span - 1);
+        if (i + 3 * Ahead < count)
+            index.Prefetch(ring(i + 3 * Ahead));
+        if (lines && i + 2 * Ahead < count) {
+            const qint32 k = index.Likely(ring(i + 2 * Ahead));
+            if (k >= 0)
+                __builtin_prefetch(lines + k);
+        }
+        if (lines && i + Ahead < count) {
+            const qint32 k = index.Likely(ring(i + Ahead));
+            if (k >= 0 && lines[k].start >= 0)
+                __builtin_prefetch(FLines.bytes->Data() + lines[k].start);
+        }
+        const quint32 hash = ring(i);
         QString holder;
         const TName key = nameUnder(rule, FEntries.KeyOf(i), holder);
         // Translations mostly follow the reference's order: the line after the last one found
-        // is tried before the index.
-        if (next < n) {
+        // is tried before the index. In a shuffled one that line lies anywhere, and the try
+        // costs as much as the look-up: after a run of misses it is made only now and then.
+        if (next < n && (misses < 8 || i % 64 == 0)) {
             const TLngLine &l = FLines.lines[size_t(next)];
-            if (l.eq != NoEq && FHiddenBy[size_t(next)] < 0 && LngFold::Same(rule, keyOf(FLines, l), key)) {
+            if (l.eq != NoEq && HiddenBy(next) < 0 && LngFold::Same(rule, keyOf(FLines, l), key)) {
                 FLineOf[size_t(i)] = next++;
+                misses = 0;
                 continue;
             }
+            ++misses;
         }
-        const qint32 j = index.Find(LngFold::Hash(rule, key), [&](qint32 k) {
+        const qint32 j = index.Find(hash, [&](qint32 k) {
             return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
         });
         FLineOf[size_t(i)] = j;
         if (j >= 0)
             next = j + 1;
+        if (j >= 0 && misses >= 8 && !lines) {
+            // Found far from the last line found, again and again: out of order.
+            FLines.lines.Own();
+            lines = FLines.lines.Data();
+        }
     }
 }
 
@@ -163,6 +214,26 @@ TLngSheetPair::TValue TLngSheetPair::OriginalValue(int i) const
 QString TLngSheetPair::Original(int i) const
 {
     return FEntries.ValueOfKey(i);
+}
+
+void TLngSheetPair::FetchAhead(int i) const
+{
+    // Lent lines are the documents' in order, read as they come.
+    const TLngLine *const lines = FLines.lines.Data();
+    if (!lines)
+        return;
+    constexpr int Ahead = 6;
+    const auto count = int(FLineOf.size());
+    if (i + 2 * Ahead < count) {
+        const qint32 j = FLineOf[size_t(i + 2 * Ahead)];
+        if (j >= 0)
+            __builtin_prefetch(lines + j);
+    }
+    if (i + Ahead < count) {
+        const qint32 j = FLineOf[size_t(i + Ahead)];
+        if (j >= 0 && lines[j].start >= 0)
+            __builtin_prefetch(FLines.bytes->Data() + lines[j].start + lines[j].eq);
+    }
 }
 
 bool TLngSheetPair::Untranslated(int i) const

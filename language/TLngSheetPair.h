@@ -8,30 +8,38 @@
 
 #include <vector>
 
+class TLngDocument;
 class TLngProject;
 
 // One sheet of a project with its translation, entry by entry, read by the project's rules
 // without changing its current sheet: the entries and reference texts as SelectSheet and
 // GetOriginal give them, the translation of each as GetTranslation finds it (the last section
 // of that name, the last line of the key). Kept as spans of the files' bytes, so that counting
-// a large project decodes only the texts that hold a marker character.
+// a large project decodes only the texts that hold a marker character, over the documents' own
+// lines (lent, not copied): a pair is made, read and dropped while both documents stay unchanged.
 class TLngSheetPair
 {
 public:
     TLngSheetPair(const TLngProject &Project, const QString &Sheet);
+    // The same for a reference document and its translation, held without a project.
+    TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet);
 
     int Count() const { return FEntries.Count(); }
     const TLngEntries &Entries() const { return FEntries; }
     // The translation sheet's stored lines and, for each, the line that hides it (the same key
     // further down) or -1.
     const TLngSheetLines &TranslationLines() const { return FLines; }
-    const std::vector<qint32> &HiddenBy() const { return FHiddenBy; }
+    qint32 HiddenBy(qint32 j) const { return FHiddenBy.empty() ? -1 : FHiddenBy[size_t(j)]; }
 
     // The translation line that entry i reads; -1 when there is none.
     qint32 TranslationLine(int i) const { return FLineOf[size_t(i)]; }
     // GetTranslation(i) and GetOriginal(i).
     QString Translation(int i) const;
     QString Original(int i) const;
+    // A pass over the entries in order calls this at entry i: the translation lines of the
+    // entries a little further on are fetched ahead (the line, then its bytes), as a shuffled
+    // translation sends each entry far from the last.
+    void FetchAhead(int i) const;
     // IsUntranslated(Translation(i)), without decoding it.
     bool Untranslated(int i) const;
     // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.
@@ -61,6 +69,6 @@ private:
 
     TLngEntries FEntries;
     TLngSheetLines FLines;
-    std::vector<qint32> FHiddenBy;
+    std::vector<qint32> FHiddenBy;   // made at the first line hidden: none in most sheets
     std::vector<qint32> FLineOf;
 };

@@ -3,6 +3,8 @@
 #include "TLngSheetPair.h"
 #include "UProject.h"
 
+#include <utility>
+
 TLngSheetStats &TLngSheetStats::operator+=(const TLngSheetStats &other)
 {
     entries += other.entries;
@@ -22,6 +24,7 @@ TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair)
     TLngSheetStats stats;
     stats.entries = Pair.Count();
     for (int i = 0; i < Pair.Count(); ++i) {
+        Pair.FetchAhead(i);
         if (Pair.Untranslated(i)) {
             ++stats.untranslated;
             continue;
@@ -40,4 +43,24 @@ QList<TLngSheetStats> TLngSheetStats::CountAll(const TLngProject &Project)
     for (const QString &sheet : Project.FOriginal.FSheets)
         all.append(Count(Project, sheet));
     return all;
+}
+
+void TLngSheetStats::CountEach(const TLngDocument &Reference, const TLngDocument &Translation,
+                               const std::function<void(const QString &, const TLngSheetStats &)> &Sheet)
+{
+    // The sections a name reaches in both files: a sheet standing again right after (as in a
+    // file of one header repeated) is counted once.
+    std::pair<qint64, qint64> last(-1, -1);
+    TLngSheetStats stats;
+    for (qint64 k = 0; k < Reference.SectionCount(); ++k) {
+        const QString name = Reference.SectionName(k);
+        if (!TLngIniFile::IsSheetName(name))
+            continue;
+        const std::pair<qint64, qint64> reached(Reference.SectionIndex(name), Translation.SectionIndex(name));
+        if (reached != last) {
+            stats = Count(TLngSheetPair(Reference, Translation, name));
+            last = reached;
+        }
+        Sheet(name, stats);
+    }
 }

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
+class TLngDocument;
 class TLngProject;
 class TLngSheetPair;
 
@@ -27,4 +30,9 @@ struct TLngSheetStats
     static TLngSheetStats Count(const TLngSheetPair &Pair);
     // Every sheet of the reference file (FOriginal.FSheets), in its order.
     static QList<TLngSheetStats> CountAll(const TLngProject &Project);
+    // The same for a reference document and its translation, held without a project: each sheet
+    // with its counts handed to Sheet in the reference's order, one at a time, so that a file of
+    // millions of sections is never listed whole.
+    static void CountEach(const TLngDocument &Reference, const TLngDocument &Translation,
+                          const std::function<void(const QString &Sheet, const TLngSheetStats &Stats)> &Sheet);
 };

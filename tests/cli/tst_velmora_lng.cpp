@@ -121,6 +121,8 @@ private slots:
     void statsTable();
     void check_data();
     void check();
+    void checkHugeUntranslated();
+    void checkDuplicatesFarApart();
     void pairErrors_data();
     void pairErrors();
     void pairWithNamesNotUtf8();
@@ -134,6 +136,8 @@ private slots:
     void encoding_data();
     void encoding();
     void encodingRoundTrip();
+    void outOfMemory_data();
+    void outOfMemory();
 };
 
 void TestVelmoraLng::reading_data()
@@ -694,6 +698,9 @@ void TestVelmoraLng::check_data()
         << QByteArray("[Main]\r\na=Open %d\r\nA=Other %d\r\nb=Close\r\n")
         << QByteArray("[Main]\r\na=Ouvrir\r\nb=Fermer\r\n") << QStringList{"--untranslated"} << 1
         << "TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
+    QTest::newRow("obsolete sheet standing twice: one finding, at the section read")
+        << PairReference << clean + "[Old]\r\nx=1\r\n[old]\r\ny=2\r\n" << QStringList{} << 1
+        << "TR:7: sheet \"old\": not in the reference file (obsolete sheet)\n";
     QTest::newRow("lines counted across comments, blanks and every line break")
         << PairReference << QByteArray("; comment\r\n\r\n[Main]\n\ra=x\rb=&y\r\nzz=1") << QStringList{} << 1
         << "TR:5: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
@@ -711,6 +718,17 @@ void TestVelmoraLng::check_data()
         << QStringList{"--untranslated"} << 1
         << QString::fromUtf8("TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
                              "REF:8: sheet \"Fenêtre\", key \"clé\": untranslated: \"Été\"\n");
+    QTest::newRow("findings in the order of each file's lines, whatever the order of sheets and keys")
+        << QByteArray("[A]\r\nk=%d\r\nm=x\r\nu=1\r\n[B]\r\nk=%d\r\nv=2\r\n")
+        << QByteArray("[Gone]\r\nq=1\r\n[B]\r\nk=z\r\nold=1\r\n[A]\r\nm=x %s\r\nk=w\r\n")
+        << QStringList{"--untranslated"} << 1
+        << QString("TR:1: sheet \"Gone\": not in the reference file (obsolete sheet)\n"
+                   "TR:4: sheet \"B\", key \"k\": \"%d\" is missing from the translation\n"
+                   "TR:5: sheet \"B\", key \"old\": not in the reference sheet (obsolete)\n"
+                   "TR:7: sheet \"A\", key \"m\": \"%s\" is not in the reference\n"
+                   "TR:8: sheet \"A\", key \"k\": \"%d\" is missing from the translation\n"
+                   "REF:4: sheet \"A\", key \"u\": untranslated: \"1\"\n"
+                   "REF:7: sheet \"B\", key \"v\": untranslated: \"2\"\n");
 }
 
 void TestVelmoraLng::check()
@@ -725,6 +743,36 @@ void TestVelmoraLng::check()
     QCOMPARE(QString::fromUtf8(result.out), out);
     QCOMPARE(QString::fromUtf8(result.err), QString());
     QCOMPARE(result.code, code);
+}
+
+// An untranslated text larger than the pieces it is printed in comes out whole, a character
+// standing across the cut included.
+void TestVelmoraLng::checkHugeUntranslated()
+{
+    const QByteArray value = QByteArray((1 << 20) - 1, 'a') + "\xc3\xa9z";
+    const TRun result = runPair("check", "\xef\xbb\xbf[S]\r\nk=" + value + "\r\n", QByteArray(), {"--untranslated"});
+    QCOMPARE(result.code, 0);
+    QVERIFY(result.out == "REF:2: sheet \"S\", key \"k\": untranslated: \"" + value + "\"\n");
+}
+
+// Keys standing again far below (a sheet pasted twice) are each placed on their own lines, the
+// hiding line as well as the hidden one.
+void TestVelmoraLng::checkDuplicatesFarApart()
+{
+    QByteArray reference("[Main]\r\n");
+    QByteArray block;
+    const int keys = 1500;
+    for (int i = 0; i < keys; ++i) {
+        reference += "k" + QByteArray::number(i) + "=Text\r\n";
+        block += "k" + QByteArray::number(i) + "=Texte\r\n";
+    }
+    QString expected;
+    for (int i = 0; i < keys; ++i)
+        expected += QStringLiteral("TR:%1: sheet \"Main\", key \"k%2\": hidden by the same key on line %3\n")
+                        .arg(i + 2).arg(i).arg(i + 2 + keys + 2);
+    const TRun result = runPair("check", reference, "[Main]\r\n" + block + "; again\r\n\r\n" + block);
+    QCOMPARE(result.code, 1);
+    QCOMPARE(QString::fromUtf8(result.out), expected);
 }
 
 void TestVelmoraLng::pairErrors_data()
@@ -1139,6 +1187,43 @@ void TestVelmoraLng::encodingRoundTrip()
     QCOMPARE(QString::fromUtf8(utf8.mid(3)).size(), line.size());   // one character a byte
     QCOMPARE(run({"encoding", file, "windows-1252"}).code, 0);
     QCOMPARE(readRaw(QFile::encodeName(file)), line);
+}
+
+void TestVelmoraLng::outOfMemory_data()
+{
+    QTest::addColumn<QStringList>("arguments");   // "BIG" and "EMPTY" stand for the files
+
+    QTest::newRow("sheets") << QStringList{"sheets", "BIG"};
+    QTest::newRow("get") << QStringList{"get", "BIG", "Main", "k"};
+    QTest::newRow("normalize") << QStringList{"normalize", "BIG"};
+    QTest::newRow("stats, the larger file named") << QStringList{"stats", "EMPTY", "BIG"};
+    QTest::newRow("check") << QStringList{"check", "--untranslated", "BIG", "EMPTY"};
+}
+
+// Memory running out is an error that names the file, under a limit of the address space that
+// leaves no room for the file's 60 MB and what is read from them (whichever runs out first).
+void TestVelmoraLng::outOfMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("AddressSanitizer reserves more address space than any limit leaves");
+#endif
+    QFETCH(QStringList, arguments);
+
+    static QTemporaryDir dir;   // the large file is written once for every row
+    QVERIFY(dir.isValid());
+    const QByteArray big = "[Main]\r\n" + QByteArray("k\n").repeated(30'000'000);
+    if (QFileInfo(dir.filePath("big.lng")).size() != big.size())
+        writeBytes(dir.filePath("big.lng"), big);
+    writeBytes(dir.filePath("empty.lng"), QByteArray());
+    QString command = "ulimit -v 100000 && exec '" + QStringLiteral(VELMORA_LNG) + "'";
+    for (QString a : arguments)
+        command += " '" + a.replace("BIG", dir.filePath("big.lng")).replace("EMPTY", dir.filePath("empty.lng")) + "'";
+
+    const TRun result = TestProcess::Run("/bin/sh", {"-c", command});
+    QCOMPARE(result.code, 2);
+    QCOMPARE(QString::fromUtf8(result.err).replace(dir.filePath("big.lng"), "BIG"),
+             "velmora-lng: not enough memory to read \"BIG\" (61 MB)\n");
+    QVERIFY(readBytes(dir.filePath("big.lng")) == big);
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)

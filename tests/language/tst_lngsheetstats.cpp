@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 using TestFiles::writeBytes;
 
 Q_DECLARE_METATYPE(TLngSheetStats)
@@ -176,15 +178,20 @@ void TestLngSheetStats::pairingReadsAsTheProject()
         const QByteArray name = "S" + QByteArray::number(sheet);
         sheets << QString::fromLatin1(name);
         QList<QByteArray> refKeys;
-        const int count = int(random.bounded(6));
+        // Now and then a long sheet of keys mostly distinct, whose translation is shuffled in its
+        // first half: long runs of look-ups that the line after the last one found misses.
+        const bool isLong = sheet % 50 == 7;
+        const int count = isLong ? 200 + int(random.bounded(100)) : int(random.bounded(6));
         for (int i = 0; i < count; ++i)
-            refKeys << keys[random.bounded(int(keys.size()))];
+            refKeys << (isLong && random.bounded(10) ? "key" + QByteArray::number(i) : keys[random.bounded(int(keys.size()))]);
         reference += "[" + name + "]\r\n";
         for (const QByteArray &k : std::as_const(refKeys))
             reference += k + "=R" + QByteArray::number(random.bounded(3)) + " %d\r\n";
         QList<QByteArray> trLines;
         for (const QByteArray &k : std::as_const(refKeys))
             trLines << k + "=T" + QByteArray::number(random.bounded(4)) + (random.bounded(2) ? " %d" : "");
+        if (isLong)
+            std::shuffle(trLines.begin(), trLines.begin() + trLines.size() / 2, random);
         if (!trLines.isEmpty() && random.bounded(2)) {
             const int at = int(random.bounded(int(trLines.size())));
             switch (random.bounded(6)) {

@@ -1,0 +1,111 @@
+// The packed lines of a document: every line reads back as it was pushed, in order, out of
+// order and across blocks and chunks, whatever its distance from the line before, its length and
+// the place of its "="; a line replaced reads as replaced, also once most are and the list
+// unpacks.
+
+#include "LngPackedLines.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <vector>
+
+namespace {
+
+bool same(const TLngLine &a, const TLngLine &b)
+{
+    return a.start == b.start && a.len == b.len && a.eq == b.eq;
+}
+
+// Lines as a file gives them: each starting at or after the end of the one before.
+std::vector<TLngLine> makeLines(int count, quint32 seed, bool wide)
+{
+    QRandomGenerator random(seed);
+    std::vector<TLngLine> lines;
+    qint64 end = 0;
+    for (int i = 0; i < count; ++i) {
+        // Mostly a line break or two between lines, now and then blank lines or a comment, and
+        // when wide also distances, lengths and offsets that need four or five bytes.
+        const quint32 pick = random.bounded(16u);
+        const qint64 gap = pick < 12 ? qint64(pick % 3) : wide ? qint64(random.bounded(1u << 30)) * 8 : 3 + pick;
+        const quint32 len = pick % 4 == 0 && wide ? random.bounded(0xFFFFFFF0u) : random.bounded(40u);
+        TLngLine l{};
+        l.start = end + gap;
+        l.len = len;
+        l.eq = random.bounded(3u) == 0 || len == 0 ? TLngLine::NoEq : random.bounded(len);
+        lines.push_back(l);
+        end = l.start + l.len;
+    }
+    return lines;
+}
+
+} // namespace
+
+class TestLngPackedLines : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readBack_data();
+    void readBack();
+    void replaced();
+};
+
+void TestLngPackedLines::readBack_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("wide");
+    QTest::newRow("none") << 0 << false;
+    QTest::newRow("one") << 1 << false;
+    QTest::newRow("a block and one") << 33 << false;
+    QTest::newRow("many chunks of short lines") << 200000 << false;
+    QTest::newRow("many chunks of wide lines") << 100000 << true;
+}
+
+void TestLngPackedLines::readBack()
+{
+    QFETCH(int, count);
+    QFETCH(bool, wide);
+    const std::vector<TLngLine> lines = makeLines(count, 20261214, wide);
+    TLngPackedLines packed;
+    for (const TLngLine &l : lines)
+        packed.Push(l);
+    QCOMPARE(packed.Size(), qint64(count));
+    for (int i = 0; i < count; ++i)
+        QVERIFY2(same(packed.At(i), lines[size_t(i)]), qPrintable(QString::number(i)));
+    QRandomGenerator random(7);
+    for (int k = 0; k < 2 * count; ++k) {
+        const int i = int(random.bounded(count));
+        QVERIFY2(same(packed.At(i), lines[size_t(i)]), qPrintable(QString::number(i)));
+    }
+    // Backwards, then a stretch in the middle.
+    for (int i = count - 1; i >= 0; i -= 7)
+        QVERIFY(same(packed.At(i), lines[size_t(i)]));
+    std::vector<TLngLine> out;
+    const qint64 first = count / 3;
+    packed.AppendTo(first, count / 2, out);
+    QCOMPARE(qint64(out.size()), qint64(count / 2));
+    for (size_t k = 0; k < out.size(); ++k)
+        QVERIFY(same(out[k], lines[size_t(first) + k]));
+}
+
+void TestLngPackedLines::replaced()
+{
+    const int count = 20000;
+    std::vector<TLngLine> lines = makeLines(count, 20261215, false);
+    TLngPackedLines packed;
+    for (const TLngLine &l : lines)
+        packed.Push(l);
+    // A few replaced lines are kept aside; past one in eight (and a thousand) the list unpacks.
+    for (int i = 0; i < count; i += 3) {
+        const TLngLine written{-1 - qint64(i), quint32(i % 5), quint32(i % 5)};
+        packed.Set(i, written);
+        lines[size_t(i)] = written;
+        if (i % 999 == 0 || i + 3 >= count)
+            for (int j = 0; j < count; ++j)
+                QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QString::number(j)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLngPackedLines)
+#include "tst_lngpackedlines.moc"
