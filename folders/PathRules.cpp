@@ -1,5 +1,7 @@
 #include "PathRules.h"
 
+#include "Utf8Sequence.h"
+
 #include <QDir>
 
 #include <cstdlib>
@@ -49,32 +51,9 @@ bool isEscape(char16_t c)
 // The length of the valid UTF-8 sequence at the start of b, or 0 when b starts with none.
 qsizetype validSequence(QByteArrayView b)
 {
-    const auto c = static_cast<unsigned char>(b[0]);
-    if (c < 0x80)
-        return 1;
-    qsizetype n = 0;
-    char32_t min = 0;
-    char32_t cp = 0;
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2; min = 0x80; cp = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3; min = 0x800; cp = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4; min = 0x10000; cp = c & 0x07;
-    } else {
-        return 0;
-    }
-    if (b.size() < n)
-        return 0;
-    for (qsizetype i = 1; i < n; ++i) {
-        const auto t = static_cast<unsigned char>(b[i]);
-        if ((t & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (t & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
+    const auto *p = reinterpret_cast<const uchar *>(b.data());
+    char32_t cp;
+    return Utf8Sequence::Read(p, p + b.size(), &cp);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "LngCodec.h"
 
 #include <QChar>
+#include "Utf8Sequence.h"
+
 #include <QStringDecoder>
 
 #include <array>
@@ -49,37 +51,12 @@ struct TByteCursor
             c = asciiUpper(b);
             return true;
         }
-        c = decodeUtf8(b);
-        c = QChar::toUpper(c);
+        // A malformed sequence gives one U+FFFD per byte it cannot use.
+        char32_t u = 0xFFFD;
+        if (const qsizetype n = Utf8Sequence::Read(p - 1, e, &u))
+            p += n - 1;
+        c = QChar::toUpper(u);
         return true;
-    }
-
-    // A malformed sequence gives one U+FFFD per byte it cannot use.
-    char32_t decodeUtf8(unsigned char b)
-    {
-        int more;
-        char32_t c;
-        char32_t min;
-        if (b >= 0xC2 && b <= 0xDF) {
-            more = 1; c = b & 0x1F; min = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            more = 2; c = b & 0x0F; min = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            more = 3; c = b & 0x07; min = 0x10000;
-        } else {
-            return 0xFFFD;
-        }
-        if (e - p < more)
-            return 0xFFFD;
-        for (int i = 0; i < more; ++i)
-            if ((p[i] & 0xC0) != 0x80)
-                return 0xFFFD;
-        for (int i = 0; i < more; ++i)
-            c = (c << 6) | (p[i] & 0x3F);
-        if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return 0xFFFD;
-        p += more;
-        return c;
     }
 };
 

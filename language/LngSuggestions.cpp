@@ -4,6 +4,7 @@
 #include "LngMarkers.h"
 #include "TLngSheetPair.h"
 #include "UProject.h"
+#include "Utf8Sequence.h"
 
 #include <QVarLengthArray>
 
@@ -13,44 +14,22 @@
 
 namespace {
 
-// Well-formed UTF-8 as the decoder reads it (no overlong forms, surrogates or code points past
-// U+10FFFF). The noncharacters U+FFFE and U+FFFF are refused too, so that they take the safe
-// path through the decoder whatever it makes of them.
+// Well-formed UTF-8 as the decoder reads it. The noncharacters U+FFFE and U+FFFF are refused
+// too, so that they take the safe path through the decoder whatever it makes of them.
 bool PlainUtf8(QByteArrayView Bytes)
 {
     const auto *p = reinterpret_cast<const uchar *>(Bytes.data());
     const uchar *end = p + Bytes.size();
     while (p < end) {
-        const uchar c = *p++;
-        if (c < 0x80)
+        if (*p < 0x80) {
+            ++p;
             continue;
-        int more;
-        uchar low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            more = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            more = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            more = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        } else {
-            return false;
         }
-        if (end - p < more || p[0] < low || p[0] > high)
+        char32_t c;
+        const qsizetype n = Utf8Sequence::Read(p, end, &c);
+        if (n == 0 || c == 0xFFFE || c == 0xFFFF)
             return false;
-        for (int k = 1; k < more; ++k)
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-        if (c == 0xEF && p[0] == 0xBF && p[1] >= 0xBE)
-            return false;
-        p += more;
+        p += n;
     }
     return true;
 }
