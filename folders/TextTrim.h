@@ -7,9 +7,15 @@
 // other byte (bytes above 127 included).
 namespace TextTrim {
 
+// The one rule of what is blank: a byte, or a character, up to 32.
 inline bool IsBlank(char c)
 {
     return static_cast<unsigned char>(c) <= 32;
+}
+
+inline bool IsBlank(char16_t c)
+{
+    return c <= 32;
 }
 
 inline QByteArrayView TrimLeft(QByteArrayView line)

@@ -1,5 +1,7 @@
 #include "LngDocumentWriter.h"
 
+#include "TextTrim.h"
+
 namespace LngDocumentWriter {
 
 namespace {
@@ -62,7 +64,8 @@ private:
             return -1;
         const auto *b = reinterpret_cast<const unsigned char *>(FStore.bytes->Data() + l.start);
         if (l.eq != TLngLine::NoEq
-            && ((l.eq > 0 && b[l.eq - 1] <= ' ') || (l.eq + 1 < l.len && b[l.eq + 1] <= ' ')))
+            && ((l.eq > 0 && TextTrim::IsBlank(char(b[l.eq - 1])))
+                || (l.eq + 1 < l.len && TextTrim::IsBlank(char(b[l.eq + 1])))))
             return -1;
         const qint64 end = l.start + l.len + 2;
         if (end > FStore.bytes->Size() || b[l.len] != '\r' || b[l.len + 1] != '\n')

@@ -8,9 +8,9 @@ QStringView Trim(QStringView text)
 {
     qsizetype b = 0;
     qsizetype e = text.size();
-    while (b < e && text[b].unicode() <= ' ')
+    while (b < e && TextTrim::IsBlank(text[b].unicode()))
         ++b;
-    while (e > b && text[e - 1].unicode() <= ' ')
+    while (e > b && TextTrim::IsBlank(text[e - 1].unicode()))
         --e;
     return text.sliced(b, e - b);
 }

@@ -1,5 +1,7 @@
 #include "LngMarkers.h"
 
+#include "TextTrim.h"
+
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -157,7 +159,7 @@ void scan(View t, TScan<View> &out)
         } else if (c == u'&') {
             if (i + 1 < n && unit(t, i + 1) == u'&')
                 ++i;   // "&&" is an ampersand
-            else if (i + 1 < n && unit(t, i + 1) > 0x20)
+            else if (i + 1 < n && !TextTrim::IsBlank(unit(t, i + 1)))
                 out.accelerator = true;
         } else if (c == u'%') {
             if (i + 1 < n && unit(t, i + 1) == u'%') {
@@ -252,7 +254,7 @@ template<class View>
 bool IsUntranslatedT(View t)
 {
     for (qsizetype i = 0; i < t.size(); ++i)
-        if (unit(t, i) > 0x20)
+        if (!TextTrim::IsBlank(unit(t, i)))
             return false;
     return true;
 }
@@ -290,6 +292,11 @@ bool check(View reference, View translation, QList<TMarkerProblem> *out)
 } // namespace
 
 bool IsUntranslated(QStringView translation)
+{
+    return IsUntranslatedT(translation);
+}
+
+bool IsUntranslated(QByteArrayView translation)
 {
     return IsUntranslatedT(translation);
 }

@@ -9,8 +9,11 @@
 // separators and the accelerator "&". The window tints and explains a cell with this, and
 // velmora-lng counts and lists with it, so both always agree.
 
-// True when the translation is empty after trimming the characters up to U+0020.
+// True when the translation is empty after trimming the characters up to U+0020 (each one
+// blank by TextTrim::IsBlank); the same on a value's bytes in either encoding family, whose
+// bytes up to 32 are those characters.
 bool IsUntranslated(QStringView translation);
+bool IsUntranslated(QByteArrayView translation);
 
 struct TMarkerProblem
 {

@@ -239,14 +239,7 @@ void TLngSheetPair::FetchAhead(int i) const
 bool TLngSheetPair::Untranslated(int i) const
 {
     const TValue v = ValueOf(FLines, TranslationLine(i));
-    if (v.isText)
-        return IsUntranslated(v.text);
-    // Bytes up to 32 are the characters up to U+0020 in both encoding families; the read value
-    // is trimmed already, so this is whether anything is left.
-    for (const char c : v.bytes)
-        if (static_cast<unsigned char>(c) > 0x20)
-            return false;
-    return true;
+    return v.isText ? IsUntranslated(v.text) : IsUntranslated(v.bytes);
 }
 
 bool TLngSheetPair::HasMarkerProblem(int i) const
