@@ -207,12 +207,13 @@ void TProfileFile::WriteString(const QString &Section, const QString &Key, const
         bytes += '[' + Section.toUtf8() + ']' + eol + entry + eol;
     }
 
-    // Replaced in one step; a full disk or any other failure leaves the earlier file whole.
+    // Replaced in one step; a full disk or any other failure leaves the earlier file whole. A
+    // folder that fails to sync after the rename still holds the new settings: it goes unsaid.
     try {
         TAtomicFile file(FFileName);
         file.Begin();
         file.write(bytes);
-        file.Commit();
+        (void)file.Commit();
     } catch (const EFileError &) {
         throw EFileError("Unable to write to " + path);
     }
