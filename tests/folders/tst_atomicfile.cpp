@@ -576,7 +576,7 @@ void TestAtomicFile::savesThroughRelativeLinks()
     QFETCH(bool, existing);
 
     const QDir top(FDir->path());
-    for (const QString &folder : {"a", "b", "sub"})
+    for (const char *folder : {"a", "b", "sub"})
         QVERIFY(top.mkdir(folder));
     if (existing)
         writeBytes(top.filePath(file), "old");
@@ -584,7 +584,7 @@ void TestAtomicFile::savesThroughRelativeLinks()
         QCOMPARE(::symlink(QFile::encodeName(link[1]).constData(),
                            QFile::encodeName(top.filePath(link[0])).constData()), 0);
     QMap<QString, QStringList> before;
-    for (const QString &folder : {".", "a", "b", "sub"})
+    for (const QString folder : {".", "a", "b", "sub"})
         before[folder] = entriesOf(top.filePath(folder));
 
     const QString current = QDir::currentPath();
