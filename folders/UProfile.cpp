@@ -14,9 +14,8 @@
 
 namespace {
 
-// The longest value handed back, in UTF-16 units: a longer value reads as its first 2047 (one
-// fewer when that would end in half a surrogate pair), so that a settings file edited by hand
-// never hands the window an unbounded text.
+// The longest value handed back, in UTF-16 units: a longer value is cut after its first 2047
+// (one sooner when the cut would split a surrogate pair).
 constexpr qsizetype MaxValueLength = 2047;
 
 // One line of the file: its text [start, start + length) and its line break up to end.
