@@ -116,6 +116,15 @@ QString OutOfMemory(const QStringList &words, const QStringList &arguments)
     return QStringLiteral("not enough memory to read \"%1\" (%2 MB)").arg(name).arg(mb);
 }
 
+// Saves file. A save that replaced the file but could not sync its folder has done its work:
+// its warning goes to stderr and the command still succeeds.
+void Save(TLngDocument &file, QTextStream &err)
+{
+    file.SaveFile();
+    if (const QString &warning = file.LastSave().Warning; !warning.isEmpty())
+        err << "velmora-lng: warning: " << warning << '\n';
+}
+
 QString Number(qint64 n)
 {
     static const QLocale english(QLocale::English, QLocale::UnitedStates);
@@ -271,7 +280,7 @@ int RunEncoding(const TCall &c, QTextStream &out, QTextStream &err)
         return TLngTool::Success;
     // Every text goes over; the save refuses, writing nothing, a character the target lacks.
     file.SetEncoding(TLngEncoding(target));
-    file.SaveFile();
+    Save(file, err);
     return TLngTool::Success;
 }
 
@@ -284,9 +293,9 @@ std::span<const TCommand> Commands()
         {"normalize", "FILE", {},
          "rewrites FILE as a save in Velmora writes it (no comments or blank lines, CR LF)",
          "normalize Anglais/Demo.lng",
-         [](const TCall &c, QTextStream &, QTextStream &) {
+         [](const TCall &c, QTextStream &, QTextStream &err) {
              TLngDocument file(c.a[0]);
-             file.SaveFile();
+             Save(file, err);
              return int(TLngTool::Success);
          }},
         {"sheets", "FILE", {}, "prints the sheet names, one per line", "sheets Translate/Demo.lng",
@@ -325,10 +334,10 @@ std::span<const TCommand> Commands()
          }},
         {"set", "FILE SECTION KEY VALUE", {}, "sets a value and saves the file (made when missing)",
          "set Anglais/Demo.lng Main Width -1",
-         [](const TCall &c, QTextStream &, QTextStream &) {
+         [](const TCall &c, QTextStream &, QTextStream &err) {
              TLngDocument file(c.a[0]);
              file.WriteValue(c.a[1], c.a[2], c.a[3]);
-             file.SaveFile();
+             Save(file, err);
              return int(TLngTool::Success);
          }},
         {"author", "FILE", {}, "prints the author recorded in the file", "author Anglais/Demo.lng",

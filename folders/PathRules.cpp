@@ -43,9 +43,13 @@ namespace {
 
 constexpr char16_t EscapeBase = 0xDC00;
 
-bool isEscape(char16_t c)
+// True when text[i] stands for an undecoded byte: a lone U+DC80..U+DCFF. The low half of a
+// surrogate pair can be one of these too (U+1F4A9 is D83D DCA9) and is no escape.
+bool isEscapeAt(QStringView text, qsizetype i)
 {
-    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF;
+    const char16_t c = text[i].unicode();
+    return c >= EscapeBase + 0x80 && c <= EscapeBase + 0xFF
+        && !(i > 0 && text[i - 1].isHighSurrogate());
 }
 
 // The length of the valid UTF-8 sequence at the start of b, or 0 when b starts with none.
@@ -81,7 +85,7 @@ QByteArray EncodeName(QStringView name)
     bytes.reserve(name.size());
     qsizetype from = 0;
     for (qsizetype i = 0; i <= name.size(); ++i) {
-        if (i < name.size() && !isEscape(name[i].unicode()))
+        if (i < name.size() && !isEscapeAt(name, i))
             continue;
         bytes += name.sliced(from, i - from).toUtf8();
         if (i < name.size())
@@ -93,8 +97,8 @@ QByteArray EncodeName(QStringView name)
 
 bool HoldsUndecodedByte(QStringView text)
 {
-    for (QChar c : text)
-        if (isEscape(c.unicode()))
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (isEscapeAt(text, i))
             return true;
     return false;
 }

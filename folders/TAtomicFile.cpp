@@ -68,6 +68,11 @@ int TAtomicFile::TSystem::SystemSetAttribute(int fd, const char *name, const voi
     return ::fsetxattr(fd, name, value, size, flags);
 }
 
+int TAtomicFile::TSystem::SystemAccess(const char *path, int mode)
+{
+    return ::access(path, mode);
+}
+
 TAtomicFile::TSystem &TAtomicFile::System()
 {
     static TSystem calls{systemWrite, systemFsync, systemClose, systemRename};
@@ -121,7 +126,7 @@ void TAtomicFile::Begin()
         cannotCreate(EISDIR);
     // Replacing a file needs only the folder's rights: honour a file kept read-only, and give
     // the system's reason (a read-only file system says so).
-    if (FReplaces && ::access(FTarget.constData(), W_OK) != 0)
+    if (FReplaces && System().access(FTarget.constData(), W_OK) != 0)
         cannotCreate(errno);
     if (FReplaces) {
         FMode = old.st_mode & 07777;
@@ -216,7 +221,7 @@ int TAtomicFile::giveName()
     }
 }
 
-void TAtomicFile::Commit()
+QString TAtomicFile::Commit()
 {
     if (FFd < 0)
         throw EFileError(WriteError(EBADF));
@@ -262,16 +267,21 @@ void TAtomicFile::Commit()
     TempFiles::Release(FTemp.constData());
     FTemp.clear();
     QIODevice::close();
-    // The new name must reach the disk too, or a power cut could leave the old name naming
-    // nothing. Some file systems cannot sync a folder (EINVAL): nothing more can be done there.
+    // The new name must reach the disk too, or a power cut could bring back the old file.
+    // Some file systems cannot sync a folder (EINVAL): nothing more can be done there. The file
+    // is replaced already, so a failure here is no failed save: the caller says it and goes on
+    // as saved (asking the user to save again would write the same text).
     const int dir = ::open(folderOf(FTarget).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        const bool synced = System().fsync(dir) == 0 || errno == EINVAL;
-        error = errno;
-        ::close(dir);
-        if (!synced)
-            throw EFileError(WriteError(error));
-    }
+    if (dir < 0)
+        return {};
+    const bool synced = System().fsync(dir) == 0 || errno == EINVAL;
+    error = errno;
+    ::close(dir);
+    if (synced)
+        return {};
+    return QStringLiteral("Saved \"%1\", but its folder could not be synced to the disk: a power "
+                          "cut could still bring back the earlier file. %2")
+        .arg(PathRules::AbsoluteName(FPath), EFileError::Reason(error));
 }
 
 void TAtomicFile::Cancel()

@@ -14,8 +14,13 @@
 // removes once its process is gone (TempFiles). Once the text is written, the temporary file
 // takes the old file's owner and group (as far as the system allows), extended attributes (its
 // ACLs with them) and mode, is synced, and replaces the old name; the folder is synced last, so
-// that a power cut leaves the old or the new file. Every step is checked: any failure removes
-// the temporary file, leaves the old file (or no file) as it was and throws EFileError.
+// that a power cut leaves the old or the new file. Every step up to the rename is checked: any
+// failure removes the temporary file, leaves the old file (or no file) as it was and throws
+// EFileError. Once renamed, the file is saved: a folder that fails to sync is a warning that
+// Commit returns, not an error.
+//
+// Not QSaveFile: it ignores a failed sync, gives the new file neither the old owner nor its
+// attributes, and its system calls cannot be made to fail in a test.
 //
 // A QIODevice opened unbuffered, so that each write reaches the system at once and a write error
 // is seen where it happens.
@@ -23,9 +28,10 @@ class TAtomicFile : public QIODevice
 {
 public:
     // The system calls a save makes, replaceable so that tests can make the n-th write, the
-    // sync, the close, the rename, the creation of the temporary file or the copy of an
-    // attribute fail. The later ones have their real call as default, so that a test may give
-    // only the first ones.
+    // sync (of the file, or of the folder after the rename), the close, the rename, the
+    // creation of the temporary file, the copy of an attribute or the look at the old file's
+    // write permission fail (as root, a file's mode alone never refuses). The later ones have
+    // their real call as default, so that a test may give only the first ones.
     struct TSystem
     {
         ssize_t (*write)(int fd, const void *data, size_t size);
@@ -37,10 +43,12 @@ public:
         int (*open)(const char *path, int flags, mode_t mode) = SystemOpen;
         int (*fsetxattr)(int fd, const char *name, const void *value, size_t size,
                          int flags) = SystemSetAttribute;
+        int (*access)(const char *path, int mode) = SystemAccess;
 
         static int SystemOpen(const char *path, int flags, mode_t mode);
         static int SystemSetAttribute(int fd, const char *name, const void *value, size_t size,
                                       int flags);
+        static int SystemAccess(const char *path, int mode);
     };
     static TSystem &System();
 
@@ -60,8 +68,11 @@ public:
     // the mode cannot be set or the rename is refused; "Cannot save "<name>": its attribute
     // "<attribute>" cannot be copied to the new file. <reason>" (the save never drops an ACL,
     // which would widen the file's permissions); "Cannot save "<name>": the file is a mount
-    // point and cannot be replaced" for a file mounted on its own (a bind mount).
-    void Commit();
+    // point and cannot be replaced" for a file mounted on its own (a bind mount). Once the file
+    // is renamed it throws no more: the new text is in place. Returns "" then, or, when the
+    // folder could not be synced, the warning "Saved "<path>", but its folder could not be
+    // synced to the disk: a power cut could still bring back the earlier file. <reason>".
+    QString Commit();
     // Removes the temporary file; the target stays as it was.
     void Cancel();
 

@@ -68,9 +68,10 @@ void ListFiles(const QString &Folder, const QString &Mask, QStringList *List)
     if (Folder.isEmpty() || !QFileInfo(Folder).isDir())
         return;
 
-    // The search as the program sees it: "." and ".." first when they match (the listing below
-    // never yields them, a directory search does), then the matching entries in the file
-    // system's order.
+    // The entries in this order: "." and ".." first when they match the mask, then the matching
+    // entries in the file system's order. The listing below never yields the two dots; they are
+    // put first so that pending events are still processed once for each of them, as for every
+    // other entry, though they are never added to List.
     QDirIterator it(Folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QStringList dots;
     for (const QString &dot : {QStringLiteral("."), QStringLiteral("..")}) {

@@ -14,7 +14,8 @@
 
 namespace {
 
-// The longest value handed back; anything longer is cut, as the profile API does.
+// The longest value handed back, in UTF-16 units: a longer value is cut after its first 2047
+// (one sooner when the cut would split a surrogate pair).
 constexpr qsizetype MaxValueLength = 2047;
 
 // One line of the file: its text [start, start + length) and its line break up to end.
@@ -207,12 +208,13 @@ void TProfileFile::WriteString(const QString &Section, const QString &Key, const
         bytes += '[' + Section.toUtf8() + ']' + eol + entry + eol;
     }
 
-    // Replaced in one step; a full disk or any other failure leaves the earlier file whole.
+    // Replaced in one step; a full disk or any other failure leaves the earlier file whole. A
+    // folder that fails to sync after the rename still holds the new settings: it goes unsaid.
     try {
         TAtomicFile file(FFileName);
         file.Begin();
         file.write(bytes);
-        file.Commit();
+        (void)file.Commit();
     } catch (const EFileError &) {
         throw EFileError("Unable to write to " + path);
     }

@@ -5,6 +5,12 @@
 
 // The bytes of a file held whole in memory. A large buffer is placed in huge pages where the
 // system offers them: filling 100 MB of fresh small pages costs more than the read itself.
+//
+// Not LngZeroed, on purpose: the read overwrites every byte at once, so a small file needs no
+// zeroing (malloc, not calloc); a failed allocation is a nullptr that the reader reports as
+// "Cannot open file … Cannot allocate memory" rather than an exception; the buffer can also
+// take over a QByteArray (UTF-16 converted) and shrink (Truncate), and frees without being told
+// its size. LngZeroed serves tables that need fresh zeroed pages and know their size.
 class TLngBuffer
 {
 public:

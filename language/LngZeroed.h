@@ -5,7 +5,8 @@
 // Zeroed memory for tables that are written where their items land. A large block is mapped
 // fresh from the system, its pages zeroed on first touch, and in huge pages where the system
 // offers them: a table of millions of slots, read at random, otherwise waits on the address
-// translation as much as on the memory.
+// translation as much as on the memory. (A file's bytes are held by TLngBuffer instead; why
+// both, see there.)
 namespace LngZeroed {
 
 // Bytes zeroed bytes; throws std::bad_alloc when memory runs out. Never nullptr.

@@ -612,7 +612,7 @@ struct TLngDocument::TData : TLngStore
         TLngWriter out(file, encoding);
         LngDocumentWriter::Write(out, *this);
         out.Finish();
-        file.Commit();   // throws the error of a failed write, if any
+        lastSave.Warning = file.Commit();   // throws the error of a failed write, if any
     }
 };
 

@@ -13,7 +13,8 @@
 
 // What the last save found on disk: whether the file had changed since this document read or
 // wrote it (so that the save read it again and wrote this document's edits on top of it), and
-// which of those edits replaced a text that had been changed there too.
+// which of those edits replaced a text that had been changed there too; and the warning of a
+// save that replaced the file but could not sync its folder (TAtomicFile::Commit).
 struct TLngMerge
 {
     struct TEntry
@@ -23,6 +24,7 @@ struct TLngMerge
     };
     bool Merged = false;
     QList<TEntry> Overridden;
+    QString Warning;
 };
 
 // The in-memory document of one language file: an ordered list of sections, each an ordered
@@ -103,7 +105,8 @@ public:
     // identity, size or times), it is read again and the values written or removed here since
     // then are applied on top of it: every other change made outside is kept, and the document
     // becomes that merged text. A file that vanished or cannot be read any more gets this
-    // document whole.
+    // document whole. A folder that fails to sync after the rename leaves the file saved, with
+    // a warning in LastSave().
     void SaveFile();
     // What the last SaveFile found (nothing merged before the first).
     const TLngMerge &LastSave() const;

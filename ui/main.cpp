@@ -660,12 +660,19 @@ void TLngTranslate::SaveCurrentSheet()
 void TLngTranslate::ReportMerge()
 {
     const TLngMerge &merge = FProject->FTranslation.LastSave();
-    if (!merge.Merged)
-        return;
-    // The document is now the file as another program left it with this window's edits on
-    // top: every sheet's counts and suggestions are read from it again.
-    FAids->ProjectShown();
-    ShowNote(MergeNote(merge));
+    QStringList notes;
+    if (merge.Merged) {
+        // The document is now the file as another program left it with this window's edits on
+        // top: every sheet's counts and suggestions are read from it again.
+        FAids->ProjectShown();
+        notes << MergeNote(merge);
+    }
+    // A folder that could not be synced after the rename leaves the sheet saved: a note, not
+    // the question of a failed save.
+    if (!merge.Warning.isEmpty())
+        notes << merge.Warning;
+    if (!notes.isEmpty())
+        ShowNote(notes.join(u'\n'));
 }
 
 QString TLngTranslate::MergeNote(const TLngMerge &Merge)

@@ -137,7 +137,8 @@ private:
     // translator stays.
     void SaveBeforeLeaving(bool Closing = false);
     // After a save that read the file again (changed outside): the counts follow, and a note
-    // says so, naming the entries whose outside change this window's text replaced.
+    // says so, naming the entries whose outside change this window's text replaced. A note
+    // also gives the warning of a save whose folder could not be synced.
     void ReportMerge();
     static QString MergeNote(const TLngMerge &Merge);
     // Says once per showing that the reference file changed on disk since it was read.

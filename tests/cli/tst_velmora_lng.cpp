@@ -109,6 +109,8 @@ private slots:
     void oddNames_data();
     void oddNames();
     void fullDisk();
+    void folderSyncFailureStillSaves_data();
+    void folderSyncFailureStillSaves();
     void wrongUsage_data();
     void wrongUsage();
     void help_data();
@@ -371,6 +373,48 @@ void TestVelmoraLng::oddNames()
     }
     QCOMPARE(countEntries(QFile::encodeName(dir.path())), 1);   // no temporary file left
     ::unlink(path.constData());   // QTemporaryDir cannot remove a name that is no UTF-8
+}
+
+void TestVelmoraLng::folderSyncFailureStillSaves_data()
+{
+    QTest::addColumn<QStringList>("command");   // FILE after the first word
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("set") << QStringList{"set", "Main", "Caption", "x"}
+                         << QByteArray("[Main]\r\nCaption=x\r\n\r\n");
+    QTest::newRow("normalize") << QStringList{"normalize"}
+                               << QByteArray("[Main]\r\nCaption=Hello\r\n\r\n");
+    QTest::newRow("encoding") << QStringList{"encoding", "utf-8"}
+                              << QByteArray("\xEF\xBB\xBF[Main]\r\nCaption=Hello\r\n\r\n");
+}
+
+// A disk whose folder sync fails once the new file has replaced the old one (fsync preloaded to
+// fail for folders): the file holds the new text, so the command succeeds and warns on stderr.
+void TestVelmoraLng::folderSyncFailureStillSaves()
+{
+    QFETCH(QStringList, command);
+    QFETCH(QByteArray, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath("f.lng");
+    writeBytes(file, "; a comment\r\n[Main]\r\nCaption = Hello\r\n");
+    command.insert(1, file);
+    // A sanitized build's runtime wants to be loaded first; the fault library comes before it.
+    const QString asan = qEnvironmentVariable("ASAN_OPTIONS");
+    const TRun result = TestProcess::Run(
+        QStringLiteral(VELMORA_LNG), command,
+        {QStringLiteral("LD_PRELOAD=" FOLDER_SYNC_FAULT),
+         "ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "verify_asan_link_order=0"});
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("velmora-lng: warning: Saved \"%1\", but its folder could not be synced "
+                            "to the disk: a power cut could still bring back the earlier file. "
+                            "Input/output error\n")
+                 .arg(file));
+    QCOMPARE(result.code, 0);
+    QCOMPARE(result.out, QByteArray());
+    QCOMPARE(readBytes(file), saved);
+    QCOMPARE(entriesOf(dir.path()), QStringList{"f.lng"});
 }
 
 // A small file system that fills during the save, for real: the save fails with the system's

@@ -9,6 +9,7 @@
 #include "TestFiles.h"
 #include "TestProcess.h"
 
+#include <QDir>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -94,6 +95,14 @@ public:
     static inline int openError = 0;          // errno of creating the temporary file
     static inline QByteArray refusedAttribute;
     static inline int renameError = 0;
+    static inline int accessError = 0;        // errno of the look at the old file's write right
+    static inline int folderSyncError = 0;
+    // What the syncs of a folder saw: how many there were, the folder's inode and the bytes of
+    // watched at the last one.
+    static inline int folderSyncs = 0;
+    static inline ino_t syncedFolder = 0;
+    static inline QString watched;
+    static inline QByteArray watchedAtFolderSync;
 
     explicit TStandIns(bool unnamed) : FReal(TAtomicFile::System())
     {
@@ -101,10 +110,18 @@ public:
         openError = 0;
         refusedAttribute.clear();
         renameError = 0;
+        accessError = 0;
+        folderSyncError = 0;
+        folderSyncs = 0;
+        syncedFolder = 0;
+        watched.clear();
+        watchedAtFolderSync.clear();
         TAtomicFile::TSystem &system = TAtomicFile::System();
         system.open = open;
         system.fsetxattr = setAttribute;
         system.rename = rename;
+        system.access = access;
+        system.fsync = fsync;
     }
     ~TStandIns() { TAtomicFile::System() = FReal; }
 
@@ -136,6 +153,28 @@ private:
             return -1;
         }
         return ::rename(from, to);
+    }
+    static int access(const char *path, int mode)
+    {
+        if (accessError) {
+            errno = accessError;
+            return -1;
+        }
+        return ::access(path, mode);
+    }
+    static int fsync(int fd)
+    {
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+            ++folderSyncs;
+            syncedFolder = st.st_ino;
+            watchedAtFolderSync = readBytes(watched);
+            if (folderSyncError) {
+                errno = folderSyncError;
+                return -1;
+            }
+        }
+        return ::fsync(fd);
     }
 
     TAtomicFile::TSystem FReal;
@@ -195,6 +234,11 @@ private slots:
 
     void refusalMessages_data();
     void refusalMessages();
+
+    void folderSyncedAfterRename_data();
+    void folderSyncedAfterRename();
+    void savesThroughRelativeLinks_data();
+    void savesThroughRelativeLinks();
 
 private:
     void addWays();
@@ -392,30 +436,41 @@ void TestAtomicFile::refusalMessages_data()
     QTest::addColumn<bool>("existing");
     QTest::addColumn<int>("openError");
     QTest::addColumn<int>("renameError");
+    QTest::addColumn<int>("accessError");
     QTest::addColumn<QString>("message");   // "%1" stands for the folder
 
     const QString notWritable = QStringLiteral("Cannot save \"f.lng\": the folder \"%1\" is not writable");
     for (const bool unnamed : {true, false}) {
         const char *way = unnamed ? "unnamed" : "named";
-        QTest::addRow("folder not writable, %s", way) << unnamed << true << EACCES << 0 << notWritable;
-        QTest::addRow("folder not writable, new file, %s", way) << unnamed << false << EACCES << 0 << notWritable;
+        QTest::addRow("folder not writable, %s", way) << unnamed << true << EACCES << 0 << 0 << notWritable;
+        QTest::addRow("folder not writable, new file, %s", way)
+            << unnamed << false << EACCES << 0 << 0 << notWritable;
         QTest::addRow("bind-mounted file, %s", way)
-            << unnamed << true << 0 << EBUSY
+            << unnamed << true << 0 << EBUSY << 0
             << QStringLiteral("Cannot save \"f.lng\": the file is a mount point and cannot be replaced");
         QTest::addRow("read-only file system, new file, %s", way)
-            << unnamed << false << EROFS << 0
+            << unnamed << false << EROFS << 0 << 0
+            << QStringLiteral("Cannot create file \"%1/f.lng\". Read-only file system");
+        // Only the folder's right counts for a rename: the file's own is asked for on purpose.
+        QTest::addRow("file kept read-only, %s", way)
+            << unnamed << true << 0 << 0 << EACCES
+            << QStringLiteral("Cannot create file \"%1/f.lng\". Permission denied");
+        QTest::addRow("read-only file system, %s", way)
+            << unnamed << true << 0 << 0 << EROFS
             << QStringLiteral("Cannot create file \"%1/f.lng\". Read-only file system");
     }
 }
 
-// A folder that refuses a new file is named; a file mounted on its own is said to be one. The
-// old file stays (no in-place write is tried) and nothing is left beside it.
+// A folder that refuses a new file is named; a file mounted on its own is said to be one; a file
+// kept read-only (here as root only through the stand-in) is not replaced. The old file stays
+// (no in-place write is tried) and nothing is left beside it.
 void TestAtomicFile::refusalMessages()
 {
     QFETCH(bool, unnamed);
     QFETCH(bool, existing);
     QFETCH(int, openError);
     QFETCH(int, renameError);
+    QFETCH(int, accessError);
     QFETCH(QString, message);
 
     if (existing)
@@ -424,9 +479,133 @@ void TestAtomicFile::refusalMessages()
     TStandIns system(unnamed);
     TStandIns::openError = openError;
     TStandIns::renameError = renameError;
+    TStandIns::accessError = accessError;
     QCOMPARE(saveError(FFile, "new"), message.replace(QLatin1String("%1"), FDir->path()));
     QCOMPARE(readBytes(FFile), existing ? QByteArray("old") : QByteArray("<unreadable>"));
     QCOMPARE(entriesOf(FDir->path()), before);
+}
+
+void TestAtomicFile::folderSyncedAfterRename_data()
+{
+    addWays();
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("folderSyncError");
+    QTest::addColumn<QString>("warning");   // "%1" stands for the folder
+
+    const QString warning = QStringLiteral("Saved \"%1/f.lng\", but its folder could not be synced to "
+                                           "the disk: a power cut could still bring back the "
+                                           "earlier file. Input/output error");
+    for (const bool unnamed : {true, false}) {
+        const char *way = unnamed ? "unnamed" : "named";
+        for (const bool existing : {true, false}) {
+            const char *file = existing ? "existing" : "new";
+            QTest::addRow("synced, %s, %s", file, way) << unnamed << existing << 0 << QString();
+            QTest::addRow("sync fails, %s, %s", file, way) << unnamed << existing << EIO << warning;
+            // A file system that cannot sync a folder: nothing more to be done, nothing to say.
+            QTest::addRow("no folder sync there, %s, %s", file, way)
+                << unnamed << existing << EINVAL << QString();
+        }
+    }
+}
+
+// The folder is synced once, after the rename (the new name is what must reach the disk). When
+// that sync fails the file is saved all the same: Commit throws nothing and returns the warning,
+// the new text is in place with the old mode, and nothing is left beside it.
+void TestAtomicFile::folderSyncedAfterRename()
+{
+    QFETCH(bool, unnamed);
+    QFETCH(bool, existing);
+    QFETCH(int, folderSyncError);
+    QFETCH(QString, warning);
+
+    if (existing) {
+        writeBytes(FFile, "old");
+        QCOMPARE(::chmod(QFile::encodeName(FFile).constData(), 0640), 0);
+    }
+    const TFileState old = stateOf(FFile);
+    TStandIns system(unnamed);
+    TStandIns::folderSyncError = folderSyncError;
+    TStandIns::watched = FFile;
+
+    TAtomicFile file(FFile);
+    file.Begin();
+    file.write("new");
+    QCOMPARE(file.Commit(), warning.replace(QLatin1String("%1"), FDir->path()));
+    QCOMPARE(TStandIns::folderSyncs, 1);
+    QCOMPARE(TStandIns::syncedFolder, stateOf(FDir->path()).inode);
+    QCOMPARE(TStandIns::watchedAtFolderSync, QByteArray("new"));
+    QCOMPARE(readBytes(FFile), QByteArray("new"));
+    if (existing)
+        QCOMPARE(stateOf(FFile).mode, old.mode);
+    QCOMPARE(entriesOf(FDir->path()), QStringList{"f.lng"});
+}
+
+void TestAtomicFile::savesThroughRelativeLinks_data()
+{
+    QTest::addColumn<QList<QStringList>>("links");   // {name, target as stored in the link}
+    QTest::addColumn<QString>("working");           // the working folder, "" for none
+    QTest::addColumn<QString>("path");              // the name saved
+    QTest::addColumn<QString>("file");              // the file that takes the text
+    QTest::addColumn<bool>("existing");
+
+    using TLinks = QList<QStringList>;
+    QTest::newRow("beside its file") << TLinks{{"l.lng", "f.lng"}} << "" << "l.lng" << "f.lng" << true;
+    QTest::newRow("into a subfolder") << TLinks{{"l.lng", "sub/f.lng"}} << "" << "l.lng"
+                                      << "sub/f.lng" << true;
+    // A link's target is taken from the link's folder, not from the working folder.
+    QTest::newRow("from a subfolder, up and over") << TLinks{{"a/l.lng", "../b/f.lng"}} << ""
+                                                   << "a/l.lng" << "b/f.lng" << true;
+    QTest::newRow("chain") << TLinks{{"l.lng", "a/m.lng"}, {"a/m.lng", "../b/f.lng"}} << ""
+                           << "l.lng" << "b/f.lng" << true;
+    QTest::newRow("to a file not made yet") << TLinks{{"a/l.lng", "../b/new.lng"}} << ""
+                                            << "a/l.lng" << "b/new.lng" << false;
+    QTest::newRow("relative path") << TLinks{{"a/l.lng", "../b/f.lng"}} << "." << "a/l.lng"
+                                   << "b/f.lng" << true;
+    QTest::newRow("relative path without a folder") << TLinks{{"a/l.lng", "../b/f.lng"}} << "a"
+                                                    << "l.lng" << "b/f.lng" << true;
+}
+
+// A save through relative links replaces the file they lead to, each link taken from its own
+// folder; every link stays as it was and no temporary file is left in any folder.
+void TestAtomicFile::savesThroughRelativeLinks()
+{
+    QFETCH(QList<QStringList>, links);
+    QFETCH(QString, working);
+    QFETCH(QString, path);
+    QFETCH(QString, file);
+    QFETCH(bool, existing);
+
+    const QDir top(FDir->path());
+    for (const char *folder : {"a", "b", "sub"})
+        QVERIFY(top.mkdir(folder));
+    if (existing)
+        writeBytes(top.filePath(file), "old");
+    for (const QStringList &link : links)
+        QCOMPARE(::symlink(QFile::encodeName(link[1]).constData(),
+                           QFile::encodeName(top.filePath(link[0])).constData()), 0);
+    QMap<QString, QStringList> before;
+    for (const QString folder : {".", "a", "b", "sub"})
+        before[folder] = entriesOf(top.filePath(folder));
+
+    const QString current = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(current); });
+    if (!working.isEmpty())
+        QVERIFY(QDir::setCurrent(top.filePath(working)));
+    save(working.isEmpty() ? top.filePath(path) : path, "new");
+
+    QCOMPARE(readBytes(top.filePath(file)), QByteArray("new"));
+    for (const QStringList &link : links) {
+        char stored[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(top.filePath(link[0])).constData(), stored,
+                                     sizeof stored);
+        QCOMPARE(QByteArray(stored, n < 0 ? 0 : qsizetype(n)), QFile::encodeName(link[1]));
+    }
+    if (!existing)
+        before[QFileInfo(file).path()] << QFileInfo(file).fileName();
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        it.value().sort();
+        QCOMPARE(entriesOf(top.filePath(it.key())), it.value());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

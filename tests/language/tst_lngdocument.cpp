@@ -30,9 +30,9 @@ struct TWrite
 };
 
 // The system as a save sees it, with one step made to fail: the n-th write (counted from 1),
-// a write that stores only part of its bytes before the disk is full, the sync, the close or
-// the rename.
-enum class TFault { Write, ShortWrite, Sync, Close, Rename };
+// a write that stores only part of its bytes before the disk is full, the sync, the close, the
+// rename, or the sync of the folder after the rename.
+enum class TFault { Write, ShortWrite, Sync, Close, Rename, FolderSync };
 
 struct TFaultySystem
 {
@@ -53,7 +53,9 @@ struct TFaultySystem
     }
     static int fsync(int fd)
     {
-        if (fault == TFault::Sync) {
+        struct stat st;
+        const bool folder = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode);
+        if (fault == TFault::Sync || (fault == TFault::FolderSync && folder)) {
             errno = EIO;
             return -1;
         }
@@ -127,6 +129,8 @@ private slots:
     void saveFailureKeepsFileAndEdits();
     void systemFailureKeepsFileAndEdits_data();
     void systemFailureKeepsFileAndEdits();
+    void folderSyncFailureStillSaves_data();
+    void folderSyncFailureStillSaves();
     void saveRefusesLinkLoop();
     void saveKeepsOwnerAndMode();
     void longNameSaves();
@@ -1014,6 +1018,50 @@ void TestLngDocument::systemFailureKeepsFileAndEdits()
     doc.SaveFile();   // the next save, on a sound disk, writes the edits
     QCOMPARE(TLngDocument(path).ReadValue(QStringLiteral("main"), QStringLiteral("caption"), QString()),
              QStringLiteral("new"));
+}
+
+void TestLngDocument::folderSyncFailureStillSaves_data()
+{
+    QTest::addColumn<bool>("changedOutside");
+    QTest::newRow("file as read") << false;
+    QTest::newRow("file changed outside, merged") << true;
+}
+
+// A folder that cannot be synced once the new file has replaced the old one: the file holds the
+// new text, so the save throws nothing; LastSave() carries the warning (beside the merge), and
+// the document takes the file as written, so the next save finds nothing changed outside.
+void TestLngDocument::folderSyncFailureStillSaves()
+{
+    QFETCH(bool, changedOutside);
+
+    const QString path = fixture("[Main]\r\nCaption=old\r\n");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("Main"), QStringLiteral("Caption"), QStringLiteral("new"));
+    if (changedOutside)
+        writeBytes(path, "[Main]\r\nCaption=old\r\nWidth=10\r\n");   // another size
+
+    TAtomicFile::TSystem &system = TAtomicFile::System();
+    const TAtomicFile::TSystem real = system;
+    const auto restore = qScopeGuard([&] { system = real; });
+    TFaultySystem::fault = TFault::FolderSync;
+    system = {TFaultySystem::write, TFaultySystem::fsync, TFaultySystem::close, TFaultySystem::rename};
+    doc.SaveFile();
+    QCOMPARE(doc.LastSave().Warning,
+             QStringLiteral("Saved \"%1\", but its folder could not be synced to the disk: a power "
+                            "cut could still bring back the earlier file. Input/output error")
+                 .arg(path));
+    QCOMPARE(doc.LastSave().Merged, changedOutside);
+    const TLngDocument saved(path);
+    QCOMPARE(saved.ReadValue(QStringLiteral("Main"), QStringLiteral("Caption"), QString()),
+             QStringLiteral("new"));
+    QCOMPARE(saved.ReadValue(QStringLiteral("Main"), QStringLiteral("Width"), QString()),
+             changedOutside ? QStringLiteral("10") : QString());
+    QVERIFY(!doc.ChangedOnDisk());
+
+    system = real;
+    doc.SaveFile();
+    QVERIFY(doc.LastSave().Warning.isEmpty());
+    QVERIFY(!doc.LastSave().Merged);
 }
 
 // A link that names itself is reported and left as it stands, at reading and at saving.

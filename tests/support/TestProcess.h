@@ -15,6 +15,8 @@ struct TRun
     QByteArray err;
 };
 
-TRun Run(const QString &Program, const QStringList &Arguments);
+// Environment: variables ("NAME=value") set for the program, replacing this process's own.
+TRun Run(const QString &Program, const QStringList &Arguments,
+         const QStringList &Environment = {});
 
 } // namespace TestProcess

@@ -1,6 +1,7 @@
 // What the window does so that no translation is lost or silently undone: changes made to the
 // translation file outside the window are kept at its next save, what the question after a
 // failed save says comes true, and a missing or changed reference file is said.
+#include "TAtomicFile.h"
 #include "TApplication.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
@@ -14,7 +15,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -34,6 +40,17 @@ const QString Translation = QStringLiteral(
     "Save=Save\n");
 
 enum Sheet { Main, Options };
+
+// fsync failing for a folder, as on a disk that fails just after a save's rename.
+int folderSyncFails(int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EIO;
+        return -1;
+    }
+    return ::fsync(fd);
+}
 
 // A change made by another program: velmora-lng, or a new file renamed over the old one as an
 // editor saves.
@@ -87,6 +104,8 @@ private slots:
     void leaveQuestionSaysWhatBecomesOfTheEdits_data();
     void leaveQuestionSaysWhatBecomesOfTheEdits();
     void nextToReviewStaysAfterRester();
+    void folderSyncFailureIsANote_data();
+    void folderSyncFailureIsANote();
     void missingReferenceIsSaid();
     void changedReferenceIsSaid();
 };
@@ -256,6 +275,51 @@ void TestWorkSafe::nextToReviewStaysAfterRester()
     QCOMPARE(w->FProject->FSheet, QStringLiteral("Main"));
     QCOMPARE(w->SheetModel()->Translation(0), QStringLiteral("Caption"));
     QVERIFY(w->save->isEnabled());
+}
+
+void TestWorkSafe::folderSyncFailureIsANote_data()
+{
+    QTest::addColumn<bool>("leaving");          // saved by choosing another sheet, not "Sauvegarder"
+    QTest::addColumn<bool>("changedOutside");
+
+    QTest::newRow("Sauvegarder") << false << false;
+    QTest::newRow("leaving the sheet") << true << false;
+    QTest::newRow("Sauvegarder, file changed outside") << false << true;
+}
+
+// A folder that fails to sync after the rename: the sheet is saved, so the window says it in a
+// note (after the note of a merge) and asks nothing; leaving the sheet goes on.
+void TestWorkSafe::folderSyncFailureIsANote()
+{
+    QFETCH(bool, leaving);
+    QFETCH(bool, changedOutside);
+    TWork t;
+    t.edit(0, QStringLiteral("Caption"));
+    if (changedOutside)
+        setOutside(t.path, QStringLiteral("Main"), QStringLiteral("Quit"), QStringLiteral("Exit"));
+
+    TAtomicFile::TSystem &system = TAtomicFile::System();
+    const TAtomicFile::TSystem real = system;
+    const auto restore = qScopeGuard([&] { system = real; });
+    system.fsync = folderSyncFails;
+    if (leaving)
+        TWindowFixture::ChooseSheet(*t.w, Options);
+    else
+        QTest::mouseClick(t.w->save, Qt::LeftButton);
+    system = real;
+
+    QVERIFY(t.fx.Errors.isEmpty());
+    QVERIFY(t.fx.Questions.isEmpty());
+    QString note = QStringLiteral("Saved \"%1\", but its folder could not be synced to the disk: a "
+                                  "power cut could still bring back the earlier file. Input/output "
+                                  "error").arg(t.path);
+    if (changedOutside)
+        note.prepend(QStringLiteral("Le fichier de traduction avait été modifié hors de Velmora : "
+                                    "ces modifications sont gardées avec les vôtres.\n"));
+    QCOMPARE(t.w->Aids()->LastNote(), note);
+    QVERIFY(t.file().contains(QStringLiteral("Title=Caption\n")));
+    QCOMPARE(t.file().contains(QStringLiteral("Quit=Exit\n")), changedOutside);
+    QCOMPARE(t.w->Fiches->currentIndex(), leaving ? int(Options) : int(Main));
 }
 
 void TestWorkSafe::missingReferenceIsSaid()
