@@ -34,6 +34,15 @@ struct TKey
     TName name;
 
     QString Text() const;   // decoded
+    // The key as a document under Rule matches it: bytes under another rule are decoded into
+    // holder, which must outlive the name.
+    TName Under(TRule Rule, QString &holder) const
+    {
+        if (name.isText || rule == Rule)
+            return name;
+        holder = Text();
+        return TName(QStringView(holder));
+    }
 };
 
 // The upper-case form of one character under a rule.

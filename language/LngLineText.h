@@ -99,3 +99,9 @@ private:
     LngFold::TRule FRule;
     const std::vector<QString> &FOwned;
 };
+
+// How the lines of a loaded sheet read.
+inline TLngLineText TextOf(const TLngSheetLines &Lines)
+{
+    return TLngLineText(Lines.bytes->Data(), Lines.rule, Lines.texts);
+}

@@ -1,5 +1,7 @@
 #include "TLngCheck.h"
 
+#include "LngLineText.h"
+
 #include "LngCodec.h"
 #include "LngLines.h"
 #include "TLngSheetPair.h"
@@ -17,13 +19,6 @@ using LngFold::TName;
 using Kind = TLngFinding::Kind;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
-
-TName keyOf(const TLngSheetLines &s, const TLngLine &l)
-{
-    if (l.start < 0)
-        return TName(QStringView(s.texts[size_t(-1 - l.start)]).first(l.eq));
-    return TName(LngLines::TrimRight(QByteArrayView(s.bytes->Data() + l.start, l.eq)));
-}
 
 // The line numbers of offsets asked for in increasing order, counted in one pass over a file's
 // bytes as the findings come: a file is never split twice, and no offset is kept.
@@ -163,7 +158,7 @@ private:
                 const qint32 hider = pair.HiddenBy(j);
                 TLngFinding f = finding(hider >= 0 ? Kind::DuplicateKey : Kind::ObsoleteKey, sheet);
                 f.line = counter.LineOf(l.start);
-                f.key = TKey{lines.rule, keyOf(lines, l)}.Text();
+                f.key = TKey{lines.rule, TextOf(lines).Key(l)}.Text();
                 if (hider >= 0)
                     f.otherLine = lineOfHider(hider, l.start, f.line);
                 FFound(f);

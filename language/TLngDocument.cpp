@@ -204,15 +204,6 @@ struct TLngDocument::TData : TLngStore
         return found;
     }
 
-    // A key as this document matches it: bytes under another rule are decoded into holder.
-    TName nameFor(const LngFold::TKey &key, QString &holder) const
-    {
-        if (key.name.isText || key.rule == Rule())
-            return key.name;
-        holder = key.Text();
-        return TName(QStringView(holder));
-    }
-
     // Whether line l already stands as key=value, in that very spelling, so that writing it again
     // would change nothing, not even the bytes of a save. Only checked where that is cheap and
     // sure: written lines, and lines of Windows-1252 files, whose bytes and characters map one to
@@ -229,7 +220,7 @@ struct TLngDocument::TData : TLngStore
         if (Rule() != TRule::Ansi)
             return false;
         const QByteArrayView k = LngLines::TrimRight(Text().Span(l.start, l.eq));
-        const QByteArrayView v = LngLines::TrimLeft(Text().Span(l.start + l.eq + 1, l.len - l.eq - 1));
+        const QByteArrayView v = Text().ValueBytes(l);
         if (key.isText ? !sameAnsi(k, key.text) : k != key.bytes)
             return false;
         return sameAnsi(v, value);
@@ -252,7 +243,7 @@ struct TLngDocument::TData : TLngStore
             si = addSection(section);
         TLngSection &s = sections[si];
         QString holder;
-        const TName name = nameFor(key, holder);
+        const TName name = key.Under(Rule(), holder);
         const qint64 li = findKey(s, name);
         if (li >= 0 && readsAs(Line(s, li), name, value))
             return;
@@ -300,7 +291,7 @@ struct TLngDocument::TData : TLngStore
             return false;
         TLngSection &s = sections[si];
         QString holder;
-        const TName name = nameFor(key, holder);
+        const TName name = key.Under(Rule(), holder);
         const qint64 last = findKey(s, name);
         if (last < 0)
             return false;
@@ -441,7 +432,7 @@ struct TLngDocument::TData : TLngStore
             return def;
         TLngSection &s = sections[si];
         QString holder;
-        const qint64 li = findKey(s, nameFor(key, holder));
+        const qint64 li = findKey(s, key.Under(Rule(), holder));
         if (li < 0)
             return def;
         return Text().Value(Line(s, li));
@@ -766,7 +757,7 @@ void TLngDocument::ForEachSectionLine(const QString &Section,
             Piece(QStringView(), true);
         } else {
             Piece(d->Text().KeyText(l) + u'=', false);
-            d->inPieces(LngLines::TrimLeft(d->Text().Span(l.start + l.eq + 1, l.len - l.eq - 1)),
+            d->inPieces(d->Text().ValueBytes(l),
                         [&](QStringView p) { Piece(p, false); });
             Piece(QStringView(), true);
         }
@@ -787,7 +778,7 @@ bool TLngDocument::ReadValueInPieces(const QString &Section, const QString &Key,
     if (l.start < 0)
         d->inPieces(QStringView(d->owned[TLngLineText::OwnedIndex(l.start)]).sliced(qsizetype(l.eq) + 1), Piece);
     else
-        d->inPieces(LngLines::TrimLeft(d->Text().Span(l.start + l.eq + 1, l.len - l.eq - 1)), Piece);
+        d->inPieces(d->Text().ValueBytes(l), Piece);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "TLngSheetPair.h"
 
+#include "LngLineText.h"
+
 #include "LngKeyFold.h"
 #include "LngLines.h"
 #include "LngMarkers.h"
@@ -16,28 +18,6 @@ using LngFold::TName;
 using LngFold::TRule;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
-
-QStringView ownedText(const TLngSheetLines &s, const TLngLine &l)
-{
-    return QStringView(s.texts[size_t(-1 - l.start)]);
-}
-
-TName keyOf(const TLngSheetLines &s, const TLngLine &l)
-{
-    if (l.start < 0)
-        return TName(ownedText(s, l).first(l.eq));
-    return TName(LngLines::TrimRight(QByteArrayView(s.bytes->Data() + l.start, l.eq)));
-}
-
-// A key of one file as a document under another rule matches it: bytes under another rule are
-// decoded into holder.
-TName nameUnder(TRule rule, const TKey &key, QString &holder)
-{
-    if (key.name.isText || key.rule == rule)
-        return key.name;
-    holder = key.Text();
-    return TName(QStringView(holder));
-}
 
 } // namespace
 
@@ -76,7 +56,7 @@ bool TLngSheetPair::pairInOrder()
     };
     for (int i = 0; i < count; ++i) {
         skipBare();
-        if (j == n || !LngFold::Same(TRule::Ansi, keyOf(FLines, FLines.lines[size_t(j)]), FEntries.KeyOf(i).name))
+        if (j == n || !LngFold::Same(TRule::Ansi, TextOf(FLines).Key(FLines.lines[size_t(j)]), FEntries.KeyOf(i).name))
             return false;
         FLineOf[size_t(i)] = j++;
     }
@@ -98,15 +78,15 @@ void TLngSheetPair::pairByIndex()
         n,
         [&](qint64 j) {
             const TLngLine &l = FLines.lines[size_t(j)];
-            return l.eq == NoEq ? 0 : LngFold::Hash(rule, keyOf(FLines, l));
+            return l.eq == NoEq ? 0 : LngFold::Hash(rule, TextOf(FLines).Key(l));
         },
         [&](qint64 j, quint32 hash) {
             const TLngLine &l = FLines.lines[size_t(j)];
             if (l.eq == NoEq)
                 return;
-            const TName key = keyOf(FLines, l);
+            const TName key = TextOf(FLines).Key(l);
             const qint32 hidden = index.Put(hash, qint32(j), [&](qint32 k) {
-                return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
+                return LngFold::Same(rule, TextOf(FLines).Key(FLines.lines[size_t(k)]), key);
             });
             if (hidden >= 0) {
                 if (FHiddenBy.empty())
@@ -126,7 +106,7 @@ void TLngSheetPair::pairByIndex()
     constexpr int Span = 4 * Ahead;   // the hashes kept: of this entry and those fetched for
     const auto hashOf = [&](int i) {
         QString holder;
-        return LngFold::Hash(rule, nameUnder(rule, FEntries.KeyOf(i), holder));
+        return LngFold::Hash(rule, FEntries.KeyOf(i).Under(rule, holder));
     };
     quint32 hashes[Span];
     const auto ring = [&](int i) -> quint32 & { return hashes[i % Span]; };
@@ -151,13 +131,13 @@ void TLngSheetPair::pairByIndex()
         }
         const quint32 hash = ring(i);
         QString holder;
-        const TName key = nameUnder(rule, FEntries.KeyOf(i), holder);
+        const TName key = FEntries.KeyOf(i).Under(rule, holder);
         // Translations mostly follow the reference's order: the line after the last one found
         // is tried before the index. In a shuffled one that line lies anywhere, and the try
         // costs as much as the look-up: after a run of misses it is made only now and then.
         if (next < n && (misses < 8 || i % 64 == 0)) {
             const TLngLine &l = FLines.lines[size_t(next)];
-            if (l.eq != NoEq && HiddenBy(next) < 0 && LngFold::Same(rule, keyOf(FLines, l), key)) {
+            if (l.eq != NoEq && HiddenBy(next) < 0 && LngFold::Same(rule, TextOf(FLines).Key(l), key)) {
                 FLineOf[size_t(i)] = next++;
                 misses = 0;
                 continue;
@@ -165,7 +145,7 @@ void TLngSheetPair::pairByIndex()
             ++misses;
         }
         const qint32 j = index.Find(hash, [&](qint32 k) {
-            return LngFold::Same(rule, keyOf(FLines, FLines.lines[size_t(k)]), key);
+            return LngFold::Same(rule, TextOf(FLines).Key(FLines.lines[size_t(k)]), key);
         });
         FLineOf[size_t(i)] = j;
         if (j >= 0)
@@ -185,7 +165,7 @@ TLngSheetPair::TValue TLngSheetPair::ValueOf(const TLngSheetLines &lines, qint32
         return v;
     const TLngLine &l = lines.lines[size_t(j)];
     if (l.start < 0) {
-        v.text = ownedText(lines, l).sliced(qsizetype(l.eq) + 1);
+        v.text = QStringView(TextOf(lines).Owned(l.start)).sliced(qsizetype(l.eq) + 1);
         v.isText = true;
     } else {
         v.bytes = LngLines::TrimLeft(
