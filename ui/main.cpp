@@ -98,8 +98,8 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     ArrangeControls();
     ConnectHandlers();
     FWindowArranger->Arrange();
-    FAids = new TSheetAids(this);
-    FJournal = new TJournalKeeper(this);
+    FAids = new TSheetAids(*this);
+    FJournal = new TJournalKeeper(*this);
 }
 
 TLngTranslate::~TLngTranslate()
@@ -320,6 +320,36 @@ void TLngTranslate::ConnectHandlers()
         RunGuarded([&] { gridSelectCell(grid, ACol, ARow, CanSelect); });
     });
     FPanel3Arranger->OnResize = [this] { RunGuarded([&] { Panel3Resize(Panel3); }); };
+}
+
+bool TLngTranslate::ChooseSheet(int Index)
+{
+    // As a choice in the list: the list shows it, then FichesChange saves the sheet being left
+    // (should that fail and the translator stay, the grid keeps it).
+    Fiches->setCurrentIndex(Index);
+    RunGuarded([&] { FichesChange(Fiches); });
+    return FShownSheet == Index;
+}
+
+void TLngTranslate::MarkSheetEdited(int Row, const QString &Text)
+{
+    gridSetEditText(grid, 1, Row, Text);
+}
+
+void TLngTranslate::SaveCommand()
+{
+    if (save->isEnabled())
+        save->click();
+}
+
+void TLngTranslate::OpenCommand()
+{
+    ouvrir->click();
+}
+
+void TLngTranslate::NewCommand()
+{
+    XiButton1->click();
 }
 
 void TLngTranslate::showEvent(QShowEvent *event)
