@@ -67,8 +67,8 @@ QLineEdit *NewEdit(const char *Name, QWidget *Parent, bool ReadOnly)
     return edit;
 }
 
-// A label sized to its text: the size the form was designed with (Tahoma as Windows measures
-// it), or more should this font need more room.
+// A label at the size the form gives it (its text in Tahoma 12 pixels high, as the form was laid
+// out), or larger where the window's font needs more room for the text.
 QLabel *NewLabel(const QString &Text, QSize Designed, QWidget *Parent, QWidget *Buddy = nullptr)
 {
     auto *label = new QLabel(Text, Parent);
