@@ -24,7 +24,7 @@ class TSheetHost;
 // one entry that needs work to the next, suggestions from identical reference texts, the filter
 // of rows that need work, and the shortcuts and context menu that run them all.
 //
-// It reads the window's project and grid through the window's host interface and changes the
+// It reads the window's project and grid through TSheetHost, and changes the
 // project only as the translator could: by typing into the cell editor, by a choice of sheet,
 // by a command, and by edits that the window is told of as typing would tell it. So a sheet
 // being left is still saved first (and kept when that fails), a text the file cannot carry
