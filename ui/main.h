@@ -49,7 +49,8 @@ public:
     const QString &ProgramFolder() const { return FProgramFolder; }
     const QString &SettingsFile() const override { return FSettingsFile; }
 
-    // The controls, in their declared order.
+    // The controls, in their declared order (the tests reach them; the aids and the journal
+    // go through TSheetHost).
     QWidget *pn_menu;
     QWidget *pn_info;
     QWidget *pn_central;

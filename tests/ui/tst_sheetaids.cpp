@@ -438,6 +438,33 @@ private slots:
         QCOMPARE(a.counts(Menu), QStringLiteral("1/3/0"));
     }
 
+    // Leaving for the next sheet saves the sheet left first: when that fails and the translator
+    // stays ("Rester"), the grid keeps the sheet and the row, and nothing moves on.
+    void leavingStaysWhenTheSaveFails_data()
+    {
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::newRow("next entry to review") << (Qt::CTRL | Qt::Key_J);
+        QTest::newRow("next sheet") << (Qt::CTRL | Qt::Key_PageDown);
+    }
+    void leavingStaysWhenTheSaveFails()
+    {
+        QFETCH(QKeyCombination, keys);
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        auto w = fx.NewWindow();
+        fx.OpenUnsavable(*w, QStringLiteral("File"));
+        // The last row: what needs work next is in the following sheet.
+        TWindowFixture::ClickCell(*w, 3, 1);
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+        QCOMPARE(fx.Questions.size(), 1);
+        QCOMPARE(w->Fiches->currentText(), QStringLiteral("Main"));
+        QCOMPARE(w->FProject->FSheet, QStringLiteral("Main"));
+        QCOMPARE(w->grid->currentIndex().row(), 3);
+        QCOMPARE(w->SheetModel()->Translation(0), QStringLiteral("File"));
+        QVERIFY(w->save->isEnabled());
+        QVERIFY(w->Aids()->LastNote().isEmpty());
+    }
+
     // The most frequent translation of a text fills every untranslated entry that has it, in
     // every sheet, after a question that says how many; one save writes them all.
     void fillIdentical_data()
