@@ -1,8 +1,7 @@
 #include "TLngCheck.h"
 
-#include "LngLineText.h"
-
 #include "LngCodec.h"
+#include "LngLineText.h"
 #include "LngLines.h"
 #include "TLngSheetPair.h"
 #include "ULngIni.h"

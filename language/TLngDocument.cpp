@@ -699,6 +699,11 @@ void TLngDocument::CheckValue(const QString &Section, const LngFold::TKey &Key,
     d->checkLine([&] { return Section; }, text, text.indexOf(u'='), key.size());
 }
 
+bool TLngDocument::SameName(QStringView a, QStringView b) const
+{
+    return LngFold::Same(d->Rule(), a, b);
+}
+
 void TLngDocument::ReadSectionNames(QStringList &List) const
 {
     List.clear();

@@ -69,6 +69,9 @@ public:
     void CheckValue(const QString &Section, const QString &Key, const QString &Value) const;
     void CheckValue(const QString &Section, const LngFold::TKey &Key, const QString &Value) const;
     void ReadSectionNames(QStringList &List) const;
+    // True when the two names find the same section (or key) here: their upper-case forms under
+    // this document's encoding are equal.
+    bool SameName(QStringView a, QStringView b) const;
     void ReadSectionLines(const QString &Section, QStringList &List) const;
     // The same one at a time, for a reader that need not hold them all (a file may have
     // millions): the sections in document order, and the stored lines of a section.

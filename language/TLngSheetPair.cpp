@@ -1,8 +1,7 @@
 #include "TLngSheetPair.h"
 
-#include "LngLineText.h"
-
 #include "LngKeyFold.h"
+#include "LngLineText.h"
 #include "LngLines.h"
 #include "LngMarkers.h"
 #include "LngNameIndex.h"

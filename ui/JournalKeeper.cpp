@@ -8,7 +8,8 @@
 #include "ResumeQuestion.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
-#include "main.h"
+#include "SheetHost.h"
+#include "UProject.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,29 +27,30 @@ QString Named(const TLngJournalEntry &Entry)
 
 } // namespace
 
-TJournalKeeper::TJournalKeeper(TLngTranslate *Window)
-    : QObject(Window), FWindow(Window), FJournal(TLngJournal::PathFor(Window->SettingsFile())),
+TJournalKeeper::TJournalKeeper(TSheetHost &Window)
+    : QObject(Window.HostWidget()), FWindow(Window),
+      FJournal(TLngJournal::PathFor(Window.SettingsFile())),
       FSync(FJournal.Path())
 {
-    TSheetModel *model = FWindow->SheetModel();
+    TSheetModel *model = FWindow.SheetModel();
     connect(model, &TSheetModel::translationChanged, this,
             [this](int Row, const QString &) { TranslationChanged(Row); });
     // Another sheet or project comes into the grid.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, &TJournalKeeper::Commit);
     // The cell is left for another one...
-    connect(FWindow->grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(FWindow.Grid()->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TJournalKeeper::Commit);
     // ... or for another control or window.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
         const auto inGrid = [this](QWidget *Widget) {
-            return Widget && (Widget == FWindow->grid || FWindow->grid->isAncestorOf(Widget));
+            return Widget && (Widget == FWindow.Grid() || FWindow.Grid()->isAncestorOf(Widget));
         };
         if (inGrid(Old) && !inGrid(Now))
             Commit();
     });
     // Every command of the window (Ctrl+B, Ctrl+Space, the fill, ...), once it has run: these
     // connections come after the commands' own.
-    for (QAction *action : FWindow->actions())
+    for (QAction *action : FWindow.HostWidget()->actions())
         connect(action, &QAction::triggered, this, &TJournalKeeper::Commit);
 }
 
@@ -72,12 +74,12 @@ void TJournalKeeper::Report(const QString &Message)
 
 void TJournalKeeper::TranslationChanged(int Row)
 {
-    const TLngProject *project = FWindow->FProject.get();
+    const TLngProject *project = FWindow.Project();
     if (FResuming || !project || project->FSheet.isEmpty() || Row >= project->EntryCount())
         return;
     FUnsaved = true;
     TLngJournalEntry entry{FFile, project->FSheet, project->FOriginal.FEntries.Key(Row),
-                           FWindow->SheetModel()->Translation(Row)};
+                           FWindow.SheetModel()->Translation(Row)};
     const QPair<QString, QString> name(entry.Sheet, entry.Key);
     const auto found = FPendingAt.constFind(name);
     if (found != FPendingAt.constEnd()) {
@@ -117,7 +119,7 @@ void TJournalKeeper::ProjectOpening()
     FResumed = false;
     FForGrid.clear();
     FNotResumed.clear();
-    TLngProject &project = *FWindow->FProject;
+    TLngProject &project = *FWindow.Project();
     FFile = QFileInfo(project.FFileName).absoluteFilePath();
 
     const QList<TLngJournalEntry> entries = FJournal.EntriesOf(FFile);
@@ -164,9 +166,8 @@ void TJournalKeeper::ProjectShown()
     if (!FResumed)
         return;
     FResumed = false;
-    TLngTranslate &window = *FWindow;
-    TSheetModel *model = window.SheetModel();
-    const TLngProject &project = *window.FProject;
+    TSheetModel *model = FWindow.SheetModel();
+    const TLngProject &project = *FWindow.Project();
     const TLngEntries &lines = project.FOriginal.FEntries;
     const int count = project.FSheet.isEmpty() ? 0 : project.EntryCount();
     FResuming = true;
@@ -189,8 +190,8 @@ void TJournalKeeper::ProjectShown()
     // As if typed: the sheet is modified, so the next save writes every entry taken back.
     if (FAnyResumed) {
         FUnsaved = true;
-        const int current = qMax(0, window.grid->currentIndex().row());
-        emit window.grid->setEditText(1, current, model->Translation(current));
+        const int current = qMax(0, FWindow.Grid()->currentIndex().row());
+        FWindow.MarkSheetEdited(current, model->Translation(current));
     }
     if (!FNotResumed.isEmpty()) {
         ReportError(QStringLiteral("Ces traductions n'ont pas été reprises : leur fiche ou leur "

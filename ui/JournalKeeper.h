@@ -9,7 +9,7 @@
 #include <QPair>
 #include <QString>
 
-class TLngTranslate;
+class TSheetHost;
 
 // Keeps the recovery journal of the main window (beside its settings file): every translation
 // committed in the grid (the cell left, the editor leaving the grid, Ctrl+B, Ctrl+Space, a
@@ -25,7 +25,7 @@ class TJournalKeeper : public QObject
 {
     Q_OBJECT
 public:
-    explicit TJournalKeeper(TLngTranslate *Window);
+    explicit TJournalKeeper(TSheetHost &Window);
     ~TJournalKeeper() override;
 
     const TLngJournal &Journal() const { return FJournal; }
@@ -49,7 +49,7 @@ private:
     void TranslationChanged(int Row);
     void Report(const QString &Message);
 
-    TLngTranslate *FWindow;
+    TSheetHost &FWindow;
     TLngJournal FJournal;
     TLngJournalSync FSync;
     // The shown translation file, as an absolute path.

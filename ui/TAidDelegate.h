@@ -3,25 +3,23 @@
 #include "LngTally.h"
 #include "TSheetDelegate.h"
 
-#include <QPointer>
+#include <QString>
 
-class TSheetAids;
+#include <functional>
 
 // The sheet grid's delegate with the translator's aids: a translation cell that needs work is
-// tinted (soft for an untranslated entry, a warning colour for a marker problem or a text the
-// save would refuse) and the tooltip of a cell with a problem names the problems.
+// tinted (AidTints) and the tooltip of a cell with a problem names the problems. It learns both
+// from the two functions it is given, by the row.
 class TAidDelegate : public TSheetDelegate
 {
     Q_OBJECT
 public:
-    // Without Aids (or once they are gone, as the window closes) cells are drawn plain.
-    TAidDelegate(TSheetAids *Aids, QObject *parent = nullptr);
+    // The state of a row's entry, and the French texts of its problems (one a line; empty for
+    // none).
+    using TRowState = std::function<TEntryState(int Row)>;
+    using TRowProblems = std::function<QString(int Row)>;
 
-    // The tint of a translation cell in that state; invalid for none.
-    static QColor TintOf(TEntryState State);
-    // The same for the cell editor while it has the focus: lighter, so that the cell taking
-    // the keys still stands out; invalid for none.
-    static QColor EditingTintOf(TEntryState State);
+    TAidDelegate(TRowState State, TRowProblems Problems, QObject *parent = nullptr);
 
     bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                    const QModelIndex &index) override;
@@ -30,5 +28,6 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 
 private:
-    QPointer<TSheetAids> FAids;
+    TRowState FState;
+    TRowProblems FProblems;
 };

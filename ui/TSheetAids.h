@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -16,23 +17,27 @@ class QAction;
 class QContextMenuEvent;
 class QLineEdit;
 class QMenu;
-class TLngTranslate;
+class TSheetHost;
 
 // The translator's aids of the main window: how far each sheet has got (in the rows of the
 // sheet list and its tooltip), the state of every row of the grid (for its tints), leading from
 // one entry that needs work to the next, suggestions from identical reference texts, the filter
 // of rows that need work, and the shortcuts and context menu that run them all.
 //
-// It reads the window's project and grid and acts on them only as the user could: through the
-// cell editor, the sheet list's choice and the buttons, so that the described save rules hold.
+// It reads the window's project and grid through TSheetHost, and changes the
+// project only as the translator could: by typing into the cell editor, by a choice of sheet,
+// by a command, and by edits that the window is told of as typing would tell it. So a sheet
+// being left is still saved first (and kept when that fails), a text the file cannot carry
+// never goes into another sheet, and everything filled is written by the next save. The counts
+// go into the sheet list's items (TSheetListDelegate's roles).
+//
+// The code stands in three files: the tallies and row states (TSheetAids.cpp), leading to the
+// next entry and the filter (TSheetAidsNavigation.cpp), and the commands (TSheetAidsActions.cpp).
 class TSheetAids : public QObject
 {
     Q_OBJECT
 public:
-    // Item data roles of the sheet list: the sheet's counts.
-    enum TListRole { EntriesRole = Qt::UserRole + 11, TranslatedRole, ProblemsRole };
-
-    explicit TSheetAids(TLngTranslate *Window);
+    explicit TSheetAids(TSheetHost &Host);
     ~TSheetAids() override;
 
     // Hooks of the window: a project is about to be shown (its sheets listed), and a sheet (or
@@ -94,14 +99,15 @@ private:
     void ShowTallies(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
     TLngSheetStats TallyFromProject(int Sheet) const;
+    // The names of the sheet list's items, in its order.
+    QStringList SheetNames() const;
     void RereadLeftSheet();
     int FindToReview(int From, bool Forward) const;
-    bool ChooseSheet(int Sheet);
     void SelectRow(int Row);
     void ApplyFilter();
     void TypeIntoEditor(const QString &Text);
 
-    TLngTranslate *FWindow;
+    TSheetHost &FHost;
     QList<QAction *> FActions;
     QAction *FFilterAction = nullptr;
     TFillQuestion FAskFill;

@@ -1,7 +1,5 @@
 #include "TSheetListDelegate.h"
 
-#include "TSheetAids.h"
-
 #include <QApplication>
 #include <QPainter>
 
@@ -11,14 +9,14 @@ constexpr int Gap = 12;   // between the name and the count, and after the count
 
 bool HasCounts(const QModelIndex &Index)
 {
-    return Index.data(TSheetAids::EntriesRole).isValid();
+    return Index.data(TSheetListDelegate::EntriesRole).isValid();
 }
 
 QString CountTextOf(const QModelIndex &Index)
 {
-    return TSheetListDelegate::CountText(Index.data(TSheetAids::EntriesRole).toInt(),
-                                         Index.data(TSheetAids::TranslatedRole).toInt(),
-                                         Index.data(TSheetAids::ProblemsRole).toInt());
+    return TSheetListDelegate::CountText(Index.data(TSheetListDelegate::EntriesRole).toInt(),
+                                         Index.data(TSheetListDelegate::TranslatedRole).toInt(),
+                                         Index.data(TSheetListDelegate::ProblemsRole).toInt());
 }
 
 } // namespace
@@ -63,25 +61,33 @@ void TSheetListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     }
     QStyleOptionViewItem opt(option);
     initStyleOption(&opt, index);
-    const QWidget *widget = option.widget;
+    PaintRow(*painter, opt.rect, opt, index.data(EntriesRole).toInt(),
+             index.data(TranslatedRole).toInt(), index.data(ProblemsRole).toInt());
+}
+
+void TSheetListDelegate::PaintRow(QPainter &Painter, const QRect &Rect,
+                                  const QStyleOptionViewItem &Option, int Entries, int Translated,
+                                  int Problems)
+{
+    QStyleOptionViewItem opt(Option);
+    opt.rect = Rect;
+    const QWidget *widget = opt.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    const QString count = CountTextOf(index);
+    const QString count = CountText(Entries, Translated, Problems);
     const int countWidth = opt.fontMetrics.horizontalAdvance(count);
 
     // The row's background over its whole width, the name kept clear of the count.
-    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, &Painter, widget);
     QStyleOptionViewItem name(opt);
     name.rect.setRight(opt.rect.right() - countWidth - 2 * Gap);
-    style->drawControl(QStyle::CE_ItemViewItem, &name, painter, widget);
+    style->drawControl(QStyle::CE_ItemViewItem, &name, &Painter, widget);
 
     const bool selected = opt.state & QStyle::State_Selected;
-    painter->save();
-    painter->setFont(opt.font);
-    painter->setPen(CountColour(index.data(TSheetAids::EntriesRole).toInt(),
-                                index.data(TSheetAids::TranslatedRole).toInt(), opt.palette,
-                                selected));
+    Painter.save();
+    Painter.setFont(opt.font);
+    Painter.setPen(CountColour(Entries, Translated, opt.palette, selected));
     const QRect countRect(opt.rect.right() - Gap - countWidth, opt.rect.top(), countWidth,
                           opt.rect.height());
-    painter->drawText(countRect, Qt::AlignRight | Qt::AlignVCenter, count);
-    painter->restore();
+    Painter.drawText(countRect, Qt::AlignRight | Qt::AlignVCenter, count);
+    Painter.restore();
 }

@@ -67,8 +67,8 @@ QLineEdit *NewEdit(const char *Name, QWidget *Parent, bool ReadOnly)
     return edit;
 }
 
-// A label sized to its text: the size the form was designed with (Tahoma as Windows measures
-// it), or more should this font need more room.
+// A label at the size the form gives it (its text in Tahoma 12 pixels high, as the form was laid
+// out), or larger where the window's font needs more room for the text.
 QLabel *NewLabel(const QString &Text, QSize Designed, QWidget *Parent, QWidget *Buddy = nullptr)
 {
     auto *label = new QLabel(Text, Parent);
@@ -98,8 +98,8 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     ArrangeControls();
     ConnectHandlers();
     FWindowArranger->Arrange();
-    FAids = new TSheetAids(this);
-    FJournal = new TJournalKeeper(this);
+    FAids = new TSheetAids(*this);
+    FJournal = new TJournalKeeper(*this);
 }
 
 TLngTranslate::~TLngTranslate()
@@ -320,6 +320,36 @@ void TLngTranslate::ConnectHandlers()
         RunGuarded([&] { gridSelectCell(grid, ACol, ARow, CanSelect); });
     });
     FPanel3Arranger->OnResize = [this] { RunGuarded([&] { Panel3Resize(Panel3); }); };
+}
+
+bool TLngTranslate::ChooseSheet(int Index)
+{
+    // As a choice in the list: the list shows it, then FichesChange saves the sheet being left
+    // (should that fail and the translator stay, the grid keeps it).
+    Fiches->setCurrentIndex(Index);
+    RunGuarded([&] { FichesChange(Fiches); });
+    return FShownSheet == Index;
+}
+
+void TLngTranslate::MarkSheetEdited(int Row, const QString &Text)
+{
+    gridSetEditText(grid, 1, Row, Text);
+}
+
+void TLngTranslate::SaveCommand()
+{
+    if (save->isEnabled())
+        save->click();
+}
+
+void TLngTranslate::OpenCommand()
+{
+    ouvrir->click();
+}
+
+void TLngTranslate::NewCommand()
+{
+    XiButton1->click();
 }
 
 void TLngTranslate::showEvent(QShowEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SheetHost.h"
 #include "UProfile.h"
 #include "UProject.h"
 
@@ -23,8 +24,9 @@ class TXiPanel;
 class TmbXPSizeGrip;
 
 // The main window "LngTranslate": the author and language of a translation project and its
-// reference file, the sheet list and the grid in which the translator works.
-class TLngTranslate : public QWidget
+// reference file, the sheet list and the grid in which the translator works. The aids and the
+// recovery journal plug into it through TSheetHost.
+class TLngTranslate : public QWidget, public TSheetHost
 {
     Q_OBJECT
 public:
@@ -45,9 +47,10 @@ public:
     void SetProjectInfoRunner(TProjectInfoRunner Runner);
 
     const QString &ProgramFolder() const { return FProgramFolder; }
-    const QString &SettingsFile() const { return FSettingsFile; }
+    const QString &SettingsFile() const override { return FSettingsFile; }
 
-    // The controls, in their declared order.
+    // The controls, in their declared order (the tests reach them; the aids and the journal
+    // go through TSheetHost).
     QWidget *pn_menu;
     QWidget *pn_info;
     QWidget *pn_central;
@@ -105,7 +108,18 @@ public:
     void ShowProject();
     void SaveCurrentSheet();
 
-    TSheetModel *SheetModel() const { return FSheetModel; }
+    // What the aids and the journal see of the window.
+    QWidget *HostWidget() override { return this; }
+    TLngProject *Project() const override { return FProject.get(); }
+    QComboBox *SheetList() const override { return Fiches; }
+    TSheetGrid *Grid() const override { return grid; }
+    TSheetModel *SheetModel() const override { return FSheetModel; }
+    bool ChooseSheet(int Index) override;
+    void MarkSheetEdited(int Row, const QString &Text) override;
+    void SaveCommand() override;
+    void OpenCommand() override;
+    void NewCommand() override;
+
     TSheetAids *Aids() const { return FAids; }
     TJournalKeeper *Journal() const { return FJournal; }
 

@@ -2,7 +2,7 @@
 // the rows that need work, the shortcuts that lead to them, suggestions from identical reference
 // texts, the filter, the desktop shortcuts, the context menu and the start with a file named.
 #include "ErrorReport.h"
-#include "TAidDelegate.h"
+#include "AidTints.h"
 #include "TApplication.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
@@ -92,8 +92,8 @@ struct TAids
         const auto get = [&](int Role) {
             return w->Fiches->itemData(Sheet, Role).toString();
         };
-        return get(TSheetAids::TranslatedRole) + QLatin1Char('/') + get(TSheetAids::EntriesRole)
-            + QLatin1Char('/') + get(TSheetAids::ProblemsRole);
+        return get(TSheetListDelegate::TranslatedRole) + QLatin1Char('/') + get(TSheetListDelegate::EntriesRole)
+            + QLatin1Char('/') + get(TSheetListDelegate::ProblemsRole);
     }
 
     void click(int Row) const { TWindowFixture::ClickCell(*w, Row, 1); }
@@ -198,8 +198,8 @@ private slots:
     {
         TAids a;
         const QColor plain = a.w->grid->palette().color(QPalette::Base);
-        const QColor untranslated = TAidDelegate::TintOf(TEntryState::Untranslated);
-        const QColor problem = TAidDelegate::TintOf(TEntryState::Problem);
+        const QColor untranslated = AidTints::TintOf(TEntryState::Untranslated);
+        const QColor problem = AidTints::TintOf(TEntryState::Problem);
         QCOMPARE(PixelOfCell(a.w->grid, 1), untranslated);
         QCOMPARE(PixelOfCell(a.w->grid, 2), problem);
         QCOMPARE(PixelOfCell(a.w->grid, 3), untranslated);
@@ -208,9 +208,9 @@ private slots:
         QCOMPARE(editing(), QApplication::palette().color(QPalette::Base));
 
         a.retype(QString());
-        QCOMPARE(editing(), TAidDelegate::EditingTintOf(TEntryState::Untranslated));
+        QCOMPARE(editing(), AidTints::EditingTintOf(TEntryState::Untranslated));
         TWindowFixture::Type(QStringLiteral("File %d"));
-        QCOMPARE(editing(), TAidDelegate::EditingTintOf(TEntryState::Problem));
+        QCOMPARE(editing(), AidTints::EditingTintOf(TEntryState::Problem));
         QVERIFY(editing() != problem && editing() != plain);
         a.click(1);
         QCOMPARE(PixelOfCell(a.w->grid, 0), problem);
@@ -286,11 +286,11 @@ private slots:
         QCOMPARE(a.model()->Translation(row), text);
         QCOMPARE(a.editor()->toolTip(), tooltip);
         QCOMPARE(a.editor()->palette().color(QPalette::Base),
-                 TAidDelegate::EditingTintOf(TEntryState::Problem));
+                 AidTints::EditingTintOf(TEntryState::Problem));
         QCOMPARE(a.counts(Main), counts);
         a.click(0);
         QCOMPARE(a.aids()->RowProblems(row), tooltip);
-        QCOMPARE(PixelOfCell(a.w->grid, row), TAidDelegate::TintOf(TEntryState::Problem));
+        QCOMPARE(PixelOfCell(a.w->grid, row), AidTints::TintOf(TEntryState::Problem));
     }
 
     // Once the file is in UTF-8 (the save's question answered yes), its characters are no
@@ -315,7 +315,7 @@ private slots:
         QCOMPARE(a.counts(Main), toUtf8 ? QStringLiteral("3/4/1") : QStringLiteral("3/4/2"));
         a.click(3);
         QCOMPARE(PixelOfCell(a.w->grid, 1), toUtf8 ? a.w->grid->palette().color(QPalette::Base)
-                                                   : TAidDelegate::TintOf(TEntryState::Problem));
+                                                   : AidTints::TintOf(TEntryState::Problem));
         QVERIFY(a.fx.Errors.isEmpty());
     }
 
@@ -438,6 +438,33 @@ private slots:
         QCOMPARE(a.counts(Menu), QStringLiteral("1/3/0"));
     }
 
+    // Leaving for the next sheet saves the sheet left first: when that fails and the translator
+    // stays ("Rester"), the grid keeps the sheet and the row, and nothing moves on.
+    void leavingStaysWhenTheSaveFails_data()
+    {
+        QTest::addColumn<QKeyCombination>("keys");
+        QTest::newRow("next entry to review") << (Qt::CTRL | Qt::Key_J);
+        QTest::newRow("next sheet") << (Qt::CTRL | Qt::Key_PageDown);
+    }
+    void leavingStaysWhenTheSaveFails()
+    {
+        QFETCH(QKeyCombination, keys);
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        auto w = fx.NewWindow();
+        fx.OpenUnsavable(*w, QStringLiteral("File"));
+        // The last row: what needs work next is in the following sheet.
+        TWindowFixture::ClickCell(*w, 3, 1);
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers());
+        QCOMPARE(fx.Questions.size(), 1);
+        QCOMPARE(w->Fiches->currentText(), QStringLiteral("Main"));
+        QCOMPARE(w->FProject->FSheet, QStringLiteral("Main"));
+        QCOMPARE(w->grid->currentIndex().row(), 3);
+        QCOMPARE(w->SheetModel()->Translation(0), QStringLiteral("File"));
+        QVERIFY(w->save->isEnabled());
+        QVERIFY(w->Aids()->LastNote().isEmpty());
+    }
+
     // The most frequent translation of a text fills every untranslated entry that has it, in
     // every sheet, after a question that says how many; one save writes them all.
     void fillIdentical_data()
@@ -503,6 +530,57 @@ private slots:
         QCOMPARE(w->FProject->FTranslation.ReadValue(QStringLiteral("B"), QStringLiteral("Y"), {}),
                  QString());
         QVERIFY(!w->Aids()->LastNote().isEmpty());
+    }
+
+    // The shown sheet is told from the others by the document's own rule for names (upper-case
+    // forms, one character at a time): a sheet whose name differs under it is another sheet and
+    // is filled, even where case folding would call the two names alike; one of the same name
+    // under it is the grid's.
+    void fillTellsSheetsByTheDocumentsRule_data()
+    {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<int>("count");
+        QTest::newRow("sharp s and capital sharp s")
+            << QStringLiteral("Straße") << QStringLiteral("STRA\u1E9EE") << 2;
+        QTest::newRow("k and the Kelvin sign") << QStringLiteral("k") << QStringLiteral("\u212A")
+                                               << 2;
+        // Both names read the last section of that name: the grid shows it and fills it.
+        QTest::newRow("the same name in other letters")
+            << QStringLiteral("Menu") << QStringLiteral("MENU") << 1;
+    }
+    void fillTellsSheetsByTheDocumentsRule()
+    {
+        QFETCH(QString, shown);
+        QFETCH(QString, other);
+        QFETCH(int, count);
+        TWindowFixture fx;
+        const QByteArray bom("\xEF\xBB\xBF");
+        fx.WriteRaw(QStringLiteral("Translate/Rue.lng"),
+                    bom
+                        + QStringLiteral("[%1]\r\nA=Ouvrir\r\n[%2]\r\nC=Ouvrir\r\n"
+                                         "[Autre]\r\nX=Ouvrir\r\n")
+                              .arg(shown, other)
+                              .toUtf8());
+        fx.WriteRaw(QStringLiteral("Anglais/Rue.lng"), bom + "[Autre]\r\nX=Open\r\n");
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Rue.lng")));
+        QCOMPARE(w->Fiches->currentText(), shown);
+        QList<int> asked;
+        w->Aids()->SetFillQuestion([&](int Count) {
+            asked << Count;
+            return true;
+        });
+        w->grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(asked, QList<int>{count});
+        QCOMPARE(w->SheetModel()->Translation(0), QStringLiteral("Open"));
+        if (count == 2) {
+            QCOMPARE(w->FProject->FTranslation.ReadValue(other, QStringLiteral("C"), {}),
+                     QStringLiteral("Open"));
+            QCOMPARE(w->Fiches->itemData(1, TSheetListDelegate::TranslatedRole).toInt(), 1);
+        }
     }
 
     // Ctrl+U shows only the entries that need work, says so in the header, keeps an entry

@@ -1,0 +1,183 @@
+// The plan of filling identical texts: which rows of the edited sheet and which entries of the
+// other sheets get which translation, made without any window.
+#include "LngFillPlan.h"
+#include "LngSuggestions.h"
+#include "LngTally.h"
+#include "TestFiles.h"
+#include "UProject.h"
+
+#include <QDir>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Main and Last have untranslated entries whose texts Menu translates; "Quitter" and "Aide" are
+// translated nowhere.
+const QByteArray Reference = "[Main]\r\nOpen=Ouvrir\r\nClose=Fermer\r\n"
+                             "[Menu]\r\nOpen=Ouvrir\r\nQuit=Quitter\r\n"
+                             "[Last]\r\nAgain=Ouvrir\r\nBye=Fermer\r\nHelp=Aide\r\n";
+const QByteArray Translation = "[Menu]\r\nOpen=Open\r\n";
+
+// A project in Dir: the reference file Translate/T.lng and the translation T.lng.
+std::unique_ptr<TLngProject> MakeProject(const QTemporaryDir &Dir, const QByteArray &Reference,
+                                         const QByteArray &Translation)
+{
+    const QString folder = Dir.path() + QLatin1Char('/');
+    QDir().mkpath(folder + QStringLiteral("Translate"));
+    TestFiles::writeBytes(folder + QStringLiteral("Translate/T.lng"), Reference);
+    TestFiles::writeBytes(folder + QStringLiteral("T.lng"), Translation);
+    return std::make_unique<TLngProject>(folder + QStringLiteral("T.lng"), folder);
+}
+
+// The plan for Project with the sheet Edited (-1: none) shown for editing, its rows holding
+// Typed (row -> text) over the project's texts, as the window keeps its suggestions and states.
+TLngFillPlan PlanFor(TLngProject &Project, int Edited, const QHash<int, QString> &Typed = {})
+{
+    const QStringList sheets = Project.FOriginal.FSheets;
+    TLngSuggestions suggestions;
+    std::vector<TLngSheetStats> tallies;
+    for (const QString &sheet : sheets) {
+        suggestions.AddSheet(Project, sheet);
+        tallies.push_back(TLngSheetStats::Count(Project, sheet));
+    }
+    TLngFillPlan::TEditedRows rows;
+    if (Edited >= 0) {
+        Project.SelectSheet(sheets[Edited]);
+        for (int row = 0; row < Project.EntryCount(); ++row) {
+            const QString reference = Project.GetOriginal(row);
+            QString text = Project.GetTranslation(row);
+            if (Typed.contains(row)) {
+                suggestions.Remove(reference, text);
+                text = Typed[row];
+                suggestions.Add(reference, text);
+            }
+            rows.References.append(reference);
+            rows.Untranslated.append(EntryStateOf(reference, text) == TEntryState::Untranslated);
+        }
+    }
+    return TLngFillPlan::Make(Project, sheets, tallies, Edited, rows, suggestions);
+}
+
+// "row=text;..." of the edited sheet's rows.
+QString RowsOf(const TLngFillPlan &Plan)
+{
+    QStringList rows;
+    for (const TLngFillPlan::TRow &row : Plan.Rows)
+        rows << QStringLiteral("%1=%2").arg(row.Row).arg(row.Text);
+    return rows.join(u';');
+}
+
+// "sheet/key=text;..." of the other sheets' entries, the sheet by its name.
+QString EntriesOf(const TLngFillPlan &Plan, const QStringList &Sheets)
+{
+    QStringList entries;
+    for (const TLngFillPlan::TEntry &entry : Plan.Entries)
+        entries << QStringLiteral("%1/%2=%3").arg(Sheets[entry.Sheet], entry.Key, entry.Text);
+    return entries.join(u';');
+}
+
+} // namespace
+
+class TestLngFillPlan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Which rows and entries get which text; the entries then go into the translation document.
+    void plan_data()
+    {
+        QTest::addColumn<int>("edited");
+        QTest::addColumn<QHash<int, QString>>("typed");
+        QTest::addColumn<QString>("rows");
+        QTest::addColumn<QString>("entries");
+        QTest::newRow("the edited sheet through its rows, the others through the document")
+            << 0 << QHash<int, QString>{} << "0=Open" << "Last/Again=Open";
+        QTest::newRow("no sheet edited")
+            << -1 << QHash<int, QString>{} << "" << "Main/Open=Open;Last/Again=Open";
+        QTest::newRow("a text typed in the edited sheet fills the others")
+            << 0 << QHash<int, QString>{{1, QStringLiteral("Close")}} << "0=Open"
+            << "Last/Again=Open;Last/Bye=Close";
+        QTest::newRow("a typed row is not filled")
+            << 0 << QHash<int, QString>{{0, QStringLiteral("Open up")}} << ""
+            << "Last/Again=Open";
+        QTest::newRow("blanks typed are untranslated")
+            << 0 << QHash<int, QString>{{0, QStringLiteral("  ")}} << "0=Open"
+            << "Last/Again=Open";
+        // Windows-1252 has no omega: written into Last, it would fail every later save.
+        QTest::newRow("a typed text the file cannot carry stays out of other sheets")
+            << 0 << QHash<int, QString>{{1, QStringLiteral("\u03A9 close")}} << "0=Open"
+            << "Last/Again=Open";
+        QTest::newRow("another sheet edited")
+            << 2 << QHash<int, QString>{} << "0=Open" << "Main/Open=Open";
+    }
+    void plan()
+    {
+        QFETCH(int, edited);
+        using TTyped = QHash<int, QString>;
+        QFETCH(TTyped, typed);
+        QFETCH(QString, rows);
+        QFETCH(QString, entries);
+        QTemporaryDir dir;
+        auto project = MakeProject(dir, Reference, Translation);
+        const TLngFillPlan plan = PlanFor(*project, edited, typed);
+        const QStringList sheets = project->FOriginal.FSheets;
+        QCOMPARE(RowsOf(plan), rows);
+        QCOMPARE(EntriesOf(plan, sheets), entries);
+        QCOMPARE(plan.Count(), int(plan.Rows.size() + plan.Entries.size()));
+
+        plan.WriteEntries(*project, sheets);
+        for (const TLngFillPlan::TEntry &entry : plan.Entries) {
+            QCOMPARE(project->FTranslation.ReadValue(sheets[entry.Sheet], entry.Key, {}),
+                     entry.Text);
+        }
+        // The edited sheet's rows are the window's to write.
+        for (const TLngFillPlan::TRow &row : plan.Rows) {
+            QCOMPARE(project->FTranslation.ReadValue(
+                         sheets[edited], project->FOriginal.FEntries.Key(row.Row), {}),
+                     QString());
+        }
+    }
+
+    // The edited sheet is told from the others by the translation's own rule for names
+    // (upper-case forms, one character at a time): names that case folding alone would call
+    // alike are other sheets, and are filled; another spelling of the same name is the edited
+    // sheet, left to its rows.
+    void sheetsToldByTheDocumentsRule_data()
+    {
+        QTest::addColumn<QString>("edited");
+        QTest::addColumn<QString>("other");
+        QTest::addColumn<QString>("entries");
+        QTest::newRow("sharp s and capital sharp s")
+            << QStringLiteral("Straße") << QStringLiteral("STRA\u1E9EE")
+            << QStringLiteral("STRA\u1E9EE/C=Open");
+        QTest::newRow("k and the Kelvin sign")
+            << QStringLiteral("k") << QStringLiteral("\u212A") << QStringLiteral("\u212A/C=Open");
+        QTest::newRow("the same name in other letters")
+            << QStringLiteral("Menu") << QStringLiteral("MENU") << QString();
+    }
+    void sheetsToldByTheDocumentsRule()
+    {
+        QFETCH(QString, edited);
+        QFETCH(QString, other);
+        QFETCH(QString, entries);
+        const QByteArray bom("\xEF\xBB\xBF");
+        QTemporaryDir dir;
+        auto project = MakeProject(
+            dir,
+            bom
+                + QStringLiteral("[%1]\r\nA=Ouvrir\r\n[%2]\r\nC=Ouvrir\r\n[Autre]\r\nX=Ouvrir\r\n")
+                      .arg(edited, other)
+                      .toUtf8(),
+            bom + "[Autre]\r\nX=Open\r\n");
+        const TLngFillPlan plan = PlanFor(*project, 0);
+        QCOMPARE(RowsOf(plan), QStringLiteral("0=Open"));
+        QCOMPARE(EntriesOf(plan, project->FOriginal.FSheets), entries);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLngFillPlan)
+#include "tst_lngfillplan.moc"

@@ -1,0 +1,175 @@
+// The aids' commands: their actions, shortcuts and context menu, and the commands that type for
+// the translator.
+#include "TSheetAids.h"
+
+#include "ErrorReport.h"
+#include "LngFillPlan.h"
+#include "SheetHost.h"
+#include "TSheetGrid.h"
+#include "TSheetModel.h"
+#include "UProject.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+
+QAction *TSheetAids::AddAction(const QString &Text, const QList<QKeySequence> &Keys,
+                               std::function<void()> Run)
+{
+    QWidget *window = FHost.HostWidget();
+    auto *action = new QAction(Text, window);
+    action->setShortcuts(Keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [Run] { RunGuarded(Run); });
+    window->addAction(action);
+    FActions.append(action);
+    return action;
+}
+
+void TSheetAids::CreateActions()
+{
+    AddAction(QStringLiteral("Entrée suivante à revoir"),
+              {QKeySequence(Qt::CTRL | Qt::Key_J),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
+              [this] { NextToReview(true); });
+    AddAction(QStringLiteral("Entrée précédente à revoir"),
+              {QKeySequence(Qt::CTRL | Qt::Key_K),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
+              [this] { NextToReview(false); });
+    AddAction(QStringLiteral("Fiche suivante"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
+              [this] { NextSheet(1); });
+    AddAction(QStringLiteral("Fiche précédente"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+              [this] { NextSheet(-1); });
+    AddAction(QStringLiteral("Copier l'original"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
+              [this] { CopyReference(); });
+    AddAction(QStringLiteral("Accepter la suggestion"), {QKeySequence(Qt::CTRL | Qt::Key_Space)},
+              [this] { AcceptSuggestion(); });
+    AddAction(QStringLiteral("Remplir les identiques"),
+              {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+              [this] { FillIdentical(); });
+    FFilterAction = AddAction(QStringLiteral("Seulement les entrées à revoir"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_U)}, [this] { ToggleFilter(); });
+    FFilterAction->setCheckable(true);
+    AddAction(QStringLiteral("Sauvegarder"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
+              [this] { FHost.SaveCommand(); });
+    AddAction(QStringLiteral("Ouvrir"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
+              [this] { FHost.OpenCommand(); });
+    AddAction(QStringLiteral("Nouveau"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+              [this] { FHost.NewCommand(); });
+}
+
+QList<QAction *> TSheetAids::Actions() const
+{
+    return FActions;
+}
+
+QMenu *TSheetAids::NewContextMenu(QLineEdit *Editor, QWidget *Parent) const
+{
+    QMenu *menu = Editor ? Editor->createStandardContextMenu() : new QMenu(Parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (Editor)
+        menu->addSeparator();
+    for (QAction *action : FActions) {
+        menu->addAction(action);
+        // The window's own commands come last, apart.
+        if (action == FFilterAction)
+            menu->addSeparator();
+    }
+    return menu;
+}
+
+bool TSheetAids::eventFilter(QObject *Object, QEvent *Event)
+{
+    auto *editor = qobject_cast<QLineEdit *>(Object);
+    if (editor && Event->type() == QEvent::ShortcutOverride) {
+        // The line edit claims Ctrl+K, Ctrl+U and others for itself; ours win in the grid.
+        const QKeySequence pressed(static_cast<QKeyEvent *>(Event)->keyCombination());
+        for (const QAction *action : std::as_const(FActions)) {
+            if (action->shortcuts().contains(pressed))
+                return true;
+        }
+    } else if (editor && Event->type() == QEvent::ContextMenu) {
+        NewContextMenu(editor, editor)->popup(static_cast<QContextMenuEvent *>(Event)->globalPos());
+        return true;
+    }
+    return QObject::eventFilter(Object, Event);
+}
+
+// --- Typing for the translator ----------------------------------------------------------------
+
+void TSheetAids::TypeIntoEditor(const QString &Text)
+{
+    QLineEdit *editor = FHost.Grid()->Editor();
+    if (!editor)
+        return;
+    if (editor->text() == Text) {
+        // Typing the same text again still counts as an edit.
+        FHost.MarkSheetEdited(CurrentRow(), Text);
+        return;
+    }
+    // As typed over a selection, so that Ctrl+Z takes it back.
+    editor->selectAll();
+    editor->insert(Text);
+}
+
+void TSheetAids::CopyReference()
+{
+    if (HasEntries())
+        TypeIntoEditor(FHost.SheetModel()->Original(CurrentRow()));
+}
+
+void TSheetAids::AcceptSuggestion()
+{
+    const QString suggestion = Suggestion(CurrentRow());
+    if (!suggestion.isEmpty())
+        TypeIntoEditor(suggestion);
+}
+
+void TSheetAids::FillIdentical()
+{
+    TLngProject *project = FHost.Project();
+    if (!project)
+        return;
+    TSheetModel *model = FHost.SheetModel();
+
+    // The rows of the grid's sheet as they stand (typed texts included), then the plan.
+    TLngFillPlan::TEditedRows shown;
+    const int shownRows = HasEntries() ? project->EntryCount() : 0;
+    shown.References.reserve(shownRows);
+    shown.Untranslated.reserve(shownRows);
+    for (int row = 0; row < shownRows; ++row) {
+        shown.Untranslated.append(RowState(row) == TEntryState::Untranslated);
+        shown.References.append(model->Original(row));
+    }
+    const QStringList sheets = SheetNames();
+    const TLngFillPlan plan =
+        TLngFillPlan::Make(*project, sheets, FTallies, FShownSheet, shown, FSuggestions);
+    if (plan.Count() == 0) {
+        Note(QStringLiteral("Aucune entrée non traduite n'a de texte original déjà traduit."));
+        return;
+    }
+    if (!FAskFill(plan.Count()))
+        return;
+
+    // Nothing of the shown sheet may change under rows the grid has not read yet.
+    model->FetchAll();
+    plan.WriteEntries(*project, sheets);
+    QList<int> touched;
+    for (const TLngFillPlan::TEntry &fill : plan.Entries) {
+        FSuggestions.Add(fill.Reference, fill.Text);
+        if (touched.isEmpty() || touched.last() != fill.Sheet)
+            touched.append(fill.Sheet);
+    }
+    for (int sheet : std::as_const(touched))
+        SetSheetTally(sheet, TallyFromProject(sheet));
+    // The shown sheet as typing would fill it: each row is marked edited with its new text, so
+    // that the next save writes the other sheets too.
+    for (const TLngFillPlan::TRow &fill : plan.Rows) {
+        model->setData(model->index(fill.Row, 1), fill.Text);
+        FHost.MarkSheetEdited(fill.Row, fill.Text);
+    }
+    if (plan.Rows.isEmpty())
+        FHost.MarkSheetEdited(CurrentRow(), model->Translation(CurrentRow()));
+}
