@@ -18,6 +18,7 @@
 #include "LngGen.h"
 #include "LngSuggestions.h"
 #include "LngTally.h"
+#include "ResumeQuestion.h"
 #include "TApplication.h"
 #include "TLngSheetPair.h"
 #include "TLngSheetStats.h"
@@ -265,6 +266,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    // A recovery journal left in the folder by an earlier run is dropped, never asked about:
+    // a benchmark waits for no answer.
+    SetResumeAsker([](const QString &, const QString &) { return false; });
     BenchSupport::TOptions options;
     if (!BenchSupport::ParseOptions(QCoreApplication::arguments().mid(1), {}, options)) {
         std::fprintf(stderr, "usage: velmora-aids-bench [--quick] [--reps N] [--dir FOLDER]\n"

@@ -9,6 +9,7 @@
 #include "ErrorReport.h"
 #include "BenchSupport.h"
 #include "LngGen.h"
+#include "ResumeQuestion.h"
 #include "TApplication.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
@@ -341,6 +342,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    // A recovery journal left in the folder by an earlier run is dropped, never asked about:
+    // a benchmark waits for no answer.
+    SetResumeAsker([](const QString &, const QString &) { return false; });
     application.SetTitle(QStringLiteral("Velmora"));
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 

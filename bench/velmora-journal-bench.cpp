@@ -21,6 +21,7 @@
 #include "JournalKeeper.h"
 #include "LngGen.h"
 #include "LngJournal.h"
+#include "ResumeQuestion.h"
 #include "TApplication.h"
 #include "TSheetGrid.h"
 #include "main.h"
@@ -53,6 +54,9 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TApplication application(argc, argv);
+    // A recovery journal left in the folder by an earlier run is dropped, never asked about:
+    // a benchmark waits for no answer.
+    SetResumeAsker([](const QString &, const QString &) { return false; });
     BenchSupport::TOptions options;
     if (!BenchSupport::ParseOptions(QCoreApplication::arguments().mid(1), {}, options)) {
         std::fprintf(stderr, "usage: velmora-journal-bench [--quick] [--reps N] [--dir FOLDER]\n");
