@@ -56,10 +56,13 @@ struct TLngStore
     std::vector<QString> owned;             // names and lines written since the file was read
     std::vector<std::unique_ptr<TLngSectionExtra>> extras;   // of the sections that have one
 
-    LngFold::TRule Rule() const
+    // How names match in a file of an encoding: by the code page's case mapping in Windows-1252,
+    // by Unicode's in every Unicode file.
+    static LngFold::TRule RuleOf(TLngEncoding encoding)
     {
         return encoding == TLngEncoding::Windows1252 ? LngFold::TRule::Ansi : LngFold::TRule::Unicode;
     }
+    LngFold::TRule Rule() const { return RuleOf(encoding); }
 
     TLngLineText Text() const { return TLngLineText(std::as_const(*bytes).Data(), Rule(), owned); }
 

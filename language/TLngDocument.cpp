@@ -417,8 +417,7 @@ struct TLngDocument::TData : TLngStore
 
     void setEncoding(TLngEncoding to)
     {
-        const bool ansi = to == TLngEncoding::Windows1252;
-        if (ansi != (Rule() == TRule::Ansi))
+        if (RuleOf(to) != Rule())
             materialise();   // the buffer's bytes and the matching rule change with the encoding
         if (fileRead && to != encoding)
             chosenEncoding = to;

@@ -1,8 +1,8 @@
 // The suggestion index (identical reference texts), the tallies, and the walk over a sheet that
 // the window's counts and suggestions read instead of the project's current sheet.
 #include "LngMarkers.h"
-#include "LngSheetWalk.h"
 #include "LngSuggestions.h"
+#include "TLngSheetPair.h"
 #include "LngTally.h"
 #include "TestFiles.h"
 #include "UProject.h"
@@ -201,21 +201,22 @@ private slots:
         TLngSuggestions index;
         for (const QString &sheet : project.FOriginal.FSheets) {
             index.AddSheet(project, sheet);
-            WalkSheet(project.FOriginal, project.FTranslation, sheet,
-                      [&](const TLngEntries &, int, const QString &Reference,
-                          const QString &Translation) {
-                          references << Reference;
-                          if (IsUntranslated(Translation))
-                              return;
-                          TSeen &s = seen[Reference];
-                          const qsizetype at = s.texts.indexOf(Translation);
-                          if (at < 0) {
-                              s.texts << Translation;
-                              s.counts << 1;
-                          } else {
-                              ++s.counts[at];
-                          }
-                      });
+            const TLngSheetPair pair(project, sheet);
+            for (int i = 0; i < pair.Count(); ++i) {
+                const QString Reference = pair.Original(i);
+                const QString Translation = pair.Translation(i);
+                references << Reference;
+                if (IsUntranslated(Translation))
+                    continue;
+                TSeen &s = seen[Reference];
+                const qsizetype at = s.texts.indexOf(Translation);
+                if (at < 0) {
+                    s.texts << Translation;
+                    s.counts << 1;
+                } else {
+                    ++s.counts[at];
+                }
+            }
         }
         QVERIFY(references.size() >= 4);
         QCOMPARE(index.Size(), seen.size());
@@ -297,9 +298,9 @@ private slots:
         QCOMPARE(early.Best(apart), QStringLiteral("Apart"));
     }
 
-    // The walk gives each entry what the project gives it after SelectSheet, and leaves the
-    // project's current sheet alone.
-    void walkReadsAsTheProject_data()
+    // A sheet read as a pair gives each entry what the project gives it after SelectSheet, and
+    // leaves the project's current sheet alone.
+    void pairReadsAsTheProject_data()
     {
         QTest::addColumn<QString>("sheet");
         QTest::newRow("plain") << "Main";
@@ -309,7 +310,7 @@ private slots:
         QTest::newRow("sheet the reference lacks") << "Gone";
         QTest::newRow("name in another case") << "main";
     }
-    void walkReadsAsTheProject()
+    void pairReadsAsTheProject()
     {
         QFETCH(QString, sheet);
         QTemporaryDir dir;
@@ -325,12 +326,10 @@ private slots:
         project.SelectSheet(QStringLiteral("Main"));
 
         QStringList walked;
-        WalkSheet(project.FOriginal, project.FTranslation, sheet,
-                  [&](const TLngEntries &Entries, int Entry, const QString &Reference,
-                      const QString &Translation) {
-                      walked << QString::number(Entry) + QLatin1Char(':') + Entries.Key(Entry)
-                              + QLatin1Char('|') + Reference + QLatin1Char('|') + Translation;
-                  });
+        const TLngSheetPair pair(project, sheet);
+        for (int i = 0; i < pair.Count(); ++i)
+            walked << QString::number(i) + QLatin1Char(':') + pair.Entries().Key(i) + QLatin1Char('|')
+                    + pair.Original(i) + QLatin1Char('|') + pair.Translation(i);
         QCOMPARE(project.FSheet, QStringLiteral("Main"));
         QCOMPARE(project.EntryCount(), 2);
 
