@@ -607,21 +607,13 @@ struct TLngDocument::TData : TLngStore
 };
 
 TLngDocument::TLngDocument(const QString &FileName)
-    : d(new TData)
+    : d(std::make_unique<TData>())
 {
     d->fileName = FileName;
-    try {
-        d->load();
-    } catch (...) {
-        delete d;
-        throw;
-    }
+    d->load();
 }
 
-TLngDocument::~TLngDocument()
-{
-    delete d;
-}
+TLngDocument::~TLngDocument() = default;
 
 const QString &TLngDocument::FileName() const
 {
@@ -839,8 +831,7 @@ void TLngDocument::SaveFile()
     d->lastSave = TLngMerge{};
     if (d->changedOnDisk()) {
         if (std::unique_ptr<TData> merged = d->mergedFromDisk()) {
-            delete d;
-            d = merged.release();
+            d = std::move(merged);
         }
     }
     d->save();

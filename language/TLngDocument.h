@@ -10,6 +10,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 // What the last save found on disk: whether the file had changed since this document read or
 // wrote it (so that the save read it again and wrote this document's edits on top of it), and
@@ -121,5 +122,5 @@ private:
     LngFold::TKey TextKey(const QString &Key) const;
 
     struct TData;
-    TData *d;
+    std::unique_ptr<TData> d;
 };
