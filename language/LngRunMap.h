@@ -21,6 +21,9 @@ public:
             return FDense[size_t(Index)];
         if (Index >= FEnd || FRuns.empty() || Index < FRuns.front().first)
             return -1;
+        if (FAt < FRuns.size() && FRuns[FAt].first <= Index
+            && (FAt + 1 == FRuns.size() || Index < FRuns[FAt + 1].first))
+            return valueIn(FRuns[FAt], Index);
         return valueIn(findRun(Index), Index);
     }
 
