@@ -19,7 +19,7 @@ public:
         if (FStore.encoding != TLngEncoding::Windows1252)
             FOut.Append("\xEF\xBB\xBF");   // U+FEFF, the mark (the writer gives UTF-16 its own)
         for (qint64 i = 0; i < FStore.sectionCount && !FOut.Failed(); ++i) {
-            const TLngSection &s = FStore.sections[i];
+            const TLngSection s = FStore.sections[i];
             FOut.Append('[');
             if (s.nameStart < 0)
                 writeOwned(FText.Owned(s.nameStart));

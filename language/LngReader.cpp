@@ -28,7 +28,9 @@ void parse(TLngStore &store, qsizetype from)
     const char *base = store.bytes->Data();
     LngLines::TLineSplitter split(store.bytes->View().sliced(from));
     QByteArrayView raw;
-    TLngSection *current = nullptr;
+    // The section being read, stored once its lines are counted.
+    TLngSection current;
+    bool inSection = false;
     while (split.Next(raw)) {
         const QByteArrayView t = LngLines::Trim(raw);
         qsizetype eq = -1;
@@ -38,16 +40,18 @@ void parse(TLngStore &store, qsizetype from)
             break;
         case TLineKind::Header: {
             checkedLength(LngLines::HeaderName(t).size());
-            TLngSection s;
-            s.nameStart = t.data() - base;
-            s.first = quint32(store.lines.Size());
-            current = &store.sections.Push(std::move(s));
+            if (inSection)
+                store.sections.Push(current);
+            current = TLngSection{};
+            current.nameStart = t.data() - base;
+            current.first = quint32(store.lines.Size());
+            inSection = true;
             ++store.sectionCount;
             break;
         }
         case TLineKind::Entry:
         case TLineKind::Bare:
-            if (!current)
+            if (!inSection)
                 break;   // before the first header: belongs to no section
             TLngLine l{};
             l.start = t.data() - base;
@@ -56,10 +60,12 @@ void parse(TLngStore &store, qsizetype from)
             if (store.lines.Size() == TLngStore::MaxLines)
                 throw TRefusal{QStringLiteral("It holds more than 4 billion lines")};
             store.lines.Push(l);
-            ++current->count;
+            ++current.count;
             break;
         }
     }
+    if (inSection)
+        store.sections.Push(current);
 }
 
 void read(TLngStore &store)

@@ -6,6 +6,7 @@
 #include "LngFold.h"
 #include "LngLineText.h"
 #include "LngNameIndex.h"
+#include "LngPackedSections.h"
 #include "LngSheetLines.h"
 
 #include <limits>
@@ -26,18 +27,6 @@ struct TLngSectionExtra
     int scans = 0;                 // look-ups served without the index so far
 };
 
-// Twenty bytes a section, as a file may hold millions of tiny ones: the name is found again
-// from its header line, and what only a section in use needs lies apart in TLngSectionExtra.
-#pragma pack(push, 4)
-struct TLngSection
-{
-    qint64 nameStart = 0;  // offset of the trimmed header line; below 0: an owned name (TLngLineText::OwnedRef)
-    quint32 first = 0;     // the lines read from the file: first .. first + count - 1 of the store
-    quint32 count = 0;
-    quint32 extra = 0;     // 1 + its index in extras; 0 while it has none
-};
-#pragma pack(pop)
-static_assert(sizeof(TLngSection) == 20);
 
 // A document's content: the file's bytes (UTF-16 files as UTF-8), the lines and sections read
 // from them in file order, and the names and lines written since. The reader fills it, the
@@ -51,7 +40,7 @@ struct TLngStore
     // shared with the loaded sheets that point into it
     std::shared_ptr<TLngBuffer> bytes = std::make_shared<TLngBuffer>();
     TLngPackedLines lines;                  // every line read from the file, in file order
-    TLngBlockList<TLngSection, 10> sections;
+    TLngPackedSections sections;            // in file order, then those added since
     qint64 sectionCount = 0;
     std::vector<QString> owned;             // names and lines written since the file was read
     std::vector<std::unique_ptr<TLngSectionExtra>> extras;   // of the sections that have one

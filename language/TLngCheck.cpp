@@ -98,12 +98,14 @@ private:
         const TLngSheetLines &lines = pair.TranslationLines();
         const auto n = qint32(lines.lines.size());
         // For each line, the first entry that reads it (a key standing twice in the reference
-        // reads the same line: it is checked once); -1 for none.
-        std::vector<qint32> entryOf(size_t(n), -1);
+        // reads the same line: it is checked once); -1 for none. Runs while the lines read
+        // follow the entries.
+        TLngRunMap entryOf;
+        entryOf.Reset(n);
         for (int i = 0; i < pair.Count(); ++i) {
             const qint32 j = pair.TranslationLine(i);
-            if (j >= 0 && entryOf[size_t(j)] < 0)
-                entryOf[size_t(j)] = i;
+            if (j >= 0 && entryOf[j] < 0)
+                entryOf.Set(j, i);
         }
         // The lines that hide another stand further down than the line reported. When the
         // bytes between each hidden line and the line hiding it add up to little (as when a key
@@ -142,7 +144,7 @@ private:
 
         for (qint32 j = 0; j < n; ++j) {
             const TLngLine &l = lines.lines[size_t(j)];
-            const qint32 i = entryOf[size_t(j)];
+            const qint32 i = entryOf[j];
             if (i >= 0) {
                 if (pair.Untranslated(i) || !pair.HasMarkerProblem(i))
                     continue;

@@ -130,7 +130,7 @@ struct TLngDocument::TData : TLngStore
         TLngSection s;
         s.nameStart = TLngLineText::OwnedRef(owned.size() - 1);
         s.first = quint32(lines.Size());
-        sections.Push(std::move(s));
+        sections.Push(s);
         const auto i = qint32(sectionCount++);
         if (sectionIndex.Built())
             putSection(i);
@@ -241,7 +241,7 @@ struct TLngDocument::TData : TLngStore
         qint32 si = findSection(section);
         if (si < 0)
             si = addSection(section);
-        TLngSection &s = sections[si];
+        TLngSection &s = sections.Edit(si);
         QString holder;
         const TName name = key.Under(Rule(), holder);
         const qint64 li = findKey(s, name);
@@ -289,7 +289,7 @@ struct TLngDocument::TData : TLngStore
         const qint32 si = findSection(section);
         if (si < 0)
             return false;
-        TLngSection &s = sections[si];
+        TLngSection &s = sections.Edit(si);
         QString holder;
         const TName name = key.Under(Rule(), holder);
         const qint64 last = findKey(s, name);
@@ -324,7 +324,7 @@ struct TLngDocument::TData : TLngStore
         const qint32 si = findSection(section);
         if (si < 0)
             return std::nullopt;
-        TLngSection &s = sections[si];
+        TLngSection &s = sections.Edit(si);
         const qint64 li = findKey(s, TName(QStringView(key)));
         if (li < 0)
             return std::nullopt;
@@ -429,7 +429,7 @@ struct TLngDocument::TData : TLngStore
         const qint32 si = findSection(section);
         if (si < 0)
             return def;
-        TLngSection &s = sections[si];
+        TLngSection &s = sections.Edit(si);
         QString holder;
         const qint64 li = findKey(s, key.Under(Rule(), holder));
         if (li < 0)
@@ -525,7 +525,7 @@ struct TLngDocument::TData : TLngStore
     void materialise()
     {
         for (qint64 i = 0; i < sectionCount; ++i) {
-            TLngSection &s = sections[i];
+            TLngSection &s = sections.Edit(i);
             if (s.nameStart >= 0) {
                 owned.push_back(NameText(s));
                 s.nameStart = TLngLineText::OwnedRef(owned.size() - 1);
@@ -709,7 +709,7 @@ void TLngDocument::ReadSectionLines(const QString &Section, QStringList &List) c
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return;
-    TLngSection &s = d->sections[si];
+    const TLngSection s = d->sections[si];
     const qint64 n = d->LineCount(s);
     List.reserve(n);
     for (qint64 i = 0; i < n; ++i)
@@ -742,7 +742,7 @@ void TLngDocument::ForEachSectionLine(const QString &Section,
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return;
-    TLngSection &s = d->sections[si];
+    const TLngSection s = d->sections[si];
     const qint64 n = d->LineCount(s);
     for (qint64 i = 0; i < n; ++i) {
         const TLngLine &l = d->Line(s, i);
@@ -766,7 +766,7 @@ bool TLngDocument::ReadValueInPieces(const QString &Section, const QString &Key,
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return false;
-    TLngSection &s = d->sections[si];
+    TLngSection &s = d->sections.Edit(si);
     const qint64 li = d->findKey(s, TName(QStringView(Key)));
     if (li < 0)
         return false;
@@ -786,7 +786,7 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return out;
-    TLngSection &s = d->sections[si];
+    const TLngSection s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
     const qint64 n = d->LineCount(s);
     std::vector<TLngLine> &lines = out.lines.Owned();
@@ -817,7 +817,7 @@ TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
     const qint32 si = d->findSection(Section);
     if (si < 0)
         return out;
-    const TLngSection &s = d->sections[si];
+    const TLngSection s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
     out.lines.Lend(d->lines, s.first, s.count, s.extra ? &d->extras[s.extra - 1]->added : nullptr);
     return out;

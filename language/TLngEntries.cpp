@@ -3,6 +3,8 @@
 #include "LngKeyFold.h"
 #include "LngLineText.h"
 
+#include <stdexcept>
+
 using LngFold::TName;
 
 TLngLineText TLngEntries::text() const
@@ -61,7 +63,9 @@ QString TLngEntries::ValueOfKey(int i) const
 
 qint32 TLngEntries::ValueLineOfKey(int i) const
 {
-    const qint32 j = FFirst.at(size_t(i));
+    if (i < 0 || i >= FFirst.Size())
+        throw std::out_of_range("TLngEntries::ValueLineOfKey");
+    const qint32 j = FFirst[i];
     return j >= 0 ? j : find(TName(QStringView()));   // a line without "=" has the empty key
 }
 
@@ -77,7 +81,7 @@ void TLngEntries::Assign(TLngSheetLines lines)
     // Indexed at once, in the order of the lines, so that the first line with a key is the one
     // kept.
     const auto n = qint32(F.lines.size());
-    FFirst.assign(size_t(n), -1);
+    FFirst.Reset(n);
     FDistinct = true;
     const TLngLineText t = text();
     FIndex.Fill(
@@ -92,7 +96,7 @@ void TLngEntries::Assign(TLngSheetLines lines)
             const qint32 earlier = FIndex.PutFirst(hash, qint32(i), [&](qint32 j) {
                 return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
             });
-            FFirst[size_t(i)] = earlier < 0 ? qint32(i) : earlier;
+            FFirst.Set(i, earlier < 0 ? qint32(i) : earlier);
             if (earlier >= 0)
                 FDistinct = false;
         });

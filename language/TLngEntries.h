@@ -3,6 +3,7 @@
 #include "LngFold.h"
 #include "LngLineText.h"
 #include "LngNameIndex.h"
+#include "LngRunMap.h"
 #include "LngSheetLines.h"
 
 #include <QString>
@@ -54,7 +55,8 @@ private:
     // folded key -> first line with it
     TLngNameIndex FIndex;
     // for each line, the first line with its key (found while indexing, so that reading the
-    // entries in order waits on no look-up); -1 for a line without "="
-    std::vector<qint32> FFirst;
+    // entries in order waits on no look-up); -1 for a line without "=". Runs, not a number a
+    // line, where the keys are distinct or stand again and again.
+    TLngRunMap FFirst;
     bool FDistinct = true;
 };

@@ -29,7 +29,7 @@ TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &T
     : FLines(Translation.SectionLinesLent(Sheet))
 {
     FEntries.Assign(Original.SectionLinesLent(Sheet));
-    FLineOf.assign(size_t(FEntries.Count()), -1);
+    FLineOf.Reset(FEntries.Count());
     if (!pairInOrder())
         pairByIndex();
 }
@@ -57,7 +57,7 @@ bool TLngSheetPair::pairInOrder()
         skipBare();
         if (j == n || !LngFold::Same(TRule::Ansi, TextOf(FLines).Key(FLines.lines[size_t(j)]), FEntries.KeyOf(i).name))
             return false;
-        FLineOf[size_t(i)] = j++;
+        FLineOf.Set(i, j++);
     }
     skipBare();
     return j == n;
@@ -73,6 +73,7 @@ void TLngSheetPair::pairByIndex()
     // show the translation out of order (a translation whose keys repeat may well be in order).
     const TLngLine *lines = FLines.lines.Data();
     TLngNameIndex index;
+    FHiddenBy.Reset(n);
     index.Fill(
         n,
         [&](qint64 j) {
@@ -87,15 +88,12 @@ void TLngSheetPair::pairByIndex()
             const qint32 hidden = index.Put(hash, qint32(j), [&](qint32 k) {
                 return LngFold::Same(rule, TextOf(FLines).Key(FLines.lines[size_t(k)]), key);
             });
-            if (hidden >= 0) {
-                if (FHiddenBy.empty())
-                    FHiddenBy.assign(size_t(n), -1);
-                FHiddenBy[size_t(hidden)] = qint32(j);
-            }
+            if (hidden >= 0)
+                FHiddenBy.Set(hidden, qint32(j));
         });
 
     const int count = FEntries.Count();
-    std::fill(FLineOf.begin(), FLineOf.end(), -1);
+    FLineOf.Reset(count);
     if (n == 0)
         return;
     // A shuffled translation sends each look-up to a slot, a line and its bytes far from the
@@ -137,7 +135,7 @@ void TLngSheetPair::pairByIndex()
         if (next < n && (misses < 8 || i % 64 == 0)) {
             const TLngLine &l = FLines.lines[size_t(next)];
             if (l.eq != NoEq && HiddenBy(next) < 0 && LngFold::Same(rule, TextOf(FLines).Key(l), key)) {
-                FLineOf[size_t(i)] = next++;
+                FLineOf.Set(i, next++);
                 misses = 0;
                 continue;
             }
@@ -146,7 +144,7 @@ void TLngSheetPair::pairByIndex()
         const qint32 j = index.Find(hash, [&](qint32 k) {
             return LngFold::Same(rule, TextOf(FLines).Key(FLines.lines[size_t(k)]), key);
         });
-        FLineOf[size_t(i)] = j;
+        FLineOf.Set(i, j);
         if (j >= 0)
             next = j + 1;
         if (j >= 0 && misses >= 8 && !lines) {
@@ -202,14 +200,14 @@ void TLngSheetPair::FetchAhead(int i) const
     if (!lines)
         return;
     constexpr int Ahead = 6;
-    const auto count = int(FLineOf.size());
+    const auto count = int(FLineOf.Size());
     if (i + 2 * Ahead < count) {
-        const qint32 j = FLineOf[size_t(i + 2 * Ahead)];
+        const qint32 j = FLineOf[i + 2 * Ahead];
         if (j >= 0)
             __builtin_prefetch(lines + j);
     }
     if (i + Ahead < count) {
-        const qint32 j = FLineOf[size_t(i + Ahead)];
+        const qint32 j = FLineOf[i + Ahead];
         if (j >= 0 && lines[j].start >= 0)
             __builtin_prefetch(FLines.bytes->Data() + lines[j].start + lines[j].eq);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LngFold.h"
+#include "LngRunMap.h"
 #include "LngSheetLines.h"
 #include "TLngEntries.h"
 
@@ -29,10 +30,10 @@ public:
     // The translation sheet's stored lines and, for each, the line that hides it (the same key
     // further down) or -1.
     const TLngSheetLines &TranslationLines() const { return FLines; }
-    qint32 HiddenBy(qint32 j) const { return FHiddenBy.empty() ? -1 : FHiddenBy[size_t(j)]; }
+    qint32 HiddenBy(qint32 j) const { return FHiddenBy[j]; }
 
     // The translation line that entry i reads; -1 when there is none.
-    qint32 TranslationLine(int i) const { return FLineOf[size_t(i)]; }
+    qint32 TranslationLine(int i) const { return FLineOf[i]; }
     // GetTranslation(i) and GetOriginal(i).
     QString Translation(int i) const;
     QString Original(int i) const;
@@ -69,6 +70,8 @@ private:
 
     TLngEntries FEntries;
     TLngSheetLines FLines;
-    std::vector<qint32> FHiddenBy;   // made at the first line hidden: none in most sheets
-    std::vector<qint32> FLineOf;
+    // Runs where lines follow each other (a translation in order, a key standing again and
+    // again), so that a sheet of millions of the shortest lines costs nothing more a line.
+    TLngRunMap FHiddenBy;   // nothing held in most sheets: no line is hidden
+    TLngRunMap FLineOf;
 };

@@ -736,6 +736,17 @@ void TestVelmoraLng::check_data()
         << PairReference << QByteArray("[Main]\r\na=Ouvrir %d\r\nA=Ouvrir\r\n") << QStringList{} << 1
         << "TR:2: sheet \"Main\", key \"a\": hidden by the same key on line 3\n"
            "TR:3: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
+    QTest::newRow("keys hidden out of order, one three times")
+        << PairReference << QByteArray("[Main]\r\na=x\r\nb=y\r\nb=y\r\na=Ouvrir %d\r\nb=&Fermer\r\nc=Quitter|Sortir\r\n")
+        << QStringList{} << 1
+        << "TR:2: sheet \"Main\", key \"a\": hidden by the same key on line 5\n"
+           "TR:3: sheet \"Main\", key \"b\": hidden by the same key on line 4\n"
+           "TR:4: sheet \"Main\", key \"b\": hidden by the same key on line 6\n";
+    QTest::newRow("translation in reverse order, findings in its order")
+        << PairReference << QByteArray("[Main]\r\nc=Quitter\r\nb=&Fermer\r\na=Ouvrir\r\n")
+        << QStringList{} << 1
+        << "TR:2: sheet \"Main\", key \"c\": 1 \"|\" in the reference, 0 in the translation\n"
+           "TR:4: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
     // A key standing twice in the reference is one entry of the translation: one finding, and
     // one for a sheet standing twice (in any case) in the translation.
     QTest::newRow("key standing twice in the reference: one finding")

@@ -152,6 +152,7 @@ private slots:
     void newEncodingForEmptyDocument_data();
     void newEncodingForEmptyDocument();
     void encodingChangeKeepsLines();
+    void editsAmongThousandsOfSections();
 
 private:
     QString fixture(const QByteArray &bytes, const QString &name = QStringLiteral("f.lng"));
@@ -1451,6 +1452,56 @@ void TestLngDocument::encodingChangeKeepsLines()
     QCOMPARE(doc.ReadValue(QStringLiteral("ÉTÉ"), QStringLiteral("A"), QString()), QStringLiteral("à"));
     doc.SaveFile();
     QCOMPARE(readBytes(path), QByteArray("\xef\xbb\xbf[\xc3\xa9t\xc3\xa9]\r\na=\xc3\xa0\r\nbare\r\nb=\xc5\x82\r\n\r\n"));
+}
+
+// A file of thousands of sections, most of them bare headers: values written into sections far
+// apart and into a new one, a key removed, then a change of encoding that rewrites every name
+// (so that every section is changed), then more writes; the saved file holds exactly that.
+void TestLngDocument::editsAmongThousandsOfSections()
+{
+    const int count = 3000;
+    QByteArray bytes;
+    QStringList expected;   // each "[name]" followed by its lines, as saved
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = i % 7 == 0 ? QByteArray() : "S" + QByteArray::number(i);
+        bytes += "[" + name + "]\n";
+        expected << "[" + QString::fromLatin1(name) + "]";
+        for (int k = 0; k < i % 4; ++k) {
+            bytes += "k" + QByteArray::number(k) + "=v" + QByteArray::number(i) + "\n";
+            expected << QStringLiteral("k%1=v%2").arg(k).arg(i);
+        }
+    }
+    const QString path = fixture(bytes);
+    TLngDocument doc(path);
+    QCOMPARE(doc.SectionCount(), qint64(count));
+    // Sections named S<i> stand once: index i + 1 + the lines of every section before it.
+    const auto at = [&](int i) { return expected.indexOf(QStringLiteral("[S%1]").arg(i)); };
+    doc.WriteValue(QStringLiteral("S5"), QStringLiteral("new"), QStringLiteral("five"));
+    expected.insert(at(5) + 1 + 5 % 4, QStringLiteral("new=five"));
+    doc.WriteValue(QStringLiteral("S2998"), QStringLiteral("k0"), QStringLiteral("changed"));
+    expected[at(2998) + 1] = QStringLiteral("k0=changed");
+    QVERIFY(doc.RemoveKey(QStringLiteral("S1502"), QStringLiteral("k0")));
+    expected.removeAt(at(1502) + 1);
+    doc.WriteValue(QStringLiteral("Added"), QStringLiteral("a"), QStringLiteral("1"));
+    expected << QStringLiteral("[Added]") << QStringLiteral("a=1");
+    doc.SetEncoding(TLngEncoding::Utf8Bom);
+    doc.WriteValue(QStringLiteral("S1002"), QStringLiteral("k1"), QStringLiteral("é"));
+    expected[at(1002) + 2] = QStringLiteral("k1=é");
+    doc.WriteValue(QStringLiteral("Later"), QStringLiteral("b"), QStringLiteral("2"));
+    expected << QStringLiteral("[Later]") << QStringLiteral("b=2");
+    QCOMPARE(doc.ReadValue(QStringLiteral("s5"), QStringLiteral("NEW"), QString()), QStringLiteral("five"));
+    QCOMPARE(doc.ReadValue(QStringLiteral("S1502"), QStringLiteral("k1"), QString()), QStringLiteral("v1502"));
+    doc.SaveFile();
+
+    // Every section as the save writes it: its header, its lines, a blank line.
+    QByteArray saved("\xef\xbb\xbf");
+    for (qsizetype k = 0; k < expected.size(); ++k) {
+        if (k > 0 && expected[k].startsWith(u'['))
+            saved += "\r\n";
+        saved += expected[k].toUtf8() + "\r\n";
+    }
+    saved += "\r\n";
+    QCOMPARE(readBytes(path), saved);
 }
 
 QTEST_GUILESS_MAIN(TestLngDocument)
