@@ -2,7 +2,7 @@
 
 #include "EFileError.h"
 #include "PathRules.h"
-#include "TLngCheck.h"
+#include "LngCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
 

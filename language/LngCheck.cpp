@@ -1,4 +1,4 @@
-#include "TLngCheck.h"
+#include "LngCheck.h"
 
 #include "LngCodec.h"
 #include "LngLineText.h"
