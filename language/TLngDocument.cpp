@@ -36,6 +36,9 @@ constexpr int SectionScansBeforeIndex = 1;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
 
+// The most lines of a sheet that SectionLinesLent copies rather than lends: 64 KB of records.
+constexpr qint64 CopiedLines = 4096;
+
 } // namespace
 
 // What a file on disk was when a document last read or wrote it: a change of any of these means
@@ -819,6 +822,19 @@ TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
         return out;
     const TLngSection s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
+    const qint64 n = d->LineCount(s);
+    if (n <= CopiedLines) {
+        // A sheet of a few lines is read unpacked once: every later look at a line is a plain
+        // read, for a few kilobytes that go with the sheet.
+        std::vector<TLngLine> &lines = out.lines.Owned();
+        lines.reserve(size_t(n));
+        d->lines.AppendTo(s.first, s.count, lines);
+        if (s.extra) {
+            const auto &added = d->extras[s.extra - 1]->added;
+            lines.insert(lines.end(), added.begin(), added.end());
+        }
+        return out;
+    }
     out.lines.Lend(d->lines, s.first, s.count, s.extra ? &d->extras[s.extra - 1]->added : nullptr);
     return out;
 }
