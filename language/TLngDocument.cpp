@@ -10,6 +10,7 @@
 #include "TAtomicFile.h"
 #include "TFileLock.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QHash>
 
@@ -68,13 +69,14 @@ struct TDiskStamp
 };
 
 // A value written (or a key removed, without a value) since the document last agreed with the
-// disk, with the value it replaced then (none where the key was missing).
+// disk, with a digest of the value it replaced then (none where the key was missing): enough to
+// tell whether the file holds another text now, without holding a huge value twice.
 struct TPendingEdit
 {
     QString section;
     QString key;
     std::optional<QString> value;
-    std::optional<QString> base;
+    std::optional<QByteArray> base;
 };
 
 struct TLngDocument::TData : TLngStore
@@ -251,8 +253,7 @@ struct TLngDocument::TData : TLngStore
         if (li >= 0 && readsAs(Line(s, li), name, value))
             return;
         QString keyText = name.isText ? name.text.toString() : key.Text();
-        noteEdit(section, keyText, li >= 0 ? std::optional(Text().Value(Line(s, li))) : std::nullopt,
-                 value);
+        noteEdit(section, keyText, li >= 0 ? std::optional(Line(s, li)) : std::nullopt, value);
         // An owned line's len is the length of the key it was written under: the save check
         // refuses a key holding "=", which would read back as a shorter key.
         const auto keyLength = quint32(keyText.size());
@@ -298,8 +299,8 @@ struct TLngDocument::TData : TLngStore
         const qint64 last = findKey(s, name);
         if (last < 0)
             return false;
-        noteEdit(section, name.isText ? name.text.toString() : key.Text(),
-                 Text().Value(Line(s, last)), std::nullopt);
+        noteEdit(section, name.isText ? name.text.toString() : key.Text(), Line(s, last),
+                 std::nullopt);
         // The section's lines that stay move to its written lines, as spans of the file where
         // they were read from it: the lines read from the file are one run for every section.
         const TLngLineText text = Text();
@@ -321,8 +322,8 @@ struct TLngDocument::TData : TLngStore
         return true;
     }
 
-    // The value of a key, none when the section or the key is missing.
-    std::optional<QString> valueOf(const QString &section, const QString &key)
+    // The digest of a key's value, none when the section or the key is missing.
+    std::optional<QByteArray> markAt(const QString &section, const QString &key)
     {
         const qint32 si = findSection(section);
         if (si < 0)
@@ -331,7 +332,29 @@ struct TLngDocument::TData : TLngStore
         const qint64 li = findKey(s, TName(QStringView(key)));
         if (li < 0)
             return std::nullopt;
-        return Text().Value(Line(s, li));
+        return markOf(Line(s, li));
+    }
+
+    // A digest of a value's text, taken in pieces so that a huge value is never decoded whole.
+    static void addText(QCryptographicHash &hash, QStringView text)
+    {
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
+                                    text.size() * qsizetype(sizeof(char16_t))));
+    }
+    QByteArray markOf(const TLngLine &l) const
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        if (l.start < 0)
+            addText(hash, QStringView(Text().Owned(l.start)).sliced(qsizetype(l.eq) + 1));
+        else
+            inPieces(Text().ValueBytes(l), [&](QStringView piece) { addText(hash, piece); });
+        return hash.result();
+    }
+    static QByteArray markOfText(QStringView text)
+    {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        addText(hash, text);
+        return hash.result();
     }
 
     // ---- edits since the document last agreed with the disk
@@ -352,7 +375,9 @@ struct TLngDocument::TData : TLngStore
         return id;
     }
 
-    void noteEdit(const QString &section, const QString &key, std::optional<QString> before,
+    // Notes a write (after) or a removal (no after) of a key whose line was before (none when
+    // the key was missing); the first edit of a key keeps the digest of what it replaced.
+    void noteEdit(const QString &section, const QString &key, const std::optional<TLngLine> &before,
                   std::optional<QString> after)
     {
         const QString id = foldedIdentity(section, key);
@@ -362,7 +387,8 @@ struct TLngDocument::TData : TLngStore
             return;
         }
         editAt.insert(id, edits.size());
-        edits.push_back(TPendingEdit{section, key, std::move(after), std::move(before)});
+        edits.push_back(TPendingEdit{section, key, std::move(after),
+                                     before ? std::optional(markOf(*before)) : std::nullopt});
     }
 
     void agreeWithDisk()
@@ -405,8 +431,10 @@ struct TLngDocument::TData : TLngStore
         TLngMerge merge;
         merge.Merged = true;
         for (const TPendingEdit &e : edits) {
-            const std::optional<QString> there = fresh->valueOf(e.section, e.key);
-            if (there != e.base && there != e.value)
+            const std::optional<QByteArray> there = fresh->markAt(e.section, e.key);
+            const std::optional<QByteArray> ours =
+                e.value ? std::optional(markOfText(*e.value)) : std::nullopt;
+            if (there != e.base && there != ours)
                 merge.Overridden.append({e.section, e.key});
             const LngFold::TKey key{fresh->Rule(), TName(QStringView(e.key))};
             if (e.value)

@@ -115,6 +115,8 @@ private slots:
     void saveMergesChangesMadeOutside_data();
     void saveMergesChangesMadeOutside();
     void mergedDocumentReadsTheOutsideText();
+    void mergeTellsWhetherAHugeValueChanged_data();
+    void mergeTellsWhetherAHugeValueChanged();
     void largeFileRoundTrips();
     void largeFileSavesInPieces_data();
     void largeFileSavesInPieces();
@@ -690,6 +692,40 @@ void TestLngDocument::saveMergesChangesMadeOutside()
     QCOMPARE(said, overridden);
     QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
     QCOMPARE(entriesOf(QFileInfo(path).absolutePath()), QStringList{QFileInfo(path).fileName()});
+}
+
+void TestLngDocument::mergeTellsWhetherAHugeValueChanged_data()
+{
+    QTest::addColumn<QByteArray>("mark");     // "" for UTF-8 text: the pieces cut between characters
+    QTest::addColumn<bool>("changed");        // the huge value changed outside too
+
+    QTest::newRow("windows-1252, unchanged") << QByteArray() << false;
+    QTest::newRow("windows-1252, one letter changed") << QByteArray() << true;
+    QTest::newRow("utf-8, unchanged") << QByteArray("\xef\xbb\xbf") << false;
+    QTest::newRow("utf-8, one letter changed") << QByteArray("\xef\xbb\xbf") << true;
+}
+
+// The value an edit replaced is remembered as a digest taken in pieces: a value of megabytes,
+// unchanged outside, is no clash; changed by one letter, it is.
+void TestLngDocument::mergeTellsWhetherAHugeValueChanged()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(bool, changed);
+    QByteArray huge;
+    const QByteArray word = mark.isEmpty() ? QByteArray("caf\xe9 ") : QByteArray("caf\xc3\xa9 \xe2\x82\xac");
+    while (huge.size() < 3 * 1024 * 1024 + 7)
+        huge += word;
+    const QString path = fixture(mark + "[s]\r\nbig=" + huge + "\r\nb=1\r\n");
+    TLngDocument doc(path);
+    doc.WriteValue(QStringLiteral("s"), QStringLiteral("big"), QStringLiteral("short"));
+    QByteArray outside = huge;
+    if (changed)
+        outside[outside.size() / 2] = 'X';
+    changeOutside(path, mark + "[s]\r\nbig=" + outside + "\r\nb=2\r\n", false);
+    doc.SaveFile();
+    QVERIFY(doc.LastSave().Merged);
+    QCOMPARE(doc.LastSave().Overridden.size(), changed ? 1 : 0);
+    QCOMPARE(readBytes(path), mark + "[s]\r\nbig=short\r\nb=2\r\n\r\n");
 }
 
 void TestLngDocument::mergedDocumentReadsTheOutsideText()
