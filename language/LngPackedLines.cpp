@@ -1,18 +1,6 @@
 #include "LngPackedLines.h"
 
-namespace {
-
-quint8 *putNumber(quint8 *p, quint64 n)
-{
-    while (n >= 0x80) {
-        *p++ = quint8(n | 0x80);
-        n >>= 7;
-    }
-    *p++ = quint8(n);
-    return p;
-}
-
-} // namespace
+#include "LngVarint.h"
 
 TLngPackedLines::TLngPackedLines() = default;
 TLngPackedLines::~TLngPackedLines() = default;
@@ -42,16 +30,16 @@ void TLngPackedLines::Push(const TLngLine &Line)
         tag |= quint8(gap);
     else {
         tag |= GapMore;
-        p = putNumber(p, gap);
+        p = LngVarint::Put(p, gap);
     }
     if (Line.len < LenMore)
         tag |= quint8(Line.len << 3);
     else {
         tag |= quint8(LenMore << 3);
-        p = putNumber(p, Line.len);
+        p = LngVarint::Put(p, Line.len);
     }
     if (!bare)
-        p = putNumber(p, Line.eq);
+        p = LngVarint::Put(p, Line.eq);
     *begin = tag;
     FUsed += size_t(p - begin);
     FPushEnd = Line.start + qint64(Line.len);

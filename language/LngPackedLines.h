@@ -2,6 +2,7 @@
 
 #include "LngBlockList.h"
 #include "LngLine.h"
+#include "LngVarint.h"
 
 #include <memory>
 #include <unordered_map>
@@ -78,13 +79,13 @@ private:
             const quint8 tag = *p++;
             quint64 gap = tag & GapMore;
             if (gap == GapMore)
-                gap = getNumber(p);
+                gap = LngVarint::Get(p);
             quint64 len = tag >> 3;
             if (len == LenMore)
-                len = getNumber(p);
+                len = LngVarint::Get(p);
             c.line.start = c.line.start + qint64(c.line.len) + qint64(gap);
             c.line.len = quint32(len);
-            c.line.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(getNumber(p));
+            c.line.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(LngVarint::Get(p));
             c.next = p;
             ++c.index;
         }
@@ -100,16 +101,6 @@ private:
     static constexpr quint8 BareBit = 4;
     static constexpr quint8 LenMore = 31;
 
-    static quint64 getNumber(const quint8 *&p)
-    {
-        quint64 n = 0;
-        for (int shift = 0;; shift += 7) {
-            const quint8 b = *p++;
-            n |= quint64(b & 0x7F) << shift;
-            if (!(b & 0x80))
-                return n;
-        }
-    }
     void unpack();
 
     std::vector<std::unique_ptr<quint8[]>> FChunks;

@@ -1,18 +1,6 @@
 #include "LngPackedSections.h"
 
-namespace {
-
-quint8 *putNumber(quint8 *p, quint64 n)
-{
-    while (n >= 0x80) {
-        *p++ = quint8(n | 0x80);
-        n >>= 7;
-    }
-    *p++ = quint8(n);
-    return p;
-}
-
-} // namespace
+#include "LngVarint.h"
 
 TLngPackedSections::TLngPackedSections() = default;
 TLngPackedSections::~TLngPackedSections() = default;
@@ -61,13 +49,13 @@ void TLngPackedSections::pushPacked(const TLngSection &section)
         tag |= quint8(gap);
     else {
         tag |= GapMore;
-        p = putNumber(p, gap);
+        p = LngVarint::Put(p, gap);
     }
     if (section.count < CountMore)
         tag |= quint8(section.count << 4);
     else {
         tag |= quint8(CountMore << 4);
-        p = putNumber(p, section.count);
+        p = LngVarint::Put(p, section.count);
     }
     *begin = tag;
     FUsed += size_t(p - begin);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LngBlockList.h"
+#include "LngVarint.h"
 
 #include <QtGlobal>
 
@@ -82,16 +83,6 @@ private:
     static constexpr quint8 GapMore = 15;
     static constexpr quint8 CountMore = 15;
 
-    static quint64 getNumber(const quint8 *&p)
-    {
-        quint64 n = 0;
-        for (int shift = 0;; shift += 7) {
-            const quint8 b = *p++;
-            n |= quint64(b & 0x7F) << shift;
-            if (!(b & 0x80))
-                return n;
-        }
-    }
 
     // Inline: a pass over a large file reads every section through it. Two cursors, as two
     // passes may go on at once (the sections in order and look-ups elsewhere).
@@ -113,10 +104,10 @@ private:
             const quint8 tag = *p++;
             quint64 gap = tag & GapMore;
             if (gap == GapMore)
-                gap = getNumber(p);
+                gap = LngVarint::Get(p);
             quint64 count = tag >> 4;
             if (count == CountMore)
-                count = getNumber(p);
+                count = LngVarint::Get(p);
             c.section.nameStart += qint64(gap);
             c.section.first += c.section.count;
             c.section.count = quint32(count);

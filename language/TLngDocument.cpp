@@ -322,6 +322,17 @@ struct TLngDocument::TData : TLngStore
         return true;
     }
 
+    // Every stored line of a section, unpacked, in order.
+    void copyLines(const TLngSection &s, std::vector<TLngLine> &out) const
+    {
+        out.reserve(size_t(LineCount(s)));
+        lines.AppendTo(s.first, s.count, out);
+        if (s.extra) {
+            const auto &added = extras[s.extra - 1]->added;
+            out.insert(out.end(), added.begin(), added.end());
+        }
+    }
+
     // The digest of a key's value, none when the section or the key is missing.
     std::optional<QByteArray> markAt(const QString &section, const QString &key)
     {
@@ -819,14 +830,8 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
         return out;
     const TLngSection s = d->sections[si];
     out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
-    const qint64 n = d->LineCount(s);
     std::vector<TLngLine> &lines = out.lines.Owned();
-    lines.reserve(size_t(n));
-    d->lines.AppendTo(s.first, s.count, lines);
-    if (s.extra) {
-        const auto &added = d->extras[s.extra - 1]->added;
-        lines.insert(lines.end(), added.begin(), added.end());
-    }
+    d->copyLines(s, lines);
     if (d->owned.empty())
         return out;   // every line is a span of the file
     for (TLngLine &l : lines) {
@@ -854,13 +859,7 @@ TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
     if (n <= CopiedLines) {
         // A sheet of a few lines is read unpacked once: every later look at a line is a plain
         // read, for a few kilobytes that go with the sheet.
-        std::vector<TLngLine> &lines = out.lines.Owned();
-        lines.reserve(size_t(n));
-        d->lines.AppendTo(s.first, s.count, lines);
-        if (s.extra) {
-            const auto &added = d->extras[s.extra - 1]->added;
-            lines.insert(lines.end(), added.begin(), added.end());
-        }
+        d->copyLines(s, out.lines.Owned());
         return out;
     }
     out.lines.Lend(d->lines, s.first, s.count, s.extra ? &d->extras[s.extra - 1]->added : nullptr);

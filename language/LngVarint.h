@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QtGlobal>
+
+// Numbers of the packed line and section lists: seven bits a byte, the low bits first, the top
+// bit set on every byte but the last.
+namespace LngVarint {
+
+inline quint8 *Put(quint8 *p, quint64 n)
+{
+    while (n >= 0x80) {
+        *p++ = quint8(n | 0x80);
+        n >>= 7;
+    }
+    *p++ = quint8(n);
+    return p;
+}
+
+inline quint64 Get(const quint8 *&p)
+{
+    quint64 n = 0;
+    for (int shift = 0;; shift += 7) {
+        const quint8 b = *p++;
+        n |= quint64(b & 0x7F) << shift;
+        if (!(b & 0x80))
+            return n;
+    }
+}
+
+} // namespace LngVarint
