@@ -2,6 +2,7 @@
 
 #include "LngBlockList.h"
 #include "LngLine.h"
+#include "LngPackedCursor.h"
 #include "LngVarint.h"
 
 #include <memory>
@@ -63,15 +64,10 @@ private:
     // look-ups elsewhere) do not throw each other back to their blocks' starts.
     TLngLine decode(qint64 index) const
     {
-        const auto fits = [&](const TCursor &c) {
-            return c.index >= 0 && c.index <= index && (c.index >> Shift) == (index >> Shift);
-        };
-        int k = FLast;
-        if (!fits(FCursors[k])) {
-            k = 1 - k;
-            if (!fits(FCursors[k]))
-                toBlock(FCursors[k], index);
-        }
+        bool fresh;
+        const int k = LngPackedCursor::Pick<Shift>(FCursors, FLast, index, &fresh);
+        if (fresh)
+            toBlock(FCursors[k], index);
         FLast = k;
         TCursor &c = FCursors[k];
         while (c.index < index) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LngBlockList.h"
+#include "LngPackedCursor.h"
 #include "LngVarint.h"
 
 #include <QtGlobal>
@@ -88,15 +89,10 @@ private:
     // passes may go on at once (the sections in order and look-ups elsewhere).
     TLngSection decode(qint64 index) const
     {
-        const auto fits = [&](const TCursor &c) {
-            return c.index >= 0 && c.index <= index && (c.index >> Shift) == (index >> Shift);
-        };
-        int k = FLast;
-        if (!fits(FCursors[k])) {
-            k = 1 - k;
-            if (!fits(FCursors[k]))
-                toBlock(FCursors[k], index);
-        }
+        bool fresh;
+        const int k = LngPackedCursor::Pick<Shift>(FCursors, FLast, index, &fresh);
+        if (fresh)
+            toBlock(FCursors[k], index);
         FLast = k;
         TCursor &c = FCursors[k];
         while (c.index < index) {

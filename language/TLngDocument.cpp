@@ -322,6 +322,20 @@ struct TLngDocument::TData : TLngStore
         return true;
     }
 
+    // The section a loaded sheet reads (none when there is no such section), with out's bytes,
+    // rule and header place set for it.
+    std::optional<TLngSection> sheetOf(const QString &section, TLngSheetLines &out)
+    {
+        out.bytes = bytes;
+        out.rule = Rule();
+        const qint32 si = findSection(section);
+        if (si < 0)
+            return std::nullopt;
+        const TLngSection s = sections[si];
+        out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
+        return s;
+    }
+
     // Every stored line of a section, unpacked, in order.
     void copyLines(const TLngSection &s, std::vector<TLngLine> &out) const
     {
@@ -823,13 +837,10 @@ bool TLngDocument::ReadValueInPieces(const QString &Section, const QString &Key,
 TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
 {
     TLngSheetLines out;
-    out.bytes = d->bytes;
-    out.rule = d->Rule();
-    const qint32 si = d->findSection(Section);
-    if (si < 0)
+    const std::optional<TLngSection> found = d->sheetOf(Section, out);
+    if (!found)
         return out;
-    const TLngSection s = d->sections[si];
-    out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
+    const TLngSection &s = *found;
     std::vector<TLngLine> &lines = out.lines.Owned();
     d->copyLines(s, lines);
     if (d->owned.empty())
@@ -848,13 +859,10 @@ TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
     if (!d->owned.empty())
         return SectionLines(Section);   // written lines point into texts that a copy carries
     TLngSheetLines out;
-    out.bytes = d->bytes;
-    out.rule = d->Rule();
-    const qint32 si = d->findSection(Section);
-    if (si < 0)
+    const std::optional<TLngSection> found = d->sheetOf(Section, out);
+    if (!found)
         return out;
-    const TLngSection s = d->sections[si];
-    out.nameStart = s.nameStart >= 0 ? s.nameStart : -1;
+    const TLngSection &s = *found;
     const qint64 n = d->LineCount(s);
     if (n <= CopiedLines) {
         // A sheet of a few lines is read unpacked once: every later look at a line is a plain
