@@ -39,7 +39,7 @@ TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &S
             } catch (const EFileError &) {
                 continue;
             }
-            plan.Entries.append({int(sheet), key, reference, best});
+            plan.Entries.append({int(sheet), key, reference, best, entry});
         }
     }
     return plan;

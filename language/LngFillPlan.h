@@ -37,6 +37,8 @@ struct TLngFillPlan
         QString Key;
         QString Reference;
         QString Text;
+        // The entry's number in its sheet.
+        int Entry = -1;
     };
     // The edited sheet as the editor holds it: each row's reference text and whether it is
     // untranslated now.

@@ -249,6 +249,19 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
         StyleEditor(FStyledEditor, Row);
 }
 
+void TSheetAids::SheetWritten(int Sheet)
+{
+    if (FHost.Project() && Sheet >= 0 && Sheet < int(FTallies.size()))
+        SetSheetTally(Sheet, TallyFromProject(Sheet));
+}
+
+void TSheetAids::SuggestionChanged(const QString &Reference, const QString &Before,
+                                   const QString &After)
+{
+    FSuggestions.Remove(Reference, Before);
+    FSuggestions.Add(Reference, After);
+}
+
 void TSheetAids::EncodingChanged()
 {
     // Only typed rows can change their state: the others were read from the file.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LngFillPlan.h"
 #include "LngSaveCheck.h"
 #include "LngSuggestions.h"
 #include "LngTally.h"
@@ -71,6 +72,13 @@ public:
     void FillIdentical();
     void ToggleFilter();
 
+    // Entries of Sheet, which the grid does not show, were written into the translation
+    // document (an undo or a redo): its counts are read again from it.
+    void SheetWritten(int Sheet);
+    // An entry of another sheet, whose reference text is Reference, now holds After in place of
+    // Before: the suggestions follow.
+    void SuggestionChanged(const QString &Reference, const QString &Before, const QString &After);
+
     // Asks whether to fill Count entries; true to go on. Tests replace it.
     using TFillQuestion = std::function<bool(int Count)>;
     void SetFillQuestion(TFillQuestion Question) { FAskFill = std::move(Question); }
@@ -79,6 +87,14 @@ public:
     QList<QAction *> Actions() const;
     // The context menu for a cell editor (its own edit commands first), or the grid's.
     QMenu *NewContextMenu(QLineEdit *Editor, QWidget *Parent) const;
+    // Commands listed first in the context menu (the edit history's), asked for as each menu is
+    // made; none by default.
+    void SetMenuHead(std::function<QList<QAction *>()> Head) { FMenuHead = std::move(Head); }
+
+signals:
+    // "Remplir les identiques" has written Plan: the other sheets' entries into the translation
+    // document, the shown sheet's rows into the grid.
+    void filled(const TLngFillPlan &Plan);
 
 protected:
     bool eventFilter(QObject *Object, QEvent *Event) override;
@@ -111,6 +127,7 @@ private:
     QList<QAction *> FActions;
     QAction *FFilterAction = nullptr;
     TFillQuestion FAskFill;
+    std::function<QList<QAction *>()> FMenuHead;
 
     // Per sheet of the list: its tally; the grid's sheet follows every edit.
     std::vector<TLngSheetStats> FTallies;

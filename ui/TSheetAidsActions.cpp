@@ -67,10 +67,15 @@ QList<QAction *> TSheetAids::Actions() const
 
 QMenu *TSheetAids::NewContextMenu(QLineEdit *Editor, QWidget *Parent) const
 {
+    const QList<QAction *> head = FMenuHead ? FMenuHead() : QList<QAction *>();
     QMenu *menu = Editor ? Editor->createStandardContextMenu() : new QMenu(Parent);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (Editor)
         menu->addSeparator();
+    if (!head.isEmpty()) {
+        menu->addActions(head);
+        menu->addSeparator();
+    }
     for (QAction *action : FActions) {
         menu->addAction(action);
         // The window's own commands come last, apart.
@@ -172,4 +177,5 @@ void TSheetAids::FillIdentical()
     }
     if (plan.Rows.isEmpty())
         FHost.MarkSheetEdited(CurrentRow(), model->Translation(CurrentRow()));
+    emit filled(plan);
 }

@@ -3,6 +3,7 @@
 #include "EFileError.h"
 #include "EncodingQuestion.h"
 #include "ErrorReport.h"
+#include "TEditHistory.h"
 #include "JournalKeeper.h"
 #include "LeaveQuestion.h"
 #include "PathRules.h"
@@ -99,12 +100,16 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     ConnectHandlers();
     FWindowArranger->Arrange();
     FAids = new TSheetAids(*this);
+    // Before the journal, which writes what undo and redo change once they have run.
+    FHistory = new TEditHistory(*this, *FAids);
     FJournal = new TJournalKeeper(*this);
 }
 
 TLngTranslate::~TLngTranslate()
 {
-    // The journal and the aids read the grid and the project: they go first.
+    // The history, the journal and the aids read the grid and the project: they go first.
+    delete FHistory;
+    FHistory = nullptr;
     delete FJournal;
     FJournal = nullptr;
     delete FAids;
@@ -482,6 +487,7 @@ void TLngTranslate::ShowProject()
     FichesChange(this);
     FProjectShown = true;
     FJournal->ProjectShown();
+    FHistory->ProjectShown();
     if (!FProject->FOriginal.FileRead())
         ShowNote(QStringLiteral("Le fichier de référence « %1 » est introuvable : ce projet n'a "
                                 "aucune fiche à traduire.")

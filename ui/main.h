@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAlignArranger;
+class TEditHistory;
 class TJournalKeeper;
 class TSheetAids;
 class TSheetGrid;
@@ -122,6 +123,7 @@ public:
 
     TSheetAids *Aids() const { return FAids; }
     TJournalKeeper *Journal() const { return FJournal; }
+    TEditHistory *History() const { return FHistory; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -192,4 +194,5 @@ private:
     TAlignArranger *FPanel3Arranger = nullptr;
     TSheetAids *FAids = nullptr;
     TJournalKeeper *FJournal = nullptr;
+    TEditHistory *FHistory = nullptr;
 };
