@@ -424,3 +424,13 @@ qsizetype TEditHistory::MemoryUsed() const
         bytes += step.MemoryUsed();
     return bytes;
 }
+
+qsizetype TEditHistory::TextBytes() const
+{
+    qsizetype bytes = 0;
+    for (const TPackedEditStep &step : FUndo)
+        bytes += step.TextBytes();
+    for (const TPackedEditStep &step : FRedo)
+        bytes += step.TextBytes();
+    return bytes;
+}

@@ -55,8 +55,10 @@ public:
     // « Annuler … » and « Rétablir … », with their shortcuts, for the window and its menu.
     QAction *UndoAction() const { return FUndoAction; }
     QAction *RedoAction() const { return FRedoAction; }
-    // The bytes the kept steps hold.
+    // The bytes the kept steps hold, and the size of the texts they carry as strings would
+    // hold them.
     qsizetype MemoryUsed() const;
+    qsizetype TextBytes() const;
 
     // Hook of the window: a project has been shown (or none). The history starts again; what
     // was put into the grid while showing it (translations taken back from the journal) is no

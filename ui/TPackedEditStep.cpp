@@ -35,6 +35,7 @@ TPackedEditStep::TPackedEditStep(QString Title, int Sheet, int Row,
     qsizetype estimate = 0;
     for (const TEditChange &change : Changes)
         estimate += 8 + change.Before.size() + change.After.size();
+    FTextBytes = (estimate - 8 * Changes.size()) * qsizetype(sizeof(QChar));
     FData.reserve(estimate);
     for (const TEditChange &change : Changes) {
         PutNumber(FData, quint64(quint32(change.Sheet)));

@@ -24,6 +24,8 @@ public:
     void ForEach(const std::function<void(const TEditChange &Change)> &Visit) const;
     // The bytes the step holds on the heap.
     qsizetype MemoryUsed() const;
+    // The size of the texts it carries as strings hold them (two bytes a character).
+    qsizetype TextBytes() const { return FTextBytes; }
 
     // Blocks from this size on are compressed.
     static constexpr qsizetype CompressFrom = 64 * 1024;
@@ -32,6 +34,7 @@ private:
     QString FTitle;
     QByteArray FData;
     qsizetype FCount = 0;
+    qsizetype FTextBytes = 0;
     int FSheet = -1;
     int FRow = -1;
     bool FCompressed = false;
