@@ -208,6 +208,23 @@ private slots:
         QCOMPARE(h.history()->RedoTitle(), QStringLiteral("Saisie"));
     }
 
+    // What was typed in a cell before a command runs there is a step of its own.
+    void typingBeforeACommand()
+    {
+        THistory h;
+        h.click(Close);
+        TWindowFixture::Type(QStringLiteral("Shut"));
+        h.press(Qt::CTRL | Qt::Key_B);
+        QCOMPARE(h.model()->Translation(Close), QStringLiteral("Fermer"));
+        QCOMPARE(h.history()->UndoTitle(), QStringLiteral("Copier l'original"));
+        h.undo();
+        QCOMPARE(h.model()->Translation(Close), QStringLiteral("Shut"));
+        QCOMPARE(h.history()->UndoTitle(), QStringLiteral("Saisie"));
+        h.undo();
+        QCOMPARE(h.model()->Translation(Close), QString());
+        QVERIFY(!h.history()->CanUndo());
+    }
+
     // "Remplir les identiques" is one step, the shown sheet's rows and the other sheets'
     // entries; undone from another sheet, it goes back to the sheet it was run on.
     void fillIsOneStep()
