@@ -204,7 +204,6 @@ private slots:
         QCOMPARE(h.row(), int(Close));
         QCOMPARE(h.model()->Translation(Close), QString());
         QVERIFY(!h.history()->CanUndo());
-        // Escape in a cell reached by undo gives back what the cell held when it was entered.
         QCOMPARE(h.history()->RedoTitle(), QStringLiteral("Saisie"));
     }
 
