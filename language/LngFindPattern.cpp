@@ -3,6 +3,9 @@
 #include "LngCodec.h"
 
 #include <QChar>
+#include <QtEndian>
+
+#include <cstring>
 
 #include <memory>
 
@@ -99,6 +102,41 @@ const TLngFindFoldTable &FoldTable(bool matchCase, bool ignoreAccents)
     }
 }
 
+using TPairs = std::vector<quint8>;
+
+// The pair of bytes at p as one number: the first in the low byte.
+inline unsigned PairAt(const unsigned char *p)
+{
+    quint16 v;
+    std::memcpy(&v, p, 2);
+    return qFromLittleEndian(v);
+}
+
+void SetPair(TPairs &pairs, unsigned a, unsigned b)
+{
+    pairs[a | (b << 8)] = 1;
+}
+
+// The first byte from At on that may begin a match, judged with the byte after it: one look-up
+// a byte, four at a time, as long as nothing may begin.
+qsizetype NextPair(const unsigned char *p, qsizetype n, qsizetype at,
+                   const std::array<bool, 256> &starts, const TPairs &pairs)
+{
+    const qsizetype last = n - 1;   // the last byte has none after it
+    const quint8 *t = pairs.data();
+    while (at + 4 <= last) {
+        if (t[PairAt(p + at)] | t[PairAt(p + at + 1)] | t[PairAt(p + at + 2)] | t[PairAt(p + at + 3)])
+            break;
+        at += 4;
+    }
+    for (; at < last; ++at)
+        if (t[PairAt(p + at)])
+            return at;
+    if (at == last && starts[p[at]])
+        return at;
+    return n;
+}
+
 bool IsWordChar(char32_t c)
 {
     return c == '_' || QChar::isLetterOrNumber(c);
@@ -112,6 +150,7 @@ struct TAnsiSource
     const unsigned char *p;
     qsizetype n;
     const std::array<bool, 256> *starts;
+    const TPairs *pairs;
 
     qsizetype size() const { return n; }
     qsizetype Decode(qsizetype at, char32_t &c) const
@@ -128,9 +167,7 @@ struct TAnsiSource
     }
     qsizetype NextCandidate(qsizetype at) const
     {
-        while (at < n && !(*starts)[p[at]])
-            ++at;
-        return at;
+        return NextPair(p, n, at, *starts, *pairs);
     }
 };
 
@@ -139,6 +176,7 @@ struct TUtf8Source
     const unsigned char *p;
     qsizetype n;
     const std::array<bool, 256> *starts;
+    const TPairs *pairs;
 
     qsizetype size() const { return n; }
     qsizetype Decode(qsizetype at, char32_t &c) const
@@ -196,9 +234,7 @@ struct TUtf8Source
     }
     qsizetype NextCandidate(qsizetype at) const
     {
-        while (at < n && !(*starts)[p[at]])
-            ++at;
-        return at;
+        return NextPair(p, n, at, *starts, *pairs);
     }
 };
 
@@ -281,6 +317,32 @@ TLngFindPattern::TLngFindPattern(const QString &Text, const TLngFindOptions &Opt
     if (begins(Replacement))
         for (int b = 0x80; b < 0x100; ++b)
             FUtf8Starts[b] = true;
+
+    FAnsiPairs.assign(0x10000, 0);
+    FUtf8Pairs.assign(0x10000, 0);
+    // The byte after the first: the start of a character that folds as the pattern goes on.
+    // A pattern of one character, and a first character of several bytes, take any.
+    for (unsigned a = 0; a < 256; ++a) {
+        for (unsigned b = 0; b < 256; ++b) {
+            if (FAnsiStarts[a] && secondFits(LngCodec::AnsiChar(a), LngCodec::AnsiChar(b)))
+                SetPair(FAnsiPairs, a, b);
+            if (FUtf8Starts[a]
+                && (a >= 0x80 || b >= 0x80 || secondFits(char32_t(a), char32_t(b))))
+                SetPair(FUtf8Pairs, a, b);
+        }
+    }
+}
+
+bool TLngFindPattern::secondFits(char32_t First, char32_t Second) const
+{
+    if (FFolded.size() < 2)
+        return true;
+    char32_t out[2];
+    const int n = Fold(First, out);
+    if (n >= 2)
+        return out[1] == FFolded[1];
+    const int m = Fold(Second, out);
+    return m == 0 || out[0] == FFolded[1];
 }
 
 template<class Source>
@@ -366,8 +428,8 @@ qsizetype TLngFindPattern::CountIn(QByteArrayView Bytes, LngFold::TRule Rule, qs
 {
     const auto *p = reinterpret_cast<const unsigned char *>(Bytes.data());
     if (Rule == LngFold::TRule::Ansi)
-        return scan(TAnsiSource{p, Bytes.size(), &FAnsiStarts}, Limit, nullptr);
-    return scan(TUtf8Source{p, Bytes.size(), &FUtf8Starts}, Limit, nullptr);
+        return scan(TAnsiSource{p, Bytes.size(), &FAnsiStarts, &FAnsiPairs}, Limit, nullptr);
+    return scan(TUtf8Source{p, Bytes.size(), &FUtf8Starts, &FUtf8Pairs}, Limit, nullptr);
 }
 
 QString TLngFindPattern::ReplaceAll(QStringView Text, QStringView With, int *Count) const

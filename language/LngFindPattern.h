@@ -69,6 +69,8 @@ private:
                    const std::function<void(qsizetype, qsizetype)> *Hit) const;
     template<class Source>
     bool matchAt(const Source &Src, qsizetype At, qsizetype &End) const;
+    // Whether the character Second, after First at the start of a match, may go on with it.
+    bool secondFits(char32_t First, char32_t Second) const;
     template<class Source>
     bool wordBounds(const Source &Src, qsizetype Start, qsizetype End) const;
 
@@ -82,4 +84,8 @@ private:
     // whose character folds to something beginning as the pattern does.
     std::array<bool, 256> FAnsiStarts{};
     std::array<bool, 256> FUtf8Starts{};
+    // The pairs of bytes at which a match may begin, a byte for each (first + 256 * second):
+    // most of the first bytes stand in words that go on otherwise.
+    std::vector<quint8> FAnsiPairs;
+    std::vector<quint8> FUtf8Pairs;
 };

@@ -12,21 +12,29 @@ namespace {
 constexpr TLngFindField Fields[] = {TLngFindField::Original, TLngFindField::Translation,
                                     TLngFindField::Key};
 
-// Whether any stored line of a section could hold a match (its key and value as one span): a
-// sheet without one is not paired at all.
+// Whether any stored line of a section could hold a match: a sheet without one is not paired
+// at all. The lines read from the file stand in it in order, so the bytes from the first to the
+// last are searched in one sweep (blank lines and comments between them can only add a
+// candidate); lines written since are searched one by one.
 bool MayHold(const TLngFindPattern &Pattern, const TLngSheetLines &Lines)
 {
     if (!Lines.bytes)
         return false;
-    const TLngLineText text = TextOf(Lines);
-    const size_t count = Lines.lines.size();
-    for (size_t i = 0; i < count; ++i) {
-        const TLngLine l = Lines.lines[i];
-        if (l.start < 0 ? Pattern.CountIn(text.Owned(l.start), 1) > 0
-                        : Pattern.FoundIn(text.Span(l.start, l.len), Lines.rule))
+    for (const QString &text : Lines.texts)
+        if (Pattern.CountIn(text, 1) > 0)
             return true;
-    }
-    return false;
+    const size_t count = Lines.lines.size();
+    size_t first = 0;
+    while (first < count && Lines.lines[first].start < 0)
+        ++first;
+    if (first == count)
+        return false;
+    size_t last = count - 1;
+    while (Lines.lines[last].start < 0)
+        --last;
+    const TLngLine a = Lines.lines[first];
+    const TLngLine b = Lines.lines[last];
+    return Pattern.FoundIn(TextOf(Lines).Span(a.start, b.start + b.len - a.start), Lines.rule);
 }
 
 // Before in the order of a search forward.
