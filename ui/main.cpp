@@ -9,6 +9,7 @@
 #include "Pictures.h"
 #include "Question.h"
 #include "TAlignArranger.h"
+#include "TFindReplace.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
 #include "TSheetListDelegate.h"
@@ -100,11 +101,14 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     FWindowArranger->Arrange();
     FAids = new TSheetAids(*this);
     FJournal = new TJournalKeeper(*this);
+    FFind = new TFindReplace(*this);
 }
 
 TLngTranslate::~TLngTranslate()
 {
     // The journal and the aids read the grid and the project: they go first.
+    delete FFind;
+    FFind = nullptr;
     delete FJournal;
     FJournal = nullptr;
     delete FAids;

@@ -15,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TAlignArranger;
+class TFindReplace;
 class TJournalKeeper;
 class TSheetAids;
 class TSheetGrid;
@@ -122,6 +123,7 @@ public:
 
     TSheetAids *Aids() const { return FAids; }
     TJournalKeeper *Journal() const { return FJournal; }
+    TFindReplace *FindReplace() const { return FFind; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -192,4 +194,5 @@ private:
     TAlignArranger *FPanel3Arranger = nullptr;
     TSheetAids *FAids = nullptr;
     TJournalKeeper *FJournal = nullptr;
+    TFindReplace *FFind = nullptr;
 };
