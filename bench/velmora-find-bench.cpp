@@ -46,7 +46,7 @@ bool WriteProject(const QString &Folder, qint64 Target, LngGen::Stats &Stats)
     QFile ref(reference);
     if (!ref.open(QIODevice::ReadWrite | QIODevice::Append))
         return false;
-    ref.write("\r\n[Dernière fiche]\r\nVent=Le Z\xE9phyr souffle\r\n");
+    ref.write("\r\n[Derni\xE8re fiche]\r\nVent=Le Z\xE9phyr souffle\r\n");
     ref.seek(0);
     const QByteArray bytes = ref.readAll();
     QByteArray out;

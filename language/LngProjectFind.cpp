@@ -224,7 +224,16 @@ QString TLngProjectFind::RefusalOf(const QString &Key, const QString &New) const
 {
     const TLngEncoding encoding = FProject.FTranslation.Encoding();
     const auto problem = LngEntryCheck::Problem(Key, New, encoding);
-    return problem ? LngEntryCheck::ProblemTextFr(*problem, encoding) : QString();
+    if (!problem)
+        return QString();
+    // Nothing is saved in another encoding here: the replacement is simply left out.
+    const char32_t bad = problem->bad;
+    if (problem->kind == LngSaveCheck::TLineProblem::Kind::Unencodable && !(bad >= 0xD800 && bad <= 0xDFFF))
+        return QStringLiteral("« %1 » (U+%2) n'existe pas dans le codage %3 de ce fichier")
+            .arg(QString::fromUcs4(&bad, 1),
+                 QString::number(uint(bad), 16).toUpper().rightJustified(4, u'0'),
+                 LngCodec::EncodingName(encoding));
+    return LngEntryCheck::ProblemTextFr(*problem, encoding);
 }
 
 QList<TLngTextChange> TLngProjectFind::ReplaceAll(const QString &With, QStringList *Skipped,

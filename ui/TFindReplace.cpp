@@ -86,6 +86,8 @@ void TFindReplace::ShowDialog(bool Replacing)
         FDialog->addActions(FActions);
     }
     FDialog->SetReplacing(Replacing);
+    // The sheets of the project shown now.
+    FilterSheets();
     FDialog->show();
     FDialog->raise();
     FDialog->activateWindow();
@@ -108,7 +110,6 @@ void TFindReplace::ShowReplace()
 void TFindReplace::ShowGoToSheet()
 {
     ShowDialog(FDialog && FDialog->Replacing());
-    FilterSheets();
     FDialog->SheetText->setFocus(Qt::ShortcutFocusReason);
     FDialog->SheetText->selectAll();
 }
