@@ -303,6 +303,9 @@ void TFindReplace::ReplaceOne()
 {
     if (!FDialog || !FHost.Project())
         return;
+    // A match shown in another project is no match of this one.
+    if (FProject != FHost.Project())
+        FCurrent.reset();
     const std::optional<TLngFindSpot> current = FCurrent;
     if (current && current->Field == TLngFindField::Translation && current->Sheet == ShownSheet()
         && current->Row == CurrentRow()) {

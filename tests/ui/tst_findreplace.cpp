@@ -163,6 +163,18 @@ private slots:
         QCOMPARE(f.dialog()->FindText->itemText(1), QStringLiteral("file"));
     }
 
+    // A match in another sheet is reached as a choice in the list: the sheet left is saved first.
+    void findSavesTheSheetLeft()
+    {
+        TFind f;
+        TWindowFixture::ClickCell(*f.w, 2, 1);
+        TWindowFixture::Type(QStringLiteral("Close"));
+        f.search(QStringLiteral("enregistrer"));
+        QCOMPARE(f.sheet(), int(Menu));
+        QCOMPARE(f.row(), 1);
+        QVERIFY(f.fx.ReadLng(QStringLiteral("Anglais/Demo.lng")).contains(QStringLiteral("Close=Close")));
+    }
+
     // Each option, in a Windows-1252 and a UTF-8 project: where the first match stands (from the
     // first entry) and how many there are.
     void options_data()
