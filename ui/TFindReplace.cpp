@@ -400,6 +400,7 @@ void TFindReplace::ApplyChanges(const QString &Title, const QList<TLngTextChange
     // The other sheets are written by the next save, which the shown sheet's edit offers.
     if (!shownChanged)
         FHost.MarkSheetEdited(CurrentRow(), model->Translation(CurrentRow()));
+    emit changesApplied();
 }
 
 void TFindReplace::FilterSheets()

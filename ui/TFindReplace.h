@@ -58,6 +58,11 @@ public:
     bool Counting() const;
     QList<QAction *> Actions() const { return FActions; }
 
+signals:
+    // ApplyChanges has put texts into the project (the window commits them, as after a
+    // command).
+    void changesApplied();
+
 private:
     void CreateActions();
     void ShowDialog(bool Replacing);

@@ -102,6 +102,8 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     FAids = new TSheetAids(*this);
     FJournal = new TJournalKeeper(*this);
     FFind = new TFindReplace(*this);
+    // Replacements are committed to the recovery journal at once, as a command's edits are.
+    connect(FFind, &TFindReplace::changesApplied, FJournal, &TJournalKeeper::Commit);
 }
 
 TLngTranslate::~TLngTranslate()

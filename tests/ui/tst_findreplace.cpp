@@ -3,6 +3,7 @@
 // Ctrl+H with « Remplacer » and « Tout remplacer » (the bytes on disk checked after the save),
 // a replacement the file cannot hold, and Ctrl+G.
 #include "TFindDialog.h"
+#include "JournalKeeper.h"
 #include "TApplication.h"
 #include "TFindReplace.h"
 #include "TSheetGrid.h"
@@ -261,6 +262,10 @@ private slots:
 
         QTest::mouseClick(f.dialog()->ReplaceAll, Qt::LeftButton);
         QCOMPARE(f.fx.Asked, QStringList{QStringLiteral("Remplacer 2 occurrences dans 2 fiches ?")});
+        // The shown sheet's replacements are in the recovery journal at once.
+        const QList<TLngJournalEntry> journaled = f.w->Journal()->Journal().EntriesOf(f.path);
+        QVERIFY(!journaled.isEmpty());
+        QCOMPARE(journaled.last().Text, QStringLiteral("Open a fiche"));
         QCOMPARE(f.w->SheetModel()->Translation(1), QStringLiteral("Open a fiche"));
         QVERIFY(f.find()->Status().startsWith(QStringLiteral("2 remplacements dans 2 fiches.")));
         // The reference is never edited.
