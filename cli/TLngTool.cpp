@@ -2,6 +2,7 @@
 
 #include "EFileError.h"
 #include "PathRules.h"
+#include "TFindCommand.h"
 #include "LngCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
@@ -363,6 +364,21 @@ std::span<const TCommand> Commands()
          "prints the encoding of FILE, or rewrites FILE in ENCODING (utf-8, windows-1252, "
          "utf-16le, utf-16be); refused when ENCODING lacks one of its characters",
          "encoding Anglais/Demo.lng utf-8", RunEncoding},
+        {"find", "PATTERN REFERENCE [TRANSLATION]",
+         {{"--original", "searches the reference texts"},
+          {"--translation", "searches the translations (with neither option: both)"},
+          {"--key", "searches the keys"},
+          {"--case", "letter case counts"},
+          {"--word", "whole words only"},
+          {"--accents", "accents count (without it, a letter finds its accented forms and oe finds the ligature)"}},
+         "prints every text holding PATTERN as FILE:LINE; exit status 1 when none",
+         "find fichier Translate/Demo.lng Anglais/Demo.lng",
+         [](const TCall &c, QTextStream &out, QTextStream &) {
+             RequireFile(c.a[1]);
+             if (c.a.size() > 2)
+                 RequireFile(c.a[2]);
+             return RunFindCommand(c.a, c.options, out);
+         }},
     };
     return commands;
 }
@@ -398,8 +414,8 @@ QString TLngTool::Help()
         "A missing FILE reads as an empty file; only normalize, set and encoding (converting)\n"
         "write. stats, check and encoding need their files to exist; stats and check list\n"
         "untranslated entries without failing.\n"
-        "Exit status: 0 done, 1 key not found (get) or a problem found (check),\n"
-        "2 wrong usage or an error.\n");
+        "Exit status: 0 done, 1 key not found (get), a problem found (check) or nothing\n"
+        "found (find), 2 wrong usage or an error.\n");
     return text;
 }
 

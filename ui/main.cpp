@@ -10,6 +10,8 @@
 #include "Question.h"
 #include "TAlignArranger.h"
 #include "TEditHistory.h"
+#include "TEditStep.h"
+#include "TFindReplace.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
 #include "TSheetListDelegate.h"
@@ -33,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -103,11 +106,17 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     // Before the journal, which writes what undo and redo change once they have run.
     FHistory = new TEditHistory(*this, *FAids);
     FJournal = new TJournalKeeper(*this);
+    FFind = new TFindReplace(*this);
+    // Replacements are committed to the recovery journal at once, as a command's edits are.
+    connect(FFind, &TFindReplace::changesApplied, FJournal, &TJournalKeeper::Commit);
+    connect(FFind, &TFindReplace::stepApplied, this, &TLngTranslate::ReplacementsApplied);
 }
 
 TLngTranslate::~TLngTranslate()
 {
-    // The history, the journal and the aids read the grid and the project: they go first.
+    // Find, the history, the journal and the aids read the grid and the project: they go first.
+    delete FFind;
+    FFind = nullptr;
     delete FHistory;
     FHistory = nullptr;
     delete FJournal;
@@ -842,4 +851,27 @@ void TLngTranslate::LoadRows()
                          [this](int First, int Count, QString *Originals, QString *Translations) {
                              FetchRows(First, Count, Originals, Translations);
                          });
+}
+
+void TLngTranslate::ReplacementsApplied(const QString &Title, const QList<TLngTextChange> &Changes,
+                                        int Shown)
+{
+    // Rows of the shown sheet went through its model and are already noted by the history and
+    // the aids; the other sheets' entries were written into the document: their counts and the
+    // suggestions follow, and the whole replacement is one step to undo.
+    TEditStep step{Title, {}};
+    step.Changes.reserve(Changes.size());
+    QSet<int> written;
+    for (const TLngTextChange &c : Changes) {
+        step.Changes.append({c.Sheet, c.Row, c.Before, c.After});
+        if (c.Sheet == Shown || !FProject)
+            continue;
+        const QString sheet = Fiches->itemText(c.Sheet);
+        FAids->SuggestionChanged(FProject->FOriginal.ReadValue(sheet, c.Key, QString()), c.Before,
+                                 c.After);
+        written.insert(c.Sheet);
+    }
+    for (int sheet : std::as_const(written))
+        FAids->SheetWritten(sheet);
+    FHistory->Record(step);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LngProjectFind.h"
 #include "SheetHost.h"
 #include "UProfile.h"
 #include "UProject.h"
@@ -16,6 +17,7 @@ class QLineEdit;
 class QPushButton;
 class TAlignArranger;
 class TEditHistory;
+class TFindReplace;
 class TJournalKeeper;
 class TSheetAids;
 class TSheetGrid;
@@ -124,6 +126,7 @@ public:
     TSheetAids *Aids() const { return FAids; }
     TJournalKeeper *Journal() const { return FJournal; }
     TEditHistory *History() const { return FHistory; }
+    TFindReplace *FindReplace() const { return FFind; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -144,6 +147,9 @@ private:
     void MakeProject(const QString &FileName);
     void ShowNoProject();
     QFileDialog *OpenDialog();
+    // Find and replace put Changes into the project as the step Title (the grid showing sheet
+    // Shown): the history records it, the other sheets' counts and suggestions follow.
+    void ReplacementsApplied(const QString &Title, const QList<TLngTextChange> &Changes, int Shown);
     // Fills rows First to First + Count - 1 of the grid from the open project.
     void FetchRows(int First, int Count, QString *Originals, QString *Translations);
     void KeepSheetAsLoaded();
@@ -195,4 +201,5 @@ private:
     TSheetAids *FAids = nullptr;
     TJournalKeeper *FJournal = nullptr;
     TEditHistory *FHistory = nullptr;
+    TFindReplace *FFind = nullptr;
 };

@@ -140,6 +140,9 @@ private slots:
     void encodingRoundTrip();
     void outOfMemory_data();
     void outOfMemory();
+    void find_data();
+    void find();
+    void findInReferenceAlone();
 };
 
 void TestVelmoraLng::reading_data()
@@ -558,7 +561,7 @@ QList<THelpBlock> helpBlocks()
 void TestVelmoraLng::helpFromTable()
 {
     const QList<THelpBlock> blocks = helpBlocks();
-    QCOMPARE(blocks.size(), 10);
+    QCOMPARE(blocks.size(), 11);
     const QString usage = QString::fromUtf8(run({}).err);
     for (const THelpBlock &b : blocks) {
         const QString command = b.synopsis.section(u' ', 0, 0);
@@ -1279,6 +1282,68 @@ void TestVelmoraLng::outOfMemory()
     QCOMPARE(QString::fromUtf8(result.err).replace(dir.filePath("big.lng"), "BIG"),
              "velmora-lng: not enough memory to read \"BIG\" (61 MB)\n");
     QVERIFY(readBytes(dir.filePath("big.lng")) == big);
+}
+
+void TestVelmoraLng::find_data()
+{
+    QTest::addColumn<QByteArray>("translation");
+    QTest::addColumn<QStringList>("arguments");   // options and pattern
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("out");
+
+    // The reference is Windows-1252 (PairReference: "clé=Été" in "Fenêtre"); the translation
+    // is UTF-8 with its mark, or Windows-1252.
+    const QByteArray utf8("\xef\xbb\xbf[Main]\r\na=Ouvrir %d\r\nc=C\xc5\x93ur|Sortir\r\n"
+                          "[Fen\xc3\xaatre]\r\ncl\xc3\xa9=\xc3\xa9t\xc3\xa9 ETE\r\n");
+    const QByteArray ansi("[Main]\r\nb=&Fermer la fen\xeatre\r\n");
+    QTest::newRow("original and translation, accents ignored")
+        << utf8 << QStringList{"ete"} << 0
+        << QString::fromUtf8("REF:8: sheet \"Fenêtre\", key \"clé\": Été\n"
+                             "TR:5: sheet \"Fenêtre\", key \"clé\": été ETE\n");
+    QTest::newRow("accents count") << utf8 << QStringList{"--accents", "ete"} << 0
+                                   << QString::fromUtf8("TR:5: sheet \"Fenêtre\", key \"clé\": été ETE\n");
+    QTest::newRow("case counts") << utf8 << QStringList{"--case", "été"} << 0
+                                 << QString::fromUtf8("TR:5: sheet \"Fenêtre\", key \"clé\": été ETE\n");
+    QTest::newRow("oe finds œ") << utf8 << QStringList{"--translation", "coeur"} << 0
+                                << QString::fromUtf8("TR:3: sheet \"Main\", key \"c\": Cœur|Sortir\n");
+    QTest::newRow("whole word") << utf8 << QStringList{"--word", "Ouvr"} << 1 << QString();
+    QTest::newRow("part of a word") << utf8 << QStringList{"--original", "Ouvr"} << 1 << QString();
+    QTest::newRow("part of a word, translation") << utf8 << QStringList{"Ouvr"} << 0
+                                                 << "TR:2: sheet \"Main\", key \"a\": Ouvrir %d\n";
+    QTest::newRow("key") << utf8 << QStringList{"--key", "CLE"} << 0
+                         << QString::fromUtf8("REF:8: sheet \"Fenêtre\", key \"clé\": clé=Été\n");
+    QTest::newRow("Windows-1252 translation") << ansi << QStringList{"--translation", "fenetre"} << 0
+                                              << QString::fromUtf8("TR:2: sheet \"Main\", key \"b\": &Fermer la fenêtre\n");
+    QTest::newRow("nothing") << ansi << QStringList{"absent"} << 1 << QString();
+}
+
+// velmora-lng find over a pair of files: grep's exit status, a FILE:LINE: line per text found.
+void TestVelmoraLng::find()
+{
+    QFETCH(QByteArray, translation);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, code);
+    QFETCH(QString, out);
+
+    const TRun result = runPair("find", PairReference, translation, arguments);
+    QCOMPARE(QString::fromUtf8(result.err), QString());
+    QCOMPARE(QString::fromUtf8(result.out), out);
+    QCOMPARE(result.code, code);
+}
+
+void TestVelmoraLng::findInReferenceAlone()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("ref.lng"), PairReference);
+    TRun result = run({"find", "quit", dir.filePath("ref.lng")});
+    QCOMPARE(result.code, 0);
+    QCOMPARE(QString::fromUtf8(result.out), dir.filePath("ref.lng") + ":6: sheet \"Main\", key \"c\": Quit|Leave\n");
+    // A missing file is an error, not a search that found nothing.
+    result = run({"find", "quit", dir.filePath("ref.lng"), dir.filePath("none.lng")});
+    QCOMPARE(result.code, 2);
+    QVERIFY2(result.err.contains("Cannot open file"), result.err.constData());
+    result = run({"find", "quit", dir.filePath("none.lng")});
+    QCOMPARE(result.code, 2);
 }
 
 QTEST_GUILESS_MAIN(TestVelmoraLng)
