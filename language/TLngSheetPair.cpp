@@ -216,7 +216,7 @@ void TLngSheetPair::FetchAhead(int i) const
 bool TLngSheetPair::Untranslated(int i) const
 {
     const TValue v = ValueOf(FLines, TranslationLine(i));
-    return v.isText ? IsUntranslated(v.text) : IsUntranslated(v.bytes);
+    return v.isText ? IsUntranslated(v.text) : IsUntranslated(v.bytes, FLines.rule != LngFold::TRule::Ansi);
 }
 
 bool TLngSheetPair::HasMarkerProblem(int i) const
@@ -226,6 +226,7 @@ bool TLngSheetPair::HasMarkerProblem(int i) const
     const TValue r = OriginalValue(i);
     // Both buffers are Windows-1252 or UTF-8 (a UTF-16 file is held as UTF-8).
     if (!t.isText && !r.isText)
-        return ::HasMarkerProblem(r.bytes, t.bytes);
+        return ::HasMarkerProblem(r.bytes, ref.rule != LngFold::TRule::Ansi, t.bytes,
+                                  FLines.rule != LngFold::TRule::Ansi);
     return ::HasMarkerProblem(Decode(ref, r), Decode(FLines, t));
 }

@@ -285,7 +285,7 @@ void TestLngSheetStats::countAllInOrder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeBytes(dir.filePath("ref.lng"), "[::Projet Info::]\r\nAuthor=A\r\n[B]\r\nx=1\r\ny=2\r\n"
+    writeBytes(dir.filePath("ref.lng"), "[::Projet Info::]\r\nAuthor=A\r\n[B]\r\nx=one\r\ny=two\r\n"
                                         "[A]\r\nx=%d\r\n[Empty]\r\n");
     writeBytes(dir.filePath("tr.lng"), "[A]\r\nx=un\r\n[B]\r\ny=deux\r\n");
     const TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));

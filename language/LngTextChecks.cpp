@@ -1,0 +1,741 @@
+#include "LngTextChecks.h"
+
+#include "LngCodec.h"
+
+#include <QChar>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+namespace {
+
+using Kind = TMarkerProblem::Kind;
+using LngCheckTable::Has;
+
+// The readers of the three forms: next(i) gives the character at unit i and moves i past it.
+// A broken UTF-8 sequence reads as U+FFFD, one byte at a time.
+struct TUtf16Reader
+{
+    QStringView t;
+    qsizetype size() const { return t.size(); }
+    char32_t next(qsizetype &i) const
+    {
+        const char16_t c = t[i++].unicode();
+        if (QChar::isHighSurrogate(c) && i < t.size() && QChar::isLowSurrogate(t[i].unicode()))
+            return QChar::surrogateToUcs4(c, t[i++].unicode());
+        return c;
+    }
+};
+
+struct TUtf8Reader
+{
+    QByteArrayView b;
+    qsizetype size() const { return b.size(); }
+    char32_t next(qsizetype &i) const
+    {
+        const auto c = static_cast<unsigned char>(b[i++]);
+        if (c < 0x80)
+            return c;
+        int extra = 0;
+        char32_t v = 0;
+        if (c >= 0xF0 && c < 0xF8) {
+            extra = 3;
+            v = c & 0x07;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            extra = 2;
+            v = c & 0x0F;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            extra = 1;
+            v = c & 0x1F;
+        } else {
+            return 0xFFFD;
+        }
+        const qsizetype start = i;
+        for (int k = 0; k < extra; ++k) {
+            if (i >= b.size() || (static_cast<unsigned char>(b[i]) & 0xC0) != 0x80) {
+                i = start;
+                return 0xFFFD;
+            }
+            v = (v << 6) | (static_cast<unsigned char>(b[i++]) & 0x3F);
+        }
+        return v;
+    }
+};
+
+struct TAnsiReader
+{
+    QByteArrayView b;
+    qsizetype size() const { return b.size(); }
+    char32_t next(qsizetype &i) const
+    {
+        const auto c = static_cast<unsigned char>(b[i++]);
+        return c < 0x80 ? char32_t(c) : LngCodec::AnsiChar(c);
+    }
+};
+
+inline bool isBlank(char32_t c)
+{
+    return c <= 32 || (c >= 0x80 && QChar::isSpace(c));
+}
+
+inline bool isDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool isAsciiLetter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool isLetter(char32_t c)
+{
+    return c < 0x80 ? isAsciiLetter(c) : QChar::isLetter(c);
+}
+
+inline char32_t folded(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The conversion letters a specifier ends with, as the marker check reads them.
+inline bool isConversion(char32_t c)
+{
+    switch (c) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': case 's':
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'n': case 'm': case 'p':
+    case 'D': case 'U': case 'S': case 'N': case 'M': case 'P':
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct THash
+{
+    quint64 h = 1469598103934665603ull;
+    void add(char32_t c)
+    {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+};
+
+// A number, address or tag: its hash and where it stands, in units of its text.
+struct TItem
+{
+    quint64 hash;
+    qsizetype start;
+    qsizetype end;
+};
+
+using TItems = QVarLengthArray<TItem, 12>;
+
+// What the checks need of one text, gathered in one pass.
+struct TProfile
+{
+    char32_t tail[3] = {0, 0, 0};   // the last three characters that are not blank, the last at 2
+    int doubleSpaces = 0;
+    int percents = 0;        // "%%"
+    int lonePercents = 0;    // "%" that begins no specifier
+    int ampersands = 0;      // "&&"
+    int bareAmpersands = 0;  // "&" before a blank or at the end
+    int opens[3] = {0, 0, 0};    // "(", "[", "{" (a plural mark "(s)" left out)
+    int closes[3] = {0, 0, 0};
+    int escapes[3] = {0, 0, 0};  // "\n", "\t", "\r"
+    TItems numbers;
+    TItems addresses;
+    TItems tags;
+    qsizetype doubledStart = -1;   // the first word written twice in a row
+    qsizetype doubledEnd = -1;
+};
+
+constexpr char32_t Ellipsis = 0x2026;
+
+// The final punctuation of a text: "." ":" "?" "!" or "…" (also written "..."); 0 for none.
+char32_t endOf(const TProfile &p)
+{
+    switch (p.tail[2]) {
+    case '.':
+        return p.tail[1] == '.' && p.tail[0] == '.' ? Ellipsis : char32_t('.');
+    case ':': case '?': case '!': case Ellipsis:
+        return p.tail[2];
+    default:
+        return 0;
+    }
+}
+
+// The characters that end an address without belonging to it ("see www.a.fr.") and those that
+// open around it ("(www.a.fr)").
+inline bool trailsAddress(char32_t c)
+{
+    switch (c) {
+    case '.': case ',': case ';': case ':': case '!': case '?': case ')': case ']': case '}':
+    case '"': case '\'': case '>': case 0x00BB: case 0x201D: case 0x2019:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline bool leadsAddress(char32_t c)
+{
+    switch (c) {
+    case '(': case '[': case '{': case '"': case '\'': case '<': case 0x00AB: case 0x201C: case 0x2018:
+        return true;
+    default:
+        return false;
+    }
+}
+
+template<class Reader>
+class TScanner
+{
+public:
+    TScanner(const Reader &r, TProfile &p) : R(r), P(p), N(r.size()) {}
+
+    void Run()
+    {
+        char32_t prev = 0;
+        qsizetype i = 0;
+        while (i < N) {
+            const qsizetype at = i;
+            const char32_t c = R.next(i);
+            if (isLetter(c)) {
+                letter(c, at, i);
+                token(c, at, i);
+                prev = c;
+                continue;
+            }
+            endWord(c);
+            if (isBlank(c)) {
+                endToken();
+                if (c == ' ' && prev == ' ')
+                    ++P.doubleSpaces;
+                prev = c;
+                continue;
+            }
+            pushTail(c);
+            token(c, at, i);
+            switch (c) {
+            case '%':
+                percent(i);
+                break;
+            case '&':
+                ampersand(i);
+                break;
+            case '\\':
+                escape(i);
+                break;
+            case '<':
+                tag(at, i);
+                break;
+            case '(':
+                if (!pluralMark(isLetter(prev) || FMarkEnd == at, i))
+                    ++P.opens[0];
+                break;
+            case ')': ++P.closes[0]; break;
+            case '[': ++P.opens[1]; break;
+            case ']': ++P.closes[1]; break;
+            case '{': ++P.opens[2]; break;
+            case '}': ++P.closes[2]; break;
+            default:
+                if (isDigit(c))
+                    number(c, at, i);
+                break;
+            }
+            prev = c;
+        }
+        endWord(0);
+        endToken();
+    }
+
+private:
+    char32_t peek(qsizetype j, qsizetype &after) const
+    {
+        if (j >= N) {
+            after = j;
+            return 0;
+        }
+        after = j;
+        return R.next(after);
+    }
+
+    void pushTail(char32_t c)
+    {
+        P.tail[0] = P.tail[1];
+        P.tail[1] = P.tail[2];
+        P.tail[2] = c;
+    }
+
+    // Words: a word written again right after itself, a space or more between.
+    void letter(char32_t c, qsizetype at, qsizetype after)
+    {
+        if (FWordStart < 0) {
+            FWordStart = at;
+            FWord = THash();
+            FWordLength = 0;
+        }
+        FWord.add(folded(c));
+        ++FWordLength;
+        FWordEnd = after;
+        pushTail(c);
+    }
+
+    void endWord(char32_t c)
+    {
+        if (FWordStart >= 0) {
+            if (FSpacesOnly && FWordLength >= 2 && FWordLength == FLastLength && FWord.h == FLast.h
+                && P.doubledStart < 0) {
+                P.doubledStart = FLastStart;
+                P.doubledEnd = FLastEnd;
+            }
+            FLast = FWord;
+            FLastLength = FWordLength;
+            FLastStart = FWordStart;
+            FLastEnd = FWordEnd;
+            FWordStart = -1;
+            FSpacesOnly = true;
+        }
+        if (c != ' ')
+            FSpacesOnly = false;
+    }
+
+    // Addresses: a run of characters without blanks, less what opens and closes around it.
+    void token(char32_t c, qsizetype at, qsizetype after)
+    {
+        if (FTokenStart < 0) {
+            if (leadsAddress(c))
+                return;
+            FTokenStart = at;
+            FToken = THash();
+            FTokenLength = 0;
+            FSawAt = false;
+            FDotAfterAt = false;
+            FScheme = 0;
+            FSchemeSeen = false;
+            FWww = 0;
+        }
+        FToken.add(c);
+        ++FTokenLength;
+        if (!trailsAddress(c)) {
+            FTokenGood = FToken;
+            FTokenEnd = after;
+        }
+        if (FTokenLength <= 4)
+            FWww += (FTokenLength <= 3 ? (folded(c) == 'w') : (c == '.')) ? 1 : 0;
+        if (c == '@')
+            FSawAt = FTokenLength > 1;
+        else if (c == '.' && FSawAt)
+            FDotAfterAt = true;
+        // "://"
+        if (c == ':')
+            FScheme = 1;
+        else if (c == '/' && FScheme > 0)
+            FSchemeSeen = FSchemeSeen || ++FScheme == 3;
+        else
+            FScheme = 0;
+    }
+
+    void endToken()
+    {
+        if (FTokenStart < 0)
+            return;
+        const bool address = FSchemeSeen || FWww == 4 || (FSawAt && FDotAfterAt);
+        if (address && FTokenEnd > FTokenStart)
+            P.addresses.append({FTokenGood.h, FTokenStart, FTokenEnd});
+        FTokenStart = -1;
+    }
+
+    void percent(qsizetype &i)
+    {
+        qsizetype after;
+        if (peek(i, after) == '%') {
+            ++P.percents;
+            i = after;
+            return;
+        }
+        // A specifier as the marker check takes it: its digits are not numbers of the text.
+        qsizetype j = i;
+        auto skipDigits = [&] {
+            qsizetype a;
+            while (isDigit(peek(j, a)))
+                j = a;
+        };
+        skipDigits();
+        qsizetype a;
+        if (j > i && (peek(j, a) == ':' || peek(j, a) == '$'))
+            j = a;
+        else
+            j = i;
+        for (char32_t c = peek(j, a); c == '-' || c == '+' || c == '#' || c == '0'; c = peek(j, a))
+            j = a;
+        if (peek(j, a) == '*')
+            j = a;
+        else
+            skipDigits();
+        if (peek(j, a) == '.') {
+            j = a;
+            if (peek(j, a) == '*')
+                j = a;
+            else
+                skipDigits();
+        }
+        for (char32_t c = peek(j, a); c == 'h' || c == 'l' || c == 'L'; c = peek(j, a))
+            j = a;
+        if (isConversion(peek(j, a))) {
+            i = a;
+            return;
+        }
+        ++P.lonePercents;
+    }
+
+    void ampersand(qsizetype &i)
+    {
+        qsizetype after;
+        const char32_t next = peek(i, after);
+        if (next == '&') {
+            ++P.ampersands;
+            i = after;
+        } else if (i >= N || isBlank(next)) {
+            ++P.bareAmpersands;
+        }
+    }
+
+    void escape(qsizetype &i)
+    {
+        qsizetype after;
+        switch (peek(i, after)) {
+        case 'n': ++P.escapes[0]; break;
+        case 't': ++P.escapes[1]; break;
+        case 'r': ++P.escapes[2]; break;
+        case '\\': break;
+        default: return;
+        }
+        i = after;
+        FTokenStart = -1;   // "a\nb" is no address
+    }
+
+    // "<b>", "</b>", "<br/>", "<a href=...>": its name, whether it closes, whether it stands
+    // alone; what is inside is skipped.
+    void tag(qsizetype at, qsizetype &i)
+    {
+        qsizetype j = i;
+        qsizetype a;
+        THash h;
+        char32_t c = peek(j, a);
+        if (c == '/') {
+            h.add('/');
+            j = a;
+            c = peek(j, a);
+        }
+        if (!isAsciiLetter(c))
+            return;
+        while (isAsciiLetter(c) || isDigit(c) || c == ':' || c == '-' || c == '_') {
+            h.add(folded(c));
+            j = a;
+            c = peek(j, a);
+        }
+        char32_t last = 0;
+        for (int k = 0; c != '>'; ++k) {
+            if (j >= N || c == '<' || k > 500)
+                return;
+            last = c;
+            j = a;
+            c = peek(j, a);
+        }
+        if (last == '/')
+            h.add('/');
+        P.tags.append({h.h, at, a});
+        i = a;
+        FTokenStart = -1;
+    }
+
+    // "(s)", "(e)", "(es)", "(x)", "(nes)" right after a letter (or another mark: "(e)(s)"): a
+    // French plural or feminine mark.
+    bool pluralMark(bool afterWord, qsizetype &i)
+    {
+        if (!afterWord)
+            return false;
+        qsizetype j = i;
+        qsizetype a;
+        int letters = 0;
+        char32_t c = peek(j, a);
+        while (c >= 'a' && c <= 'z' && letters < 3) {
+            ++letters;
+            j = a;
+            c = peek(j, a);
+        }
+        if (letters == 0 || c != ')')
+            return false;
+        i = a;
+        FMarkEnd = a;
+        return true;
+    }
+
+    // A number: digits, a "." or "," between digits, a blank before a group of three digits
+    // ("1 000"); only the digits count, so that "2,5" and "2.5" are the same number.
+    void number(char32_t first, qsizetype at, qsizetype &i)
+    {
+        THash h;
+        h.add(first);
+        int group = 1;
+        qsizetype end = i;
+        for (;;) {
+            qsizetype a;
+            const char32_t c = peek(end, a);
+            if (isDigit(c)) {
+                h.add(c);
+                ++group;
+                end = a;
+                continue;
+            }
+            if (c == '.' || c == ',') {
+                qsizetype b;
+                if (isDigit(peek(a, b))) {
+                    end = a;
+                    group = 0;
+                    continue;
+                }
+                break;
+            }
+            if ((c == ' ' || c == 0x00A0 || c == 0x202F) && group <= 3) {
+                // exactly three digits, then no digit
+                qsizetype b = a;
+                int k = 0;
+                qsizetype d;
+                while (k < 4 && isDigit(peek(b, d))) {
+                    b = d;
+                    ++k;
+                }
+                if (k == 3) {
+                    end = a;
+                    group = 0;
+                    continue;
+                }
+            }
+            break;
+        }
+        P.numbers.append({h.h, at, end});
+        i = end;
+    }
+
+    const Reader &R;
+    TProfile &P;
+    const qsizetype N;
+
+    THash FWord;
+    THash FLast;
+    qsizetype FWordStart = -1;
+    qsizetype FWordEnd = -1;
+    int FWordLength = 0;
+    int FLastLength = 0;
+    qsizetype FLastStart = -1;
+    qsizetype FLastEnd = -1;
+    qsizetype FMarkEnd = -1;   // where the last plural mark ended
+    bool FSpacesOnly = false;
+
+    THash FToken;
+    THash FTokenGood;
+    qsizetype FTokenStart = -1;
+    qsizetype FTokenEnd = -1;
+    int FTokenLength = 0;
+    bool FSawAt = false;
+    bool FDotAfterAt = false;
+    int FScheme = 0;
+    bool FSchemeSeen = false;
+    int FWww = 0;
+};
+
+void profile(const TLngCheckText &t, TProfile &p)
+{
+    switch (t.form) {
+    case TLngCheckText::Form::Utf16: {
+        const TUtf16Reader r{t.text};
+        TScanner<TUtf16Reader>(r, p).Run();
+        break;
+    }
+    case TLngCheckText::Form::Utf8: {
+        const TUtf8Reader r{t.bytes};
+        TScanner<TUtf8Reader>(r, p).Run();
+        break;
+    }
+    case TLngCheckText::Form::Ansi: {
+        const TAnsiReader r{t.bytes};
+        TScanner<TAnsiReader>(r, p).Run();
+        break;
+    }
+    }
+}
+
+// The characters of t from unit start to unit end.
+QString textOf(const TLngCheckText &t, qsizetype start, qsizetype end)
+{
+    switch (t.form) {
+    case TLngCheckText::Form::Utf16:
+        return t.text.sliced(start, end - start).toString();
+    case TLngCheckText::Form::Utf8:
+        return QString::fromUtf8(t.bytes.sliced(start, end - start));
+    case TLngCheckText::Form::Ansi:
+        return LngCodec::DecodeAnsi(t.bytes.data() + start, end - start);
+    }
+    return {};
+}
+
+QString charText(char32_t c)
+{
+    return c ? QString::fromUcs4(&c, 1) : QString();
+}
+
+// For items standing more often in a than in b: calls f(first item of a with that hash, count
+// in a, count in b), in the order they stand in a. Sorting copies: both texts' items stay in order.
+template<class F>
+bool lessOften(const TItems &a, const TItems &b, F f)
+{
+    if (a.isEmpty())
+        return false;
+    QVarLengthArray<quint64, 12> bs;
+    for (const TItem &x : b)
+        bs.append(x.hash);
+    std::sort(bs.begin(), bs.end());
+    bool any = false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const quint64 h = a[k].hash;
+        bool seen = false;
+        int inA = 0;
+        for (qsizetype m = 0; m < a.size(); ++m) {
+            if (a[m].hash == h) {
+                if (m < k) {
+                    seen = true;
+                    break;
+                }
+                ++inA;
+            }
+        }
+        if (seen)
+            continue;
+        const auto range = std::equal_range(bs.begin(), bs.end(), h);
+        const int inB = int(range.second - range.first);
+        if (inA > inB) {
+            any = true;
+            if (!f(a[k], inA, inB))
+                return true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+namespace LngTextChecks {
+
+bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLngChecks Checks,
+           QList<TMarkerProblem> *Out)
+{
+    constexpr TLngChecks ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckTable::Bit(TLngCheck::Percent)
+            | LngCheckTable::Bit(TLngCheck::Punctuation) | LngCheckTable::Bit(TLngCheck::Numbers)
+            | LngCheckTable::Bit(TLngCheck::Brackets) | LngCheckTable::Bit(TLngCheck::Spaces)
+            | LngCheckTable::Bit(TLngCheck::Words) | LngCheckTable::Bit(TLngCheck::Urls)
+            | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
+    if (!(Checks & ours))
+        return false;
+    TProfile r;
+    TProfile t;
+    profile(Reference, r);
+    profile(Translation, t);
+    bool found = false;
+    // Adds a problem; false when the caller only asked whether there is one.
+    auto add = [&](TMarkerProblem p) {
+        found = true;
+        if (Out)
+            Out->append(std::move(p));
+        return Out != nullptr;
+    };
+
+    if (Has(Checks, TLngCheck::Ampersand) && r.ampersands > t.ampersands && t.bareAmpersands > r.bareAmpersands)
+        if (!add({Kind::AmpersandLost, QStringLiteral("&&"), r.ampersands, t.ampersands}))
+            return true;
+    if (Has(Checks, TLngCheck::Percent) && r.percents > t.percents && t.lonePercents > r.lonePercents)
+        if (!add({Kind::PercentLost, QStringLiteral("%%"), r.percents, t.percents}))
+            return true;
+    if (Has(Checks, TLngCheck::Punctuation)) {
+        const char32_t a = endOf(r);
+        const char32_t b = endOf(t);
+        if (a != b && !add({Kind::Punctuation, charText(a), 0, 0, charText(b)}))
+            return true;
+    }
+    if (Has(Checks, TLngCheck::Numbers)) {
+        if (lessOften(r.numbers, t.numbers, [&](const TItem &x, int inR, int inT) {
+                return add({Kind::NumberMissing, Out ? textOf(Reference, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+    }
+    if (Has(Checks, TLngCheck::Brackets)) {
+        static const char16_t pairs[3][3] = {u"()", u"[]", u"{}"};
+        for (int k = 0; k < 3; ++k) {
+            const QString pair = Out ? QString::fromUtf16(pairs[k], 2) : QString();
+            if (r.opens[k] == r.closes[k] && t.opens[k] != t.closes[k]) {
+                if (!add({Kind::BracketUnbalanced, pair, t.opens[k], t.closes[k]}))
+                    return true;
+            } else if (std::min(t.opens[k], t.closes[k]) < std::min(r.opens[k], r.closes[k])) {
+                if (!add({Kind::BracketDropped, pair, std::min(r.opens[k], r.closes[k]),
+                          std::min(t.opens[k], t.closes[k])}))
+                    return true;
+            }
+        }
+    }
+    if (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > r.doubleSpaces)
+        if (!add({Kind::DoubleSpace, QStringLiteral("  "), r.doubleSpaces, t.doubleSpaces}))
+            return true;
+    if (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0 && r.doubledStart < 0)
+        if (!add({Kind::DoubledWord, Out ? textOf(Translation, t.doubledStart, t.doubledEnd) : QString(), 0, 2}))
+            return true;
+    if (Has(Checks, TLngCheck::Urls)) {
+        if (lessOften(r.addresses, t.addresses, [&](const TItem &x, int inR, int inT) {
+                return add({Kind::AddressChanged, Out ? textOf(Reference, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+    }
+    if (Has(Checks, TLngCheck::Escapes)) {
+        static const char *const names[3] = {"\\n", "\\t", "\\r"};
+        for (int k = 0; k < 3; ++k)
+            if (r.escapes[k] > t.escapes[k]
+                && !add({Kind::EscapeMissing, QLatin1String(names[k]), r.escapes[k], t.escapes[k]}))
+                return true;
+    }
+    if (Has(Checks, TLngCheck::Tags)) {
+        if (lessOften(r.tags, t.tags, [&](const TItem &x, int inR, int inT) {
+                return add({Kind::TagMissing, Out ? textOf(Reference, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+        if (lessOften(t.tags, r.tags, [&](const TItem &x, int inT, int inR) {
+                return add({Kind::TagExtra, Out ? textOf(Translation, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+    }
+    return found;
+}
+
+bool IsBlankOnly(const TLngCheckText &Text)
+{
+    auto blankOnly = [](const auto &reader) {
+        for (qsizetype i = 0; i < reader.size();)
+            if (!isBlank(reader.next(i)))
+                return false;
+        return true;
+    };
+    switch (Text.form) {
+    case TLngCheckText::Form::Utf16:
+        return blankOnly(TUtf16Reader{Text.text});
+    case TLngCheckText::Form::Utf8:
+        return blankOnly(TUtf8Reader{Text.bytes});
+    case TLngCheckText::Form::Ansi:
+        return blankOnly(TAnsiReader{Text.bytes});
+    }
+    return false;
+}
+
+} // namespace LngTextChecks
