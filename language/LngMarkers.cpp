@@ -481,8 +481,7 @@ const TOtherTexts OtherTexts[] = {
     {Kind::BracketUnbalanced, "« %1 » déséquilibrés dans la traduction : %2 ouvrant(s), %3 fermant(s)",
      "\"%1\" unbalanced in the translation: %2 opening, %3 closing"},
     {Kind::DoubleSpace, "espace double dans la traduction", "double space in the translation"},
-    {Kind::DoubledWord, "mot répété dans la traduction : « %1 %1 »",
-     "word repeated in the translation: \"%1 %1\""},
+    {Kind::DoubledWord, "mot répété dans la traduction : « %1 »", "word repeated in the translation: \"%1\""},
     {Kind::AddressChanged, "l'adresse « %1 » manque dans la traduction",
      "address \"%1\" is missing from the translation"},
 };

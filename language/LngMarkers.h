@@ -34,7 +34,7 @@ struct TMarkerProblem
         BracketDropped,       // fewer of a bracket: marker "(" or ")" and the counts
         BracketUnbalanced,    // the translation opens and closes a bracket a different number of times
         DoubleSpace,          // more double spaces in the translation
-        DoubledWord,          // marker stands twice in a row in the translation
+        DoubledWord,          // marker: a word and its repeat, as the translation writes them ("the the")
         AddressChanged,       // the web or e-mail address marker is not in the translation
         EscapeMissing,        // an escape ("\n") stands less often in the translation
         TagMissing,           // a tag ("<b>") stands less often in the translation

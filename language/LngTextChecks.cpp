@@ -149,7 +149,7 @@ struct TProfile
     TItems numbers;
     TItems addresses;
     TItems tags;
-    qsizetype doubledStart = -1;   // the first word written twice in a row
+    qsizetype doubledStart = -1;   // the first word written twice in a row, both times
     qsizetype doubledEnd = -1;
 };
 
@@ -291,7 +291,7 @@ private:
             if (FSpacesOnly && FWordLength >= 2 && FWordLength == FLastLength && FWord.h == FLast.h
                 && P.doubledStart < 0) {
                 P.doubledStart = FLastStart;
-                P.doubledEnd = FLastEnd;
+                P.doubledEnd = FWordEnd;
             }
             FLast = FWord;
             FLastLength = FWordLength;

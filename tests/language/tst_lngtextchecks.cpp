@@ -117,8 +117,8 @@ void TestLngTextChecks::check_data()
     row("spaces: single spaces", "spaces", "Nom du fichier", "File name");
     row("spaces: double in both", "spaces", "A  B", "A  B");
 
-    row("words: the the", "words", "Ouvrir le fichier", "Open the the file", {{Kind::DoubledWord, "the", 0, 2}});
-    row("words: the The", "words", "Ouvrir le fichier", "Open the The file", {{Kind::DoubledWord, "the", 0, 2}});
+    row("words: the the", "words", "Ouvrir le fichier", "Open the the file", {{Kind::DoubledWord, "the the", 0, 2}});
+    row("words: the The", "words", "Ouvrir le fichier", "Open the The file", {{Kind::DoubledWord, "the The", 0, 2}});
     row("words: doubled in the reference too", "words", "Vous vous connectez", "Vous vous connectez");
     row("words: a comma between", "words", "Bonjour", "Hello, hello");
     row("words: one word a prefix of the next", "words", "Tout", "All Allowed");
@@ -215,7 +215,7 @@ void TestLngTextChecks::texts_data()
                                          << "\"()\" unbalanced in the translation: 1 opening, 0 closing";
     QTest::newRow("double space") << TMarkerProblem{Kind::DoubleSpace, "  ", 0, 1}
                                   << "espace double dans la traduction" << "double space in the translation";
-    QTest::newRow("word") << TMarkerProblem{Kind::DoubledWord, "the", 0, 2}
+    QTest::newRow("word") << TMarkerProblem{Kind::DoubledWord, "the the", 0, 2}
                           << "mot répété dans la traduction : « the the »"
                           << "word repeated in the translation: \"the the\"";
     // An address may hold what reads as a place for an argument.
