@@ -25,6 +25,12 @@ struct TUtf16Reader
             return QChar::surrogateToUcs4(c, t[i++].unicode());
         return c;
     }
+    // Where the character before unit j begins.
+    qsizetype back(qsizetype j) const
+    {
+        return j >= 2 && QChar::isLowSurrogate(t[j - 1].unicode()) && QChar::isHighSurrogate(t[j - 2].unicode())
+                ? j - 2 : j - 1;
+    }
 };
 
 struct TUtf8Reader
@@ -60,6 +66,15 @@ struct TUtf8Reader
         }
         return v;
     }
+    qsizetype back(qsizetype j) const
+    {
+        qsizetype k = j - 1;
+        while (k > 0 && j - k < 4 && (static_cast<unsigned char>(b[k]) & 0xC0) == 0x80)
+            --k;
+        qsizetype end = k;
+        next(end);
+        return end == j ? k : j - 1;
+    }
 };
 
 struct TAnsiReader
@@ -69,13 +84,18 @@ struct TAnsiReader
     char32_t next(qsizetype &i) const
     {
         const auto c = static_cast<unsigned char>(b[i++]);
-        return c < 0x80 ? char32_t(c) : LngCodec::AnsiChar(c);
+        return c < 0x80 || c >= 0xA0 ? char32_t(c) : LngCodec::AnsiChar(c);
     }
+    qsizetype back(qsizetype j) const { return j - 1; }
 };
 
 inline bool isBlank(char32_t c)
 {
-    return c <= 32 || (c >= 0x80 && QChar::isSpace(c));
+    if (c < 0x80)
+        return c <= 32;
+    if (c < 0x100)
+        return c == 0xA0 || c == 0x85;
+    return QChar::isSpace(c);
 }
 
 inline bool isDigit(char32_t c)
@@ -83,14 +103,18 @@ inline bool isDigit(char32_t c)
     return c >= '0' && c <= '9';
 }
 
-inline bool isAsciiLetter(char32_t c)
+constexpr bool isAsciiLetter(char32_t c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 inline bool isLetter(char32_t c)
 {
-    return c < 0x80 ? isAsciiLetter(c) : QChar::isLetter(c);
+    if (c < 0x80)
+        return isAsciiLetter(c);
+    if (c < 0x100)   // Latin-1: the accented letters, ª, µ, º
+        return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0xAA || c == 0xB5 || c == 0xBA;
+    return QChar::isLetter(c);
 }
 
 inline char32_t folded(char32_t c)
@@ -191,7 +215,45 @@ inline bool leadsAddress(char32_t c)
     }
 }
 
-template<class Reader>
+// What an ASCII character is to the scanner.
+enum TClass : quint8 { Other, Letter, Blank, Digit, Special };
+
+struct TAsciiClasses
+{
+    TClass of[128];
+    constexpr TAsciiClasses() : of()
+    {
+        for (int c = 0; c < 128; ++c) {
+            if (c <= 32)
+                of[c] = Blank;
+            else if (isAsciiLetter(char32_t(c)))
+                of[c] = Letter;
+            else if (c >= '0' && c <= '9')
+                of[c] = Digit;
+            else
+                of[c] = Other;
+        }
+        for (char c : {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', '/'})
+            of[int(c)] = Special;
+    }
+};
+
+constexpr TAsciiClasses AsciiClasses;
+
+inline TClass classOf(char32_t c)
+{
+    if (c < 0x80)
+        return AsciiClasses.of[c];
+    if (isBlank(c))
+        return Blank;
+    return isLetter(c) ? Letter : Other;
+}
+
+// One pass over a text: most characters (letters, blanks) cost a look-up and a branch; words
+// and addresses are compared or hashed only when they may matter. Without Words, the double
+// spaces and words written twice are not looked for (a reference text needs them only when its
+// translation has one).
+template<class Reader, bool Words>
 class TScanner
 {
 public:
@@ -204,53 +266,46 @@ public:
         while (i < N) {
             const qsizetype at = i;
             const char32_t c = R.next(i);
-            if (isLetter(c)) {
-                letter(c, at, i);
-                token(c, at, i);
+            const TClass k = classOf(c);
+            if (k == Letter) {
+                if (Words) {
+                    if (FWordStart < 0)
+                        FWordStart = at;
+                    FWordEnd = i;
+                }
+                if (FTokenStart < 0)
+                    startToken(c, at);
                 prev = c;
                 continue;
             }
-            endWord(c);
-            if (isBlank(c)) {
-                endToken();
-                if (c == ' ' && prev == ' ')
-                    ++P.doubleSpaces;
+            if (Words && FWordStart >= 0)
+                endWord();
+            if (k == Blank) {
+                if (Words) {
+                    if (c != ' ')
+                        FSpacesOnly = false;
+                    else if (prev == ' ')
+                        ++P.doubleSpaces;
+                }
+                if (FTokenStart >= 0)
+                    endToken();
                 prev = c;
                 continue;
             }
-            pushTail(c);
-            token(c, at, i);
-            switch (c) {
-            case '%':
-                percent(i);
-                break;
-            case '&':
-                ampersand(i);
-                break;
-            case '\\':
-                escape(i);
-                break;
-            case '<':
-                tag(at, i);
-                break;
-            case '(':
-                if (!pluralMark(isLetter(prev) || FMarkEnd == at, i))
-                    ++P.opens[0];
-                break;
-            case ')': ++P.closes[0]; break;
-            case '[': ++P.opens[1]; break;
-            case ']': ++P.closes[1]; break;
-            case '{': ++P.opens[2]; break;
-            case '}': ++P.closes[2]; break;
-            default:
-                if (isDigit(c))
-                    number(c, at, i);
-                break;
+            FSpacesOnly = false;
+            if (FTokenStart < 0)
+                startToken(c, at);
+            if (k == Digit) {
+                number(c, at, i);
+            } else if (k == Special) {
+                special(c, at, i, prev);
             }
             prev = c;
         }
-        endWord(0);
+        if (Words && FWordStart >= 0)
+            endWord();
         endToken();
+        tail();
     }
 
 private:
@@ -264,90 +319,161 @@ private:
         return R.next(after);
     }
 
-    void pushTail(char32_t c)
+    // The last three characters before the blanks at the end.
+    void tail()
     {
-        P.tail[0] = P.tail[1];
-        P.tail[1] = P.tail[2];
-        P.tail[2] = c;
-    }
-
-    // Words: a word written again right after itself, a space or more between.
-    void letter(char32_t c, qsizetype at, qsizetype after)
-    {
-        if (FWordStart < 0) {
-            FWordStart = at;
-            FWord = THash();
-            FWordLength = 0;
+        qsizetype j = N;
+        int found = 0;
+        while (j > 0 && found < 3) {
+            const qsizetype b = R.back(j);
+            qsizetype after = b;
+            const char32_t c = R.next(after);
+            j = b;
+            if (found == 0 && isBlank(c))
+                continue;
+            P.tail[2 - found] = c;
+            ++found;
         }
-        FWord.add(folded(c));
-        ++FWordLength;
-        FWordEnd = after;
-        pushTail(c);
     }
 
-    void endWord(char32_t c)
+    void special(char32_t c, qsizetype at, qsizetype &i, char32_t prev)
     {
-        if (FWordStart >= 0) {
-            if (FSpacesOnly && FWordLength >= 2 && FWordLength == FLastLength && FWord.h == FLast.h
-                && P.doubledStart < 0) {
-                P.doubledStart = FLastStart;
-                P.doubledEnd = FWordEnd;
+        switch (c) {
+        case '%':
+            percent(i);
+            break;
+        case '&':
+            ampersand(i);
+            break;
+        case '\\':
+            escape(i);
+            break;
+        case '<':
+            tag(at, i);
+            break;
+        case '(':
+            if (!pluralMark(isLetter(prev) || FMarkEnd == at, i))
+                ++P.opens[0];
+            break;
+        case ')': ++P.closes[0]; break;
+        case '[': ++P.opens[1]; break;
+        case ']': ++P.closes[1]; break;
+        case '{': ++P.opens[2]; break;
+        case '}': ++P.closes[2]; break;
+        case '@':
+            if (at > FTokenStart)
+                FAt = at;
+            break;
+        case ':': {
+            qsizetype a;
+            qsizetype b;
+            if (peek(i, a) == '/' && peek(a, b) == '/')
+                FScheme = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Words: a word written again right after itself, spaces only between.
+    void endWord()
+    {
+        if (FSpacesOnly && P.doubledStart < 0 && FWordEnd - FWordStart == FLastEnd - FLastStart
+            && FWordEnd - FWordStart >= 2 && sameWord())
+        {
+            P.doubledStart = FLastStart;
+            P.doubledEnd = FWordEnd;
+        }
+        FLastStart = FWordStart;
+        FLastEnd = FWordEnd;
+        FWordStart = -1;
+        FSpacesOnly = true;
+    }
+
+    bool sameWord() const
+    {
+        qsizetype a = FLastStart;
+        qsizetype b = FWordStart;
+        while (a < FLastEnd && b < FWordEnd)
+            if (folded(R.next(a)) != folded(R.next(b)))
+                return false;
+        return a == FLastEnd && b == FWordEnd;
+    }
+
+    // Addresses: a run of characters without blanks that holds "://", starts with "www." or
+    // holds "@" with a "." after it; what opens and closes around it is left out.
+    void startToken(char32_t c, qsizetype at)
+    {
+        FTokenStart = at;
+        FAt = -1;
+        FScheme = false;
+        FWww = false;
+        if (c == 'w' || c == 'W') {
+            qsizetype j = at;
+            int k = 0;
+            for (; k < 4; ++k) {
+                const char32_t x = peek(j, j);
+                if (k < 3 ? folded(x) != 'w' : x != '.')
+                    break;
             }
-            FLast = FWord;
-            FLastLength = FWordLength;
-            FLastStart = FWordStart;
-            FLastEnd = FWordEnd;
-            FWordStart = -1;
-            FSpacesOnly = true;
+            FWww = k == 4;
         }
-        if (c != ' ')
-            FSpacesOnly = false;
-    }
-
-    // Addresses: a run of characters without blanks, less what opens and closes around it.
-    void token(char32_t c, qsizetype at, qsizetype after)
-    {
-        if (FTokenStart < 0) {
-            if (leadsAddress(c))
-                return;
-            FTokenStart = at;
-            FToken = THash();
-            FTokenLength = 0;
-            FSawAt = false;
-            FDotAfterAt = false;
-            FScheme = 0;
-            FSchemeSeen = false;
-            FWww = 0;
-        }
-        FToken.add(c);
-        ++FTokenLength;
-        if (!trailsAddress(c)) {
-            FTokenGood = FToken;
-            FTokenEnd = after;
-        }
-        if (FTokenLength <= 4)
-            FWww += (FTokenLength <= 3 ? (folded(c) == 'w') : (c == '.')) ? 1 : 0;
-        if (c == '@')
-            FSawAt = FTokenLength > 1;
-        else if (c == '.' && FSawAt)
-            FDotAfterAt = true;
-        // "://"
-        if (c == ':')
-            FScheme = 1;
-        else if (c == '/' && FScheme > 0)
-            FSchemeSeen = FSchemeSeen || ++FScheme == 3;
-        else
-            FScheme = 0;
     }
 
     void endToken()
     {
         if (FTokenStart < 0)
             return;
-        const bool address = FSchemeSeen || FWww == 4 || (FSawAt && FDotAfterAt);
-        if (address && FTokenEnd > FTokenStart)
-            P.addresses.append({FTokenGood.h, FTokenStart, FTokenEnd});
+        const qsizetype start = FTokenStart;
         FTokenStart = -1;
+        bool atAddress = false;
+        if (FAt >= 0) {
+            qsizetype j = FAt + 1;
+            qsizetype n = FAt + 1;
+            while (j < N && !atAddress) {
+                const char32_t c = R.next(n);
+                if (isBlank(c))
+                    break;
+                atAddress = c == '.' && n < N && !isBlank(peekAt(n)) && !trailsAddress(peekAt(n));
+                j = n;
+            }
+        }
+        if (!FScheme && !FWww && !atAddress)
+            return;
+        // the token's end: the first blank from its start
+        qsizetype end = start;
+        for (qsizetype j = start; j < N;) {
+            if (isBlank(R.next(j)))
+                break;
+            end = j;
+        }
+        qsizetype s = start;
+        for (qsizetype j = s; j < end;) {
+            if (!leadsAddress(R.next(j)))
+                break;
+            s = j;
+        }
+        qsizetype e = end;
+        while (e > s) {
+            const qsizetype b = R.back(e);
+            qsizetype after = b;
+            if (!trailsAddress(R.next(after)))
+                break;
+            e = b;
+        }
+        if (e <= s)
+            return;
+        THash h;
+        for (qsizetype j = s; j < e;)
+            h.add(R.next(j));
+        P.addresses.append({h.h, s, e});
+    }
+
+    char32_t peekAt(qsizetype j) const
+    {
+        qsizetype after;
+        return peek(j, after);
     }
 
     void percent(qsizetype &i)
@@ -527,45 +653,36 @@ private:
     TProfile &P;
     const qsizetype N;
 
-    THash FWord;
-    THash FLast;
     qsizetype FWordStart = -1;
     qsizetype FWordEnd = -1;
-    int FWordLength = 0;
-    int FLastLength = 0;
     qsizetype FLastStart = -1;
     qsizetype FLastEnd = -1;
-    qsizetype FMarkEnd = -1;   // where the last plural mark ended
     bool FSpacesOnly = false;
+    qsizetype FMarkEnd = -1;   // where the last plural mark ended
 
-    THash FToken;
-    THash FTokenGood;
     qsizetype FTokenStart = -1;
-    qsizetype FTokenEnd = -1;
-    int FTokenLength = 0;
-    bool FSawAt = false;
-    bool FDotAfterAt = false;
-    int FScheme = 0;
-    bool FSchemeSeen = false;
-    int FWww = 0;
+    qsizetype FAt = -1;        // the token's "@", not at its start
+    bool FScheme = false;      // the token holds "://"
+    bool FWww = false;         // the token starts with "www."
 };
 
+template<bool Words>
 void profile(const TLngCheckText &t, TProfile &p)
 {
     switch (t.form) {
     case TLngCheckText::Form::Utf16: {
         const TUtf16Reader r{t.text};
-        TScanner<TUtf16Reader>(r, p).Run();
+        TScanner<TUtf16Reader, Words>(r, p).Run();
         break;
     }
     case TLngCheckText::Form::Utf8: {
         const TUtf8Reader r{t.bytes};
-        TScanner<TUtf8Reader>(r, p).Run();
+        TScanner<TUtf8Reader, Words>(r, p).Run();
         break;
     }
     case TLngCheckText::Form::Ansi: {
         const TAnsiReader r{t.bytes};
-        TScanner<TAnsiReader>(r, p).Run();
+        TScanner<TAnsiReader, Words>(r, p).Run();
         break;
     }
     }
@@ -642,10 +759,15 @@ bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLn
             | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
     if (!(Checks & ours))
         return false;
-    TProfile r;
     TProfile t;
-    profile(Reference, r);
-    profile(Translation, t);
+    profile<true>(Translation, t);
+    TProfile r;
+    const bool words = (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > 0)
+                       || (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0);
+    if (words)
+        profile<true>(Reference, r);
+    else
+        profile<false>(Reference, r);
     bool found = false;
     // Adds a problem; false when the caller only asked whether there is one.
     auto add = [&](TMarkerProblem p) {
