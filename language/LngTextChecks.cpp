@@ -12,6 +12,29 @@ namespace {
 using Kind = TMarkerProblem::Kind;
 using LngCheckTable::Has;
 
+// Whether each byte is an ASCII letter.
+struct TAsciiLetters
+{
+    bool of[256];
+    constexpr TAsciiLetters() : of()
+    {
+        for (int c = 0; c < 256; ++c)
+            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    }
+    constexpr bool operator[](unsigned c) const { return of[c]; }
+};
+
+constexpr TAsciiLetters AsciiLetters;
+
+inline qsizetype skipByteLetters(QByteArrayView b, qsizetype i)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size();
+    while (i < n && AsciiLetters[data[i]])
+        ++i;
+    return i;
+}
+
 // The readers of the three forms: next(i) gives the character at unit i and moves i past it.
 // A broken UTF-8 sequence reads as U+FFFD, one byte at a time.
 struct TUtf16Reader
@@ -24,6 +47,13 @@ struct TUtf16Reader
         if (QChar::isHighSurrogate(c) && i < t.size() && QChar::isLowSurrogate(t[i].unicode()))
             return QChar::surrogateToUcs4(c, t[i++].unicode());
         return c;
+    }
+    // Past the ASCII letters from unit i on.
+    qsizetype skipLetters(qsizetype i) const
+    {
+        while (i < t.size() && t[i].unicode() < 0x80 && AsciiLetters[t[i].unicode()])
+            ++i;
+        return i;
     }
     // Where the character before unit j begins.
     qsizetype back(qsizetype j) const
@@ -66,6 +96,7 @@ struct TUtf8Reader
         }
         return v;
     }
+    qsizetype skipLetters(qsizetype i) const { return skipByteLetters(b, i); }
     qsizetype back(qsizetype j) const
     {
         qsizetype k = j - 1;
@@ -86,6 +117,7 @@ struct TAnsiReader
         const auto c = static_cast<unsigned char>(b[i++]);
         return c < 0x80 || c >= 0xA0 ? char32_t(c) : LngCodec::AnsiChar(c);
     }
+    qsizetype skipLetters(qsizetype i) const { return skipByteLetters(b, i); }
     qsizetype back(qsizetype j) const { return j - 1; }
 };
 
@@ -268,13 +300,15 @@ public:
             const char32_t c = R.next(i);
             const TClass k = classOf(c);
             if (k == Letter) {
+                if (FTokenStart < 0)
+                    startToken(c, at);
+                // the rest of a word at once
+                i = R.skipLetters(i);
                 if (Words) {
                     if (FWordStart < 0)
                         FWordStart = at;
                     FWordEnd = i;
                 }
-                if (FTokenStart < 0)
-                    startToken(c, at);
                 prev = c;
                 continue;
             }
@@ -287,8 +321,12 @@ public:
                     else if (prev == ' ')
                         ++P.doubleSpaces;
                 }
-                if (FTokenStart >= 0)
-                    endToken();
+                if (FTokenStart >= 0) {
+                    if (FAt >= 0 || FScheme || FWww)
+                        endToken();
+                    else
+                        FTokenStart = -1;   // no address: nothing to look at
+                }
                 prev = c;
                 continue;
             }

@@ -7,8 +7,31 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 using Kind = TMarkerProblem::Kind;
 using Problems = QList<TMarkerProblem>;
+
+// Every block this process takes from malloc is counted (glibc's own functions do the work).
+extern "C" void *__libc_malloc(size_t size);
+extern "C" void *__libc_calloc(size_t count, size_t size);
+extern "C" void *__libc_realloc(void *block, size_t size);
+static std::atomic<long> Mallocs{0};
+extern "C" void *malloc(size_t size)
+{
+    ++Mallocs;
+    return __libc_malloc(size);
+}
+extern "C" void *calloc(size_t count, size_t size)
+{
+    ++Mallocs;
+    return __libc_calloc(count, size);
+}
+extern "C" void *realloc(void *block, size_t size)
+{
+    ++Mallocs;
+    return __libc_realloc(block, size);
+}
 
 Q_DECLARE_METATYPE(TMarkerProblem)
 
@@ -34,6 +57,7 @@ private slots:
     void check();
     void texts_data();
     void texts();
+    void keystrokeAllocatesNothing();
     void table();
     void parse_data();
     void parse();
@@ -238,6 +262,26 @@ void TestLngTextChecks::texts()
     QFETCH(QString, english);
     QCOMPARE(MarkerProblemTextFr(problem), french);
     QCOMPARE(MarkerProblemTextEn(problem), english);
+}
+
+// The check the window runs at every keystroke takes no memory, whatever the text holds.
+void TestLngTextChecks::keystrokeAllocatesNothing()
+{
+    const QString reference = QString::fromUtf8(
+        "<b>Police</b> : %s, %d pt (%0:s) && 50 %% F5 2,5 [défaut] {0} fichier(s) vous vous "
+        "https://velmora.fr/aide aide@velmora.fr Ligne\\nSuite…");
+    const QString translation = QString::fromUtf8(
+        "<b>Font: %d, %s pt (%0:s) & 50% F50 2.5 default} file the the  https://velmora.com help@x.fr "
+        "Line Next.");
+    bool found = false;
+    const long before = Mallocs;
+    for (int i = 0; i < 100; ++i)
+        found = HasMarkerProblem(reference, translation) && HasMarkerProblem(reference, reference);
+    QCOMPARE(Mallocs - before, 0L);
+    QVERIFY(!found);
+    // The count sees what the list of problems takes.
+    QVERIFY(!CheckMarkers(reference, translation).isEmpty());
+    QVERIFY(Mallocs - before > 0);
 }
 
 // Every kind of problem belongs to a check of the table, and every row has its texts.
