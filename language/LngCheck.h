@@ -18,7 +18,7 @@ class TLngDocument;
 struct TLngFinding
 {
     enum class Kind {
-        Marker,          // a translated entry whose markers differ from its reference text's
+        Marker,          // a translated entry that fails a check of Options.checks (marker: which)
         ObsoleteKey,     // a key of a translation sheet that the reference sheet lacks
         ObsoleteSheet,   // a translation sheet that the reference file lacks
         DuplicateKey,    // a key standing again further down the same sheet hides this line; in
@@ -59,10 +59,10 @@ struct TLngCheckOptions
     bool listIdentical = false;
 };
 
-// Hands every finding for the pair to Found as it is found, in file order: the reference's
-// sheets and keys standing twice in the order of its lines, then the translation's findings in
-// the order of its lines, then the untranslated entries (when asked for) in the order of the
-// reference's lines; nothing is gathered on the way. Entries are read as a project's
+// Hands every finding for the pair to Found as it is found, in file order: the translation's in
+// the order of its lines, then the reference's sheets and keys standing twice in the order of
+// its lines, then the untranslated entries (when asked for) in the order of the reference's
+// lines; nothing is gathered on the way. Entries are read as a project's
 // SelectSheet, GetOriginal and GetTranslation read them; the documents need not be a project's
 // (whose sheet lists a file of millions of sections need not hold). An entry whose key stands
 // higher up in its reference sheet reads the same texts as that line: it is checked once.

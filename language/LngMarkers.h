@@ -31,8 +31,9 @@ struct TMarkerProblem
         PercentLost,          // "%%" of the reference written "%"
         Punctuation,          // the final punctuation differs: marker the reference's, other the translation's
         NumberMissing,        // a number of the reference (as it stands there) is not in the translation
-        BracketDropped,       // fewer of a bracket: marker "(" or ")" and the counts
-        BracketUnbalanced,    // the translation opens and closes a bracket a different number of times
+        BracketDropped,       // fewer pairs of a bracket (marker "()", "[]" or "{}") in the translation
+        BracketUnbalanced,    // the translation opens (inReference) and closes (inTranslation) a
+                              // bracket a different number of times
         DoubleSpace,          // more double spaces in the translation
         DoubledWord,          // marker: a word and its repeat, as the translation writes them ("the the")
         AddressChanged,       // the web or e-mail address marker is not in the translation
@@ -42,7 +43,7 @@ struct TMarkerProblem
     };
 
     Kind kind;
-    QString marker;       // "%d", "%.2f", "%0:s", "|" or "&"
+    QString marker;       // "%d", "%.2f", "%0:s", "|", "&", or what the check names ("8", "<b>")
     int inReference;      // how often the marker stands in each text
     int inTranslation;
     QString other = {};   // SpecifierOrder: the translation's specifier; Punctuation: its end

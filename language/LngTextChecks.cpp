@@ -12,26 +12,53 @@ namespace {
 using Kind = TMarkerProblem::Kind;
 using LngCheckTable::Has;
 
-// Whether each byte is an ASCII letter.
-struct TAsciiLetters
+// The bytes a word's run of letters is skipped over by: ASCII letters, and for Windows-1252
+// the code page's letters (the accented letters of Western languages, Š, Œ, Ž, š, œ, ž, Ÿ, ª, µ, º).
+struct TLetterBytes
 {
-    bool of[256];
-    constexpr TAsciiLetters() : of()
+    bool ascii[256];
+    bool ansi[256];
+    constexpr TLetterBytes() : ascii(), ansi()
     {
-        for (int c = 0; c < 256; ++c)
-            of[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        for (int c = 0; c < 256; ++c) {
+            ascii[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            ansi[c] = ascii[c] || (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A || c == 0x8C
+                      || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F || c == 0xAA
+                      || c == 0xB5 || c == 0xBA;
+        }
     }
-    constexpr bool operator[](unsigned c) const { return of[c]; }
 };
 
-constexpr TAsciiLetters AsciiLetters;
+constexpr TLetterBytes LetterBytes;
 
-inline qsizetype skipByteLetters(QByteArrayView b, qsizetype i)
+inline qsizetype skipAnsiLetters(QByteArrayView b, qsizetype i)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(b.data());
     const qsizetype n = b.size();
-    while (i < n && AsciiLetters[data[i]])
+    while (i < n && LetterBytes.ansi[data[i]])
         ++i;
+    return i;
+}
+
+// In UTF-8 also the two bytes of a letter of Latin-1 (U+00C0 to U+00FF but × and ÷) and of
+// Latin Extended-A (U+0100 to U+017F, every one a letter).
+inline qsizetype skipUtf8Letters(QByteArrayView b, qsizetype i)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size();
+    while (i < n) {
+        const unsigned char c = data[i];
+        if (LetterBytes.ascii[c]) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && (c == 0xC3 || c == 0xC4 || c == 0xC5) && (data[i + 1] & 0xC0) == 0x80
+            && !(c == 0xC3 && (data[i + 1] == 0x97 || data[i + 1] == 0xB7))) {
+            i += 2;
+            continue;
+        }
+        break;
+    }
     return i;
 }
 
@@ -51,7 +78,7 @@ struct TUtf16Reader
     // Past the ASCII letters from unit i on.
     qsizetype skipLetters(qsizetype i) const
     {
-        while (i < t.size() && t[i].unicode() < 0x80 && AsciiLetters[t[i].unicode()])
+        while (i < t.size() && t[i].unicode() < 0x80 && LetterBytes.ascii[t[i].unicode()])
             ++i;
         return i;
     }
@@ -96,7 +123,7 @@ struct TUtf8Reader
         }
         return v;
     }
-    qsizetype skipLetters(qsizetype i) const { return skipByteLetters(b, i); }
+    qsizetype skipLetters(qsizetype i) const { return skipUtf8Letters(b, i); }
     qsizetype back(qsizetype j) const
     {
         qsizetype k = j - 1;
@@ -117,7 +144,7 @@ struct TAnsiReader
         const auto c = static_cast<unsigned char>(b[i++]);
         return c < 0x80 || c >= 0xA0 ? char32_t(c) : LngCodec::AnsiChar(c);
     }
-    qsizetype skipLetters(qsizetype i) const { return skipByteLetters(b, i); }
+    qsizetype skipLetters(qsizetype i) const { return skipAnsiLetters(b, i); }
     qsizetype back(qsizetype j) const { return j - 1; }
 };
 
@@ -418,7 +445,7 @@ private:
     void endWord()
     {
         if (FSpacesOnly && P.doubledStart < 0 && FWordEnd - FWordStart == FLastEnd - FLastStart
-            && FWordEnd - FWordStart >= 2 && sameWord())
+            && longerThanOne() && sameWord())
         {
             P.doubledStart = FLastStart;
             P.doubledEnd = FWordEnd;
@@ -427,6 +454,14 @@ private:
         FLastEnd = FWordEnd;
         FWordStart = -1;
         FSpacesOnly = true;
+    }
+
+    // Whether the word holds two characters or more ("a a" is no slip).
+    bool longerThanOne() const
+    {
+        qsizetype j = FWordStart;
+        R.next(j);
+        return j < FWordEnd;
     }
 
     bool sameWord() const

@@ -1,6 +1,7 @@
 // velmora-lng check and stats over a pair in which every check fires once, and over a clean
 // pair of near misses in which none does; the checks chosen by name.
 
+#include "LngCheckTable.h"
 #include "TestFiles.h"
 #include "TestProcess.h"
 
@@ -153,6 +154,7 @@ private slots:
     void unknownCheck_data();
     void unknownCheck();
     void statsCountsOnce();
+    void readmeListsEveryCheck();
 };
 
 void TestLngChecks::everyCheckOnce_data()
@@ -275,6 +277,24 @@ void TestLngChecks::statsCountsOnce()
              QStringLiteral("TR:1: sheet \"Main\": stands twice (lines 1 and 5); only the last is read\n"
                             "REF:1: sheet \"Main\": stands twice (lines 1 and 8); only the last is read\n"));
     QCOMPARE(check.code, 1);
+}
+
+// The README's table of checks has a row per check of the table, in its order, with an example.
+void TestLngChecks::readmeListsEveryCheck()
+{
+    QFile readme(QStringLiteral(VELMORA_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    qsizetype from = 0;
+    for (const LngCheckTable::TRow &row : LngCheckTable::Rows()) {
+        const QString start = QStringLiteral("\n| `%1` | ").arg(QLatin1String(row.name));
+        const qsizetype at = text.indexOf(start, from);
+        QVERIFY2(at > 0, qPrintable("README lacks the row of " + start.trimmed()));
+        const QString line = text.mid(at + 1, text.indexOf(u'\n', at + 1) - at - 1);
+        QCOMPARE(line.count(QStringLiteral(" | ")), 2);
+        QVERIFY2(!line.section(QStringLiteral(" | "), 2).chopped(2).trimmed().isEmpty(), qPrintable(line));
+        from = at + 1;
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLngChecks)

@@ -57,6 +57,7 @@ private slots:
     void check();
     void texts_data();
     void texts();
+    void sameOnTextAndBytes();
     void keystrokeAllocatesNothing();
     void table();
     void parse_data();
@@ -262,6 +263,33 @@ void TestLngTextChecks::texts()
     QFETCH(QString, english);
     QCOMPARE(MarkerProblemTextFr(problem), french);
     QCOMPARE(MarkerProblemTextEn(problem), english);
+}
+
+// Random texts of what the checks look at: the quick answer on text, on UTF-8 and on
+// Windows-1252 bytes, and the list of problems all agree.
+void TestLngTextChecks::sameOnTextAndBytes()
+{
+    const QString alphabet = QString::fromUtf8("ab w.:?!…,()[]{}<>/%%ds0:&&\\n12 \u00A0\u202Fé@Tt");
+    QRandomGenerator random(21);
+    auto text = [&] {
+        QString t;
+        for (int n = int(random.bounded(12)); n > 0; --n)
+            t += alphabet[random.bounded(int(alphabet.size()))];
+        return t;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        const QString reference = text();
+        const QString translation = random.bounded(4) == 0 ? reference + text() : text();
+        const bool problem = !CheckMarkers(reference, translation).isEmpty();
+        const QByteArray pair = ("\"" + reference + "\" → \"" + translation + "\"").toUtf8();
+        QVERIFY2(HasMarkerProblem(reference, translation) == problem, pair.constData());
+        QVERIFY2(HasMarkerProblem(reference.toUtf8(), true, translation.toUtf8(), true) == problem, pair.constData());
+        QByteArray r;
+        QByteArray t;
+        QVERIFY(LngCodec::EncodeAnsi(reference, r) || reference.contains(QChar(0x202F)));
+        if (LngCodec::EncodeAnsi(reference, r) && LngCodec::EncodeAnsi(translation, t))
+            QVERIFY2(HasMarkerProblem(r, false, t, false) == problem, pair.constData());
+    }
 }
 
 // The check the window runs at every keystroke takes no memory, whatever the text holds.
