@@ -243,7 +243,7 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
     out << "Translated: " << Number(total.translated) << " of " << Number(total.entries)
         << " entries (" << Percent(total.translated, total.entries) << "), "
         << Number(total.untranslated) << " untranslated, " << Number(total.problems)
-        << " with marker problems\n";
+        << " with problems\n";
     return TLngTool::Success;
 }
 
@@ -396,7 +396,7 @@ std::span<const TCommand> Commands()
          }},
         {"stats", "REFERENCE TRANSLATION",
          {{"--tsv", "tab-separated lines under a header line, the total last, for scripts"}},
-         "prints per sheet the entries, translated, untranslated and marker problems, and a total",
+         "prints per sheet the entries, translated, untranslated and entries with problems (the checks of check), and a total",
          "stats Translate/Demo.lng Anglais/Demo.lng", RunStats},
         {"check", "REFERENCE TRANSLATION",
          {{"--untranslated", "also lists every untranslated entry, at its reference line"},

@@ -704,7 +704,7 @@ void TestVelmoraLng::statsTable()
                                "Fenêtre d'aide        1           0             1         0\n"
                                "TOTAL             2,000       1,999             1         1\n"
                                "Translated: 1,999 of 2,000 entries (99.9 %), 1 untranslated, "
-                               "1 with marker problems\n"));
+                               "1 with problems\n"));
 }
 
 void TestVelmoraLng::check_data()
