@@ -7,6 +7,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Kind = TMarkerProblem::Kind;
@@ -317,6 +321,9 @@ class TScanner
 {
 public:
     TScanner(const Reader &r, TProfile &p) : R(r), P(p), N(r.size()) {}
+
+    // Only the end of the text, for a text that holds nothing else any check looks at.
+    void RunTail() { tail(); }
 
     void Run()
     {
@@ -739,6 +746,49 @@ private:
     bool FWww = false;         // the token starts with "www."
 };
 
+// Whether a byte is one that a check other than the words' looks at: a digit, a bracket, "%",
+// "&", "\\", "<", "@", ":" (of "://"), "w" (of "www.").
+struct TSeenBytes
+{
+    bool of[256];
+    constexpr TSeenBytes() : of()
+    {
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = true;
+        for (char c : {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'})
+            of[int(c)] = true;
+    }
+};
+
+constexpr TSeenBytes SeenBytes;
+
+// True when bytes holds none of those bytes, sixteen at a time: then the scan of a reference
+// text (without the words) would find nothing but its end. Most reference texts are such.
+bool holdsNothingSeen(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i below0 = _mm_set1_epi8('0' - 1);
+    const __m128i above9 = _mm_set1_epi8('9' + 1);
+    static const char singles[] = {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'};
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        // signed compares: bytes from 0x80 are below '0' and never taken for digits
+        __m128i hit = _mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9));
+        for (char c : singles)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+        if (_mm_movemask_epi8(hit))
+            return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (SeenBytes.of[data[i]])
+            return false;
+    return true;
+}
+
 template<bool Words>
 void profile(const TLngCheckText &t, TProfile &p)
 {
@@ -837,10 +887,16 @@ bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLn
     TProfile r;
     const bool words = (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > 0)
                        || (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0);
-    if (words)
+    if (words) {
         profile<true>(Reference, r);
-    else
+    } else if (Reference.form != TLngCheckText::Form::Utf16 && holdsNothingSeen(Reference.bytes)) {
+        if (Reference.form == TLngCheckText::Form::Utf8)
+            TScanner<TUtf8Reader, false>(TUtf8Reader{Reference.bytes}, r).RunTail();
+        else
+            TScanner<TAnsiReader, false>(TAnsiReader{Reference.bytes}, r).RunTail();
+    } else {
         profile<false>(Reference, r);
+    }
     bool found = false;
     // Adds a problem; false when the caller only asked whether there is one.
     auto add = [&](TMarkerProblem p) {
