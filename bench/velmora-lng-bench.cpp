@@ -100,9 +100,11 @@ bool WriteTranslation(const QString &reference, const QString &path, qint64 *byt
                 result += line.chopped(2);
                 result += " %d\r\n";
             } else {
-                // Translations run a little longer than their reference texts.
-                result += line.chopped(2);
-                result += " (traduit)\r\n";
+                // Translations run a little longer than their reference texts; the words go
+                // first, so that the final punctuation is kept.
+                result += line.first(eq + 1);
+                result += "(traduit) ";
+                result += line.sliced(eq + 1);
             }
         } else {
             result += line;

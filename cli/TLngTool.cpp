@@ -4,6 +4,7 @@
 #include "PathRules.h"
 #include "TFindCommand.h"
 #include "LngCheck.h"
+#include "LngCheckTable.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
 
@@ -31,7 +32,24 @@ struct TCall
     QStringList options;
 
     bool Has(const char *option) const { return options.contains(QLatin1String(option)); }
+    // The value of an option given as "--name=value" (the last one given); null when not given.
+    QString Value(const char *prefix) const
+    {
+        QString value;
+        for (const QString &o : options)
+            if (o.startsWith(QLatin1String(prefix)))
+                value = o.mid(qstrlen(prefix));
+        return value;
+    }
 };
+
+// An option that takes a value is named "--name=WORD" in the table, and given as "--name=...".
+bool OptionMatches(const char *name, const QString &arg)
+{
+    const QLatin1String n(name);
+    const qsizetype eq = n.indexOf(u'=');
+    return eq < 0 ? arg == n : arg.startsWith(n.first(eq + 1));
+}
 
 using TRun = int (*)(const TCall &, QTextStream &, QTextStream &);
 
@@ -226,30 +244,55 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
     out << "Translated: " << Number(total.translated) << " of " << Number(total.entries)
         << " entries (" << Percent(total.translated, total.entries) << "), "
         << Number(total.untranslated) << " untranslated, " << Number(total.problems)
-        << " with marker problems\n";
+        << " with problems\n";
     return TLngTool::Success;
 }
 
-int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
+// The checks that check runs: every one, or those of --checks, less those of --skip. False, with
+// the message written, when a name is none of the table's.
+bool ChosenChecks(const TCall &c, QTextStream &err, TLngChecks *checks)
 {
+    *checks = LngCheckTable::All;
+    for (const char *option : {"--checks=", "--skip="}) {
+        const QString list = c.Value(option);
+        if (list.isNull())
+            continue;
+        TLngChecks named = 0;
+        QString unknown;
+        if (!LngCheckTable::Parse(list, &named, &unknown)) {
+            err << "velmora-lng: unknown check \"" << unknown << "\" in " << option << list
+                << " (the checks: " << LngCheckTable::Names() << ")\n";
+            return false;
+        }
+        *checks = qstrcmp(option, "--skip=") == 0 ? *checks & ~named : named;
+    }
+    return true;
+}
+
+int RunCheck(const TCall &c, QTextStream &out, QTextStream &err)
+{
+    TLngCheckOptions options;
+    if (!ChosenChecks(c, err, &options.checks))
+        return TLngTool::Failure;
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
     const TPairFiles files(c);
-    const bool untranslated = c.Has("--untranslated");
+    options.listUntranslated = c.Has("--untranslated");
+    options.listIdentical = c.Has("--identical");
     bool problem = false;
     // Each finding is written as it is found, an untranslated text in pieces: a check holds
     // no list of them, whatever their number or size.
-    CheckProject(files.reference, files.translation, untranslated, [&](const TLngFinding &f) {
+    CheckProject(files.reference, files.translation, options, [&](const TLngFinding &f) {
         out << (f.inReference ? c.a[0] : c.a[1]) << ':';
         if (f.line > 0)
             out << f.line << ':';
         out << " sheet \"" << f.sheet << '"';
-        if (f.kind != TLngFinding::Kind::ObsoleteSheet)
+        if (f.kind != TLngFinding::Kind::ObsoleteSheet && f.kind != TLngFinding::Kind::DuplicateSheet)
             out << ", key \"" << f.key << '"';
         out << ": ";
         f.TextInPieces([&](QStringView piece) { out << piece; });
         out << '\n';
-        problem = problem || f.kind != TLngFinding::Kind::Untranslated;
+        problem = problem || f.IsProblem();
     });
     return problem ? TLngTool::NotFound : TLngTool::Success;
 }
@@ -354,11 +397,15 @@ std::span<const TCommand> Commands()
          }},
         {"stats", "REFERENCE TRANSLATION",
          {{"--tsv", "tab-separated lines under a header line, the total last, for scripts"}},
-         "prints per sheet the entries, translated, untranslated and marker problems, and a total",
+         "prints per sheet the entries, translated, untranslated and entries with problems (the checks of check), and a total",
          "stats Translate/Demo.lng Anglais/Demo.lng", RunStats},
         {"check", "REFERENCE TRANSLATION",
-         {{"--untranslated", "also lists every untranslated entry, at its reference line"}},
-         "lists marker problems, obsolete keys and sheets, hidden keys; exit status 1 when any",
+         {{"--untranslated", "also lists every untranslated entry, at its reference line"},
+          {"--checks=NAMES", "runs only the checks named, comma-separated (the README lists them)"},
+          {"--skip=NAMES", "runs every check but those named"},
+          {"--identical", "also lists translations identical to their reference text (not a problem)"}},
+         "lists entries failing a check (markers, punctuation, numbers, ...), obsolete keys and sheets, "
+         "keys and sheets standing twice; exit status 1 when any",
          "check Translate/Demo.lng Anglais/Demo.lng", RunCheck},
         {"encoding", "FILE [ENCODING]", {},
          "prints the encoding of FILE, or rewrites FILE in ENCODING (utf-8, windows-1252, "
@@ -462,7 +509,7 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
                 optionsEnded = true;
             } else if (!optionsEnded && arg.startsWith(QLatin1String("--"))) {
                 const bool known = std::any_of(c.options.begin(), c.options.end(),
-                                               [&](const TOption &o) { return arg == QLatin1String(o.name); });
+                                               [&](const TOption &o) { return OptionMatches(o.name, arg); });
                 if (!known)
                     return UsageError(QStringLiteral("%1 has no option \"%2\"").arg(c.name, arg));
                 call.options.append(arg);

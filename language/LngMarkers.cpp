@@ -1,5 +1,6 @@
 #include "LngMarkers.h"
 
+#include "LngTextChecks.h"
 #include "TextTrim.h"
 
 #include <QVarLengthArray>
@@ -250,72 +251,179 @@ bool compareSpecifiers(TScan<View> &r, TScan<View> &t, QList<TMarkerProblem> *ou
     return !found.isEmpty();
 }
 
+// Blank up to U+0020 at once; a text of those and of characters beyond ASCII is read as
+// characters, for a no-break space or another of Unicode's spaces.
 template<class View>
-bool IsUntranslatedT(View t)
+bool IsUntranslatedT(View t, const TLngCheckText &text)
 {
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (!TextTrim::IsBlank(unit(t, i)))
+    bool beyondAscii = false;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const char16_t c = unit(t, i);
+        if (TextTrim::IsBlank(c))
+            continue;
+        if (c < 0x80)
             return false;
-    return true;
+        beyondAscii = true;
+    }
+    return !beyondAscii || LngTextChecks::IsBlankOnly(text);
 }
 
-// The check of both kinds of text; without out, stops at the first difference.
-template<class View>
-bool check(View reference, View translation, QList<TMarkerProblem> *out)
+inline bool isIndexed(QStringView spec)
 {
-    if (IsUntranslatedT(translation))
+    qsizetype i = 1;
+    while (i < spec.size() && isDigit(spec[i].unicode()))
+        ++i;
+    return i > 1 && i < spec.size() && (spec[i] == u':' || spec[i] == u'$');
+}
+
+inline bool isIndexed(QByteArrayView spec)
+{
+    qsizetype i = 1;
+    while (i < spec.size() && isDigit(char16_t(spec[i])))
+        ++i;
+    return i > 1 && i < spec.size() && (spec[i] == ':' || spec[i] == '$');
+}
+
+// The first place where the unindexed specifiers of the two texts, taken in turn, differ;
+// false when they follow the same order (or one text runs out first: a count differs then).
+template<class View>
+bool orderDiffers(const TScan<View> &r, const TScan<View> &t, View *inReference, View *inTranslation)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    for (;;) {
+        while (i < r.specifiers.size() && isIndexed(r.specifiers[i].text))
+            ++i;
+        while (j < t.specifiers.size() && isIndexed(t.specifiers[j].text))
+            ++j;
+        if (i >= r.specifiers.size() || j >= t.specifiers.size())
+            return false;
+        if (compareViews(r.specifiers[i].text, t.specifiers[j].text) != 0) {
+            *inReference = r.specifiers[i].text;
+            *inTranslation = t.specifiers[j].text;
+            return true;
+        }
+        ++i;
+        ++j;
+    }
+}
+
+// The check of both kinds of text; without out, stops at the first difference. rt and tt are
+// the same texts for the checks that read characters.
+template<class View>
+bool check(View reference, View translation, const TLngCheckText &rt, const TLngCheckText &tt,
+           TLngChecks checks, QList<TMarkerProblem> *out)
+{
+    using LngCheckTable::Has;
+    if (IsUntranslatedT(translation, tt))
         return false;
-    // One pass over each text; plain texts (the common case) allocate nothing.
-    TScan<View> r;
-    TScan<View> t;
-    scan(reference, r);
-    scan(translation, t);
-    bool differ = compareSpecifiers(r, t, out);
-    if (differ && !out)
-        return true;
-    if (r.separators != t.separators) {
-        if (!out)
-            return true;
-        out->append({Kind::SeparatorCount, QStringLiteral("|"), r.separators, t.separators});
-        differ = true;
+    bool differ = false;
+    if (checks & (LngCheckTable::Bit(TLngCheck::Specifiers) | LngCheckTable::Bit(TLngCheck::Separators)
+                  | LngCheckTable::Bit(TLngCheck::Accelerator))) {
+        // One pass over each text; plain texts (the common case) allocate nothing.
+        TScan<View> r;
+        TScan<View> t;
+        scan(reference, r);
+        scan(translation, t);
+        if (Has(checks, TLngCheck::Specifiers)) {
+            View a;
+            View b;
+            const bool reordered = orderDiffers(r, t, &a, &b);
+            differ = compareSpecifiers(r, t, out);
+            if (differ && !out)
+                return true;
+            if (reordered && !differ) {
+                if (!out)
+                    return true;
+                out->append({Kind::SpecifierOrder, toText(a), 0, 0, toText(b)});
+                differ = true;
+            }
+        }
+        if (Has(checks, TLngCheck::Separators) && r.separators != t.separators) {
+            if (!out)
+                return true;
+            out->append({Kind::SeparatorCount, QStringLiteral("|"), r.separators, t.separators});
+            differ = true;
+        }
+        if (Has(checks, TLngCheck::Accelerator) && r.accelerator != t.accelerator) {
+            if (!out)
+                return true;
+            out->append({r.accelerator ? Kind::AcceleratorMissing : Kind::AcceleratorExtra,
+                         QStringLiteral("&"), int(r.accelerator), int(t.accelerator)});
+            differ = true;
+        }
     }
-    if (r.accelerator != t.accelerator) {
-        if (!out)
-            return true;
-        out->append({r.accelerator ? Kind::AcceleratorMissing : Kind::AcceleratorExtra,
-                     QStringLiteral("&"), int(r.accelerator), int(t.accelerator)});
-        differ = true;
-    }
-    return differ;
+    return LngTextChecks::Check(rt, tt, checks, out) || differ;
 }
 
 } // namespace
 
 bool IsUntranslated(QStringView translation)
 {
-    return IsUntranslatedT(translation);
+    return IsUntranslatedT(translation, TLngCheckText::Of(translation));
 }
 
-bool IsUntranslated(QByteArrayView translation)
+bool IsUntranslated(QByteArrayView translation, bool Utf8)
 {
-    return IsUntranslatedT(translation);
+    return IsUntranslatedT(translation, TLngCheckText::Of(translation, Utf8));
 }
 
-QList<TMarkerProblem> CheckMarkers(QStringView reference, QStringView translation)
+QList<TMarkerProblem> CheckMarkers(QStringView reference, QStringView translation, TLngChecks Checks)
 {
     QList<TMarkerProblem> out;
-    check(reference, translation, &out);
+    check(reference, translation, TLngCheckText::Of(reference), TLngCheckText::Of(translation), Checks, &out);
     return out;
 }
 
-bool HasMarkerProblem(QStringView reference, QStringView translation)
+bool HasMarkerProblem(QStringView reference, QStringView translation, TLngChecks Checks)
 {
-    return check(reference, translation, nullptr);
+    return check(reference, translation, TLngCheckText::Of(reference), TLngCheckText::Of(translation), Checks,
+                 nullptr);
 }
 
-bool HasMarkerProblem(QByteArrayView reference, QByteArrayView translation)
+bool HasMarkerProblem(QByteArrayView reference, bool ReferenceUtf8, QByteArrayView translation,
+                      bool TranslationUtf8, TLngChecks Checks)
 {
-    return check(reference, translation, nullptr);
+    return check(reference, translation, TLngCheckText::Of(reference, ReferenceUtf8),
+                 TLngCheckText::Of(translation, TranslationUtf8), Checks, nullptr);
+}
+
+TLngCheck CheckOf(TMarkerProblem::Kind kind)
+{
+    switch (kind) {
+    case Kind::SpecifierMissing:
+    case Kind::SpecifierExtra:
+    case Kind::SpecifierOrder:
+        return TLngCheck::Specifiers;
+    case Kind::SeparatorCount:
+        return TLngCheck::Separators;
+    case Kind::AcceleratorMissing:
+    case Kind::AcceleratorExtra:
+        return TLngCheck::Accelerator;
+    case Kind::AmpersandLost:
+        return TLngCheck::Ampersand;
+    case Kind::PercentLost:
+        return TLngCheck::Percent;
+    case Kind::Punctuation:
+        return TLngCheck::Punctuation;
+    case Kind::NumberMissing:
+        return TLngCheck::Numbers;
+    case Kind::BracketDropped:
+    case Kind::BracketUnbalanced:
+        return TLngCheck::Brackets;
+    case Kind::DoubleSpace:
+        return TLngCheck::Spaces;
+    case Kind::DoubledWord:
+        return TLngCheck::Words;
+    case Kind::AddressChanged:
+        return TLngCheck::Urls;
+    case Kind::EscapeMissing:
+        return TLngCheck::Escapes;
+    case Kind::TagMissing:
+    case Kind::TagExtra:
+        return TLngCheck::Tags;
+    }
+    return TLngCheck::Specifiers;
 }
 
 namespace {
@@ -350,6 +458,73 @@ const TProblemTexts English{
     "accelerator \"&\" is not in the reference",
 };
 
+// The texts of the problems beyond the first markers, French first.
+struct TOtherTexts
+{
+    Kind kind;
+    const char *french;
+    const char *english;
+};
+
+const TOtherTexts OtherTexts[] = {
+    {Kind::SpecifierOrder, "« %2 » se trouve à la place de « %1 » : les spécificateurs sans numéro "
+                           "doivent garder l'ordre de l'original",
+     "\"%2\" stands where the reference has \"%1\": unindexed specifiers must keep the reference's order"},
+    {Kind::AmpersandLost, "« && » (une esperluette) devenu « & » dans la traduction",
+     "\"&&\" (an ampersand) written \"&\" in the translation"},
+    {Kind::PercentLost, "« %% » (un signe pour cent) devenu « % » dans la traduction",
+     "\"%%\" (a percent sign) written \"%\" in the translation"},
+    {Kind::NumberMissing, "le nombre « %1 » manque dans la traduction",
+     "number \"%1\" is missing from the translation"},
+    {Kind::BracketDropped, "« %1 » : %2 paire(s) dans l'original, %3 dans la traduction",
+     "\"%1\": %2 pair(s) in the reference, %3 in the translation"},
+    {Kind::BracketUnbalanced, "« %1 » déséquilibrés dans la traduction : %2 ouvrant(s), %3 fermant(s)",
+     "\"%1\" unbalanced in the translation: %2 opening, %3 closing"},
+    {Kind::DoubleSpace, "espace double dans la traduction", "double space in the translation"},
+    {Kind::DoubledWord, "mot répété dans la traduction : « %1 »", "word repeated in the translation: \"%1\""},
+    {Kind::AddressChanged, "l'adresse « %1 » manque dans la traduction",
+     "address \"%1\" is missing from the translation"},
+};
+
+// The text with "%1" to "%9" replaced by args in one pass: an argument is never read again (an
+// address may hold "%20").
+QString fill(const char *utf8, std::initializer_list<QString> args)
+{
+    const QString text = QString::fromUtf8(utf8);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype n = i + 1 < text.size() ? text[i + 1].unicode() - u'1' : -1;
+        if (text[i] == u'%' && n >= 0 && n < qsizetype(args.size())) {
+            out += *(args.begin() + n);
+            ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+QString otherText(const TMarkerProblem &p, bool french)
+{
+    if (p.kind == Kind::Punctuation) {
+        if (p.other.isEmpty())
+            return fill(french ? "la ponctuation finale « %1 » manque dans la traduction"
+                               : "final \"%1\" is missing from the translation", {p.marker});
+        if (p.marker.isEmpty())
+            return fill(french ? "ponctuation finale « %1 » en trop dans la traduction"
+                               : "final \"%1\" is not in the reference", {p.other});
+        return fill(french ? "ponctuation finale : « %1 » dans l'original, « %2 » dans la traduction"
+                           : "final punctuation: \"%1\" in the reference, \"%2\" in the translation",
+                    {p.marker, p.other});
+    }
+    for (const TOtherTexts &t : OtherTexts)
+        if (t.kind == p.kind)
+            return fill(french ? t.french : t.english,
+                        {p.marker, p.kind == Kind::SpecifierOrder ? p.other : QString::number(p.inReference),
+                         QString::number(p.inTranslation)});
+    return {};
+}
+
 QString problemText(const TMarkerProblem &p, const TProblemTexts &texts)
 {
     const QString inReference = QString::number(p.inReference);
@@ -369,8 +544,18 @@ QString problemText(const TMarkerProblem &p, const TProblemTexts &texts)
         return text(texts.acceleratorMissing);
     case Kind::AcceleratorExtra:
         return text(texts.acceleratorExtra);
+    case Kind::EscapeMissing:
+    case Kind::TagMissing:
+    case Kind::TagExtra: {
+        // as a specifier: "« <b> » manque dans la traduction"
+        const bool missing = p.kind != Kind::TagExtra;
+        if (missing ? p.inTranslation == 0 : p.inReference == 0)
+            return fill(missing ? texts.missing : texts.extra, {p.marker});
+        return fill(texts.counts, {p.marker, inReference, inTranslation});
     }
-    return {};
+    default:
+        return otherText(p, &texts == &French);
+    }
 }
 
 } // namespace

@@ -6,8 +6,8 @@ TEntryState EntryStateOf(QStringView Reference, QStringView Translation)
 {
     if (IsUntranslated(Translation))
         return TEntryState::Untranslated;
-    return CheckMarkers(Reference, Translation).isEmpty() ? TEntryState::Translated
-                                                          : TEntryState::Problem;
+    // At every keystroke: the check that allocates nothing.
+    return HasMarkerProblem(Reference, Translation) ? TEntryState::Problem : TEntryState::Translated;
 }
 
 namespace {

@@ -792,6 +792,11 @@ qint64 TLngDocument::SectionLineCount(qint64 Index) const
     return d->LineCount(d->sections[Index]);
 }
 
+qint64 TLngDocument::SectionNameStart(qint64 Index) const
+{
+    return d->sections[Index].nameStart;
+}
+
 void TLngDocument::ForEachSectionLine(const QString &Section,
                                       const std::function<void(QStringView, bool)> &Piece) const
 {

@@ -83,6 +83,9 @@ public:
     qint64 SectionIndex(const QString &Section) const;
     // The number of stored lines of the section at Index.
     qint64 SectionLineCount(qint64 Index) const;
+    // The offset in the file's bytes of the header of the section at Index; below 0 for a
+    // section written since the file was read.
+    qint64 SectionNameStart(qint64 Index) const;
     // Each line comes in one or more pieces (a huge line in pieces of about a megabyte);
     // LineEnds is true with the last piece of a line.
     void ForEachSectionLine(const QString &Section,

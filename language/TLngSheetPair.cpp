@@ -216,16 +216,25 @@ void TLngSheetPair::FetchAhead(int i) const
 bool TLngSheetPair::Untranslated(int i) const
 {
     const TValue v = ValueOf(FLines, TranslationLine(i));
-    return v.isText ? IsUntranslated(v.text) : IsUntranslated(v.bytes);
+    return v.isText ? IsUntranslated(v.text) : IsUntranslated(v.bytes, FLines.rule != LngFold::TRule::Ansi);
 }
 
-bool TLngSheetPair::HasMarkerProblem(int i) const
+bool TLngSheetPair::RepeatsKey(int i) const
+{
+    if (FEntries.KeysDistinct() || FEntries.Lines().lines[size_t(i)].eq == TLngLine::NoEq)
+        return false;
+    const qint32 first = FEntries.ValueLineOfKey(i);
+    return first >= 0 && first != i;
+}
+
+bool TLngSheetPair::HasMarkerProblem(int i, TLngChecks Checks) const
 {
     const TValue t = TranslationValue(i);
     const TLngSheetLines &ref = FEntries.Lines();
     const TValue r = OriginalValue(i);
     // Both buffers are Windows-1252 or UTF-8 (a UTF-16 file is held as UTF-8).
     if (!t.isText && !r.isText)
-        return ::HasMarkerProblem(r.bytes, t.bytes);
-    return ::HasMarkerProblem(Decode(ref, r), Decode(FLines, t));
+        return ::HasMarkerProblem(r.bytes, ref.rule != LngFold::TRule::Ansi, t.bytes,
+                                  FLines.rule != LngFold::TRule::Ansi, Checks);
+    return ::HasMarkerProblem(Decode(ref, r), Decode(FLines, t), Checks);
 }

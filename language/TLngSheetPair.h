@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LngCheckTable.h"
 #include "LngFold.h"
 #include "LngRunMap.h"
 #include "LngSheetLines.h"
@@ -43,8 +44,12 @@ public:
     void FetchAhead(int i) const;
     // IsUntranslated(Translation(i)), without decoding it.
     bool Untranslated(int i) const;
-    // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.
-    bool HasMarkerProblem(int i) const;
+    // Whether CheckMarkers(Original(i), Translation(i), Checks) finds anything, without
+    // decoding them.
+    bool HasMarkerProblem(int i, TLngChecks Checks = LngCheckTable::All) const;
+    // Whether entry i is a line whose key stands higher up in the reference sheet: it reads the
+    // same texts as that line, and is counted and checked once, there.
+    bool RepeatsKey(int i) const;
 
     // A stored value undecoded: bytes of its file (under its lines' rule), or a text written
     // since the file was read.

@@ -25,6 +25,10 @@ TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair)
     stats.entries = Pair.Count();
     for (int i = 0; i < Pair.Count(); ++i) {
         Pair.FetchAhead(i);
+        if (Pair.RepeatsKey(i)) {
+            --stats.entries;   // the same entry as the line of its key higher up
+            continue;
+        }
         if (Pair.Untranslated(i)) {
             ++stats.untranslated;
             continue;
@@ -48,19 +52,12 @@ QList<TLngSheetStats> TLngSheetStats::CountAll(const TLngProject &Project)
 void TLngSheetStats::CountEach(const TLngDocument &Reference, const TLngDocument &Translation,
                                const std::function<void(const QString &, const TLngSheetStats &)> &Sheet)
 {
-    // The sections a name reaches in both files: a sheet standing again right after (as in a
-    // file of one header repeated) is counted once.
-    std::pair<qint64, qint64> last(-1, -1);
-    TLngSheetStats stats;
+    // A sheet standing twice is read from its last section only: it is counted once, there
+    // (velmora-lng check names the sections never read).
     for (qint64 k = 0; k < Reference.SectionCount(); ++k) {
         const QString name = Reference.SectionName(k);
-        if (!TLngIniFile::IsSheetName(name))
+        if (!TLngIniFile::IsSheetName(name) || Reference.SectionIndex(name) != k)
             continue;
-        const std::pair<qint64, qint64> reached(Reference.SectionIndex(name), Translation.SectionIndex(name));
-        if (reached != last) {
-            stats = Count(TLngSheetPair(Reference, Translation, name));
-            last = reached;
-        }
-        Sheet(name, stats);
+        Sheet(name, Count(TLngSheetPair(Reference, Translation, name)));
     }
 }

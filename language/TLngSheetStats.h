@@ -10,9 +10,9 @@ class TLngProject;
 class TLngSheetPair;
 
 // How far the translation of one sheet has got. An entry is each line of the reference sheet as
-// the grid shows it (a key standing twice counts twice, a line without "=" counts); it is
-// untranslated when its translation is empty after trimming (IsUntranslated), and a translated
-// entry whose markers differ from its reference text's (CheckMarkers) has a problem.
+// the grid shows it (a line without "=" counts), less the lines whose key stands higher up (both
+// read the same texts: the entry is counted once); it is untranslated when its translation is
+// blank (IsUntranslated), and a translated entry that fails a check (CheckMarkers) has a problem.
 struct TLngSheetStats
 {
     qint64 entries = 0;
@@ -32,7 +32,8 @@ struct TLngSheetStats
     static QList<TLngSheetStats> CountAll(const TLngProject &Project);
     // The same for a reference document and its translation, held without a project: each sheet
     // with its counts handed to Sheet in the reference's order, one at a time, so that a file of
-    // millions of sections is never listed whole.
+    // millions of sections is never listed whole. A sheet standing twice is handed over once, at
+    // its last section (the one read).
     static void CountEach(const TLngDocument &Reference, const TLngDocument &Translation,
                           const std::function<void(const QString &Sheet, const TLngSheetStats &Stats)> &Sheet);
 };

@@ -576,7 +576,8 @@ void TestVelmoraLng::helpFromTable()
     for (qsizetype i = 0; i < names.size(); ++i)
         QCOMPARE(blocks[i].synopsis.section(u' ', 0, 0), names[i]);
     QVERIFY(blocks[7].synopsis == "stats [--tsv] REFERENCE TRANSLATION");
-    QVERIFY(blocks[8].synopsis == "check [--untranslated] REFERENCE TRANSLATION");
+    QVERIFY(blocks[8].synopsis
+            == "check [--untranslated] [--checks=NAMES] [--skip=NAMES] [--identical] REFERENCE TRANSLATION");
 }
 
 // The README's table of commands holds one row per command, made of the help's texts.
@@ -657,9 +658,10 @@ void TestVelmoraLng::stats_data()
     QTest::newRow("problems and untranslated")
         << PairReference << QByteArray("[Main]\r\na=Ouvrir\r\nb=Fermer\r\nc=  \r\n")
         << QString::fromUtf8("Main\t3\t2\t1\t2\nFenêtre\t1\t0\t1\t0\nTOTAL\t4\t2\t2\t2\n");
-    QTest::newRow("duplicate keys and bare lines count once per line")
+    // A key standing twice reads the texts of its first line twice: one entry. A bare line counts.
+    QTest::newRow("duplicate keys count once, bare lines once per line")
         << QByteArray("[S]\r\nk=%s\r\nK=x\r\nbare\r\n=y\r\n") << QByteArray("[S]\r\nk=a\r\nK=%s\r\n=z\r\n")
-        << "S\t4\t4\t0\t0\nTOTAL\t4\t4\t0\t0\n";
+        << "S\t3\t3\t0\t0\nTOTAL\t3\t3\t0\t0\n";
     QTest::newRow("missing translation sheet")
         << PairReference << QByteArray("[Other]\r\na=x\r\n")
         << QString::fromUtf8("Main\t3\t0\t3\t0\nFenêtre\t1\t0\t1\t0\nTOTAL\t4\t0\t4\t0\n");
@@ -705,7 +707,7 @@ void TestVelmoraLng::statsTable()
                                "Fenêtre d'aide        1           0             1         0\n"
                                "TOTAL             2,000       1,999             1         1\n"
                                "Translated: 1,999 of 2,000 entries (99.9 %), 1 untranslated, "
-                               "1 with marker problems\n"));
+                               "1 with problems\n"));
 }
 
 void TestVelmoraLng::check_data()
@@ -752,13 +754,17 @@ void TestVelmoraLng::check_data()
            "TR:4: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
     // A key standing twice in the reference is one entry of the translation: one finding, and
     // one for a sheet standing twice (in any case) in the translation.
-    QTest::newRow("key standing twice in the reference: one finding")
+    // The entry is checked once; the repeated key is named in the reference.
+    QTest::newRow("key standing twice in the reference: one finding, the repeat named")
         << QByteArray("[Main]\r\na=Open %d\r\nA=Other %d\r\nb=Close\r\n")
         << QByteArray("[Main]\r\na=Ouvrir\r\nb=Fermer\r\n") << QStringList{"--untranslated"} << 1
-        << "TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n";
-    QTest::newRow("obsolete sheet standing twice: one finding, at the section read")
+        << "TR:2: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"
+           "REF:3: sheet \"Main\", key \"A\": the key stands higher up, on line 2, whose texts are read in place "
+           "of this line's; the entry is counted once\n";
+    QTest::newRow("obsolete sheet standing twice: obsolete once, at the section read; the other named")
         << PairReference << clean + "[Old]\r\nx=1\r\n[old]\r\ny=2\r\n" << QStringList{} << 1
-        << "TR:7: sheet \"old\": not in the reference file (obsolete sheet)\n";
+        << "TR:5: sheet \"Old\": stands twice (lines 5 and 7); only the last is read\n"
+           "TR:7: sheet \"old\": not in the reference file (obsolete sheet)\n";
     QTest::newRow("lines counted across comments, blanks and every line break")
         << PairReference << QByteArray("; comment\r\n\r\n[Main]\n\ra=x\rb=&y\r\nzz=1") << QStringList{} << 1
         << "TR:5: sheet \"Main\", key \"a\": \"%d\" is missing from the translation\n"

@@ -1,5 +1,6 @@
 // The marker check shared by the window and velmora-lng, and the rule for an untranslated entry.
 
+#include "LngCodec.h"
 #include "LngMarkers.h"
 
 #include <QtTest>
@@ -43,9 +44,16 @@ void TestLngMarkers::untranslated_data()
     QTest::newRow("blanks and tabs") << QString(" \t ") << true;
     QTest::newRow("control characters") << QString("\x01\x1f\r\n") << true;
     QTest::newRow("one letter") << QString(" a ") << false;
-    // Only characters up to U+0020 are trimmed: a no-break space is text.
-    QTest::newRow("no-break space") << QString(QChar(0xA0)) << false;
-    QTest::newRow("ideographic space") << QString(QChar(0x3000)) << false;
+    // A translation of no-break spaces, or of Unicode's other spaces, shows nothing either.
+    QTest::newRow("no-break space") << QString(QChar(0xA0)) << true;
+    QTest::newRow("no-break spaces and blanks") << QString(" \u00A0\u00A0\t") << true;
+    QTest::newRow("narrow no-break space") << QString(QChar(0x202F)) << true;
+    QTest::newRow("ideographic space") << QString(QChar(0x3000)) << true;
+    QTest::newRow("no-break space and a letter") << QString("\u00A0é") << false;
+    QTest::newRow("an accented letter") << QString("é") << false;
+    // In Windows-1252 these are the two bytes of a UTF-8 no-break space.
+    QTest::newRow("A circumflex, no-break space") << QString("\u00C2\u00A0") << false;
+    QTest::newRow("a dash beyond ASCII") << QString("\u2014") << false;
 }
 
 void TestLngMarkers::untranslated()
@@ -53,6 +61,11 @@ void TestLngMarkers::untranslated()
     QFETCH(QString, translation);
     QFETCH(bool, untranslated);
     QCOMPARE(IsUntranslated(translation), untranslated);
+    // The same on the bytes of either encoding family.
+    QCOMPARE(IsUntranslated(QByteArrayView(translation.toUtf8()), true), untranslated);
+    QByteArray ansi;
+    if (LngCodec::EncodeAnsi(translation, ansi))
+        QCOMPARE(IsUntranslated(QByteArrayView(ansi), false), untranslated);
 }
 
 void TestLngMarkers::check_data()
@@ -69,7 +82,10 @@ void TestLngMarkers::check_data()
     };
 
     QTest::newRow("no markers") << "Open a file" << "Ouvrir un fichier" << Problems{};
-    QTest::newRow("same specifiers") << "%d of %s" << "%s : %d" << Problems{};
+    QTest::newRow("same specifiers") << "%d of %s" << "%d : %s" << Problems{};
+    // Unindexed specifiers take the arguments in turn.
+    QTest::newRow("same specifiers in another order")
+        << "%d of %s" << "%s : %d" << Problems{{Kind::SpecifierOrder, "%d", 0, 0, "%s"}};
     QTest::newRow("untranslated is never checked") << "%d files|Hint" << "  " << Problems{};
     QTest::newRow("missing %d") << "%d files" << "fichiers" << Problems{missing("%d", 1, 0)};
     QTest::newRow("extra %s") << "Files" << "Fichiers %s" << Problems{extra("%s", 0, 1)};
@@ -87,7 +103,7 @@ void TestLngMarkers::check_data()
     QTest::newRow("hex") << "0x%x" << "0x%X" << Problems{missing("%x", 1, 0), extra("%X", 0, 1)};
     QTest::newRow("%% is a percent sign") << "100%%" << "100 %%" << Problems{};
     QTest::newRow("%% then d is no specifier") << "%%d" << "d" << Problems{};
-    QTest::newRow("percent sign lost") << "50%% done" << "fini" << Problems{};
+    QTest::newRow("percent sign lost") << "50%% done" << "fini à 50" << Problems{};
     QTest::newRow("French percentage is no specifier") << "50% done" << "50 % des fichiers"
                                                        << Problems{};
     QTest::newRow("lone percent at the end") << "%" << "x %" << Problems{};
@@ -149,9 +165,10 @@ void TestLngMarkers::check()
     QCOMPARE(CheckMarkers(reference, translation), problems);
     // The quick answer, on text and on the bytes of both encoding families.
     QCOMPARE(HasMarkerProblem(reference, translation), !problems.isEmpty());
-    QCOMPARE(HasMarkerProblem(QByteArrayView(reference.toUtf8()), QByteArrayView(translation.toUtf8())),
+    QCOMPARE(HasMarkerProblem(QByteArrayView(reference.toUtf8()), true, QByteArrayView(translation.toUtf8()), true),
              !problems.isEmpty());
-    QCOMPARE(HasMarkerProblem(QByteArrayView(reference.toLatin1()), QByteArrayView(translation.toLatin1())),
+    QCOMPARE(HasMarkerProblem(QByteArrayView(reference.toLatin1()), false, QByteArrayView(translation.toLatin1()),
+                              false),
              !problems.isEmpty());
 }
 

@@ -44,7 +44,17 @@ TLngSheetStats walk(TLngProject &project, const QString &sheet)
 {
     project.SelectSheet(sheet);
     TLngSheetStats s;
+    const TLngEntries &entries = project.FOriginal.FEntries;
+    QStringList keys;
     for (int i = 0; i < project.EntryCount(); ++i) {
+        // A line whose key stands higher up is the same entry as that line.
+        if (entries.Line(i).contains(u'=')) {
+            const QString key = entries.Key(i);
+            if (std::any_of(keys.begin(), keys.end(),
+                            [&](const QString &k) { return TLngEntries::SameKey(k, key); }))
+                continue;
+            keys << key;
+        }
         ++s.entries;
         const QString translation = project.GetTranslation(i);
         if (translation.trimmed().isEmpty()) {
@@ -93,10 +103,10 @@ void TestLngSheetStats::count_data()
     QTest::newRow("empty translation file") << ref << QByteArray() << "Main" << stats(3, 0, 0);
     QTest::newRow("sheet the reference lacks") << ref << QByteArray("[Nope]\r\na=x\r\n") << "Nope"
                                                << stats(0, 0, 0);
-    // Each line is an entry; both read the first line's text and the last translation.
-    QTest::newRow("duplicate keys, once per line")
+    // Both lines of a key read the first line's text and the last translation: one entry.
+    QTest::newRow("duplicate keys, once per key")
         << QByteArray("[Main]\r\nk=%d\r\nK=two\r\nx=y\r\n") << QByteArray("[main]\r\nK=%d\r\nk=deux\r\n")
-        << "Main" << stats(3, 2, 2);
+        << "Main" << stats(2, 1, 1);
     QTest::newRow("bare lines read the first \"=\" line")
         << QByteArray("[Main]\r\nbare\r\n=%s\r\n") << QByteArray("[Main]\r\n=%s\r\n") << "Main"
         << stats(2, 2, 0);
@@ -285,7 +295,7 @@ void TestLngSheetStats::countAllInOrder()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    writeBytes(dir.filePath("ref.lng"), "[::Projet Info::]\r\nAuthor=A\r\n[B]\r\nx=1\r\ny=2\r\n"
+    writeBytes(dir.filePath("ref.lng"), "[::Projet Info::]\r\nAuthor=A\r\n[B]\r\nx=one\r\ny=two\r\n"
                                         "[A]\r\nx=%d\r\n[Empty]\r\n");
     writeBytes(dir.filePath("tr.lng"), "[A]\r\nx=un\r\n[B]\r\ny=deux\r\n");
     const TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));

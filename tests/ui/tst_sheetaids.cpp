@@ -219,6 +219,26 @@ private slots:
         QCOMPARE(PixelOfCell(a.w->grid, 1), plain);
     }
 
+    // The checks beyond markers tint, explain and count a cell as marker problems do; a text of
+    // no-break spaces is untranslated.
+    void otherChecksTintExplainAndCount()
+    {
+        TAids a;
+        QCOMPARE(a.counts(Main), QStringLiteral("2/4/1"));
+        a.click(0);
+        a.retype(QStringLiteral("The the file."));
+        QCOMPARE(a.editor()->palette().color(QPalette::Base), AidTints::EditingTintOf(TEntryState::Problem));
+        QCOMPARE(a.editor()->toolTip(), QString::fromUtf8("ponctuation finale « . » en trop dans la traduction\n"
+                                                          "mot répété dans la traduction : « The the »"));
+        QCOMPARE(a.counts(Main), QStringLiteral("2/4/2"));
+        a.retype(QStringLiteral("The file"));
+        QCOMPARE(a.editor()->toolTip(), QString());
+        QCOMPARE(a.counts(Main), QStringLiteral("2/4/1"));
+        a.retype(QString(2, QChar(0x00A0)));
+        QCOMPARE(a.editor()->palette().color(QPalette::Base), AidTints::EditingTintOf(TEntryState::Untranslated));
+        QCOMPARE(a.counts(Main), QStringLiteral("1/4/1"));
+    }
+
     // A cell with a marker problem names it in its tooltip, the cell editor too.
     void problemTooltips()
     {

@@ -1,0 +1,992 @@
+#include "LngTextChecks.h"
+
+#include "LngCodec.h"
+
+#include <QChar>
+#include <QVarLengthArray>
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+using Kind = TMarkerProblem::Kind;
+using LngCheckTable::Has;
+
+// The bytes a word's run of letters is skipped over by: ASCII letters, and for Windows-1252
+// the code page's letters (the accented letters of Western languages, Š, Œ, Ž, š, œ, ž, Ÿ, ª, µ, º).
+struct TLetterBytes
+{
+    bool ascii[256];
+    bool ansi[256];
+    constexpr TLetterBytes() : ascii(), ansi()
+    {
+        for (int c = 0; c < 256; ++c) {
+            ascii[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            ansi[c] = ascii[c] || (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0x8A || c == 0x8C
+                      || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F || c == 0xAA
+                      || c == 0xB5 || c == 0xBA;
+        }
+    }
+};
+
+constexpr TLetterBytes LetterBytes;
+
+inline qsizetype skipAnsiLetters(QByteArrayView b, qsizetype i)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size();
+    while (i < n && LetterBytes.ansi[data[i]])
+        ++i;
+    return i;
+}
+
+// In UTF-8 also the two bytes of a letter of Latin-1 (U+00C0 to U+00FF but × and ÷) and of
+// Latin Extended-A (U+0100 to U+017F, every one a letter).
+inline qsizetype skipUtf8Letters(QByteArrayView b, qsizetype i)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size();
+    while (i < n) {
+        const unsigned char c = data[i];
+        if (LetterBytes.ascii[c]) {
+            ++i;
+            continue;
+        }
+        if (i + 1 < n && (c == 0xC3 || c == 0xC4 || c == 0xC5) && (data[i + 1] & 0xC0) == 0x80
+            && !(c == 0xC3 && (data[i + 1] == 0x97 || data[i + 1] == 0xB7))) {
+            i += 2;
+            continue;
+        }
+        break;
+    }
+    return i;
+}
+
+// The readers of the three forms: next(i) gives the character at unit i and moves i past it.
+// A broken UTF-8 sequence reads as U+FFFD, one byte at a time.
+struct TUtf16Reader
+{
+    QStringView t;
+    qsizetype size() const { return t.size(); }
+    char32_t next(qsizetype &i) const
+    {
+        const char16_t c = t[i++].unicode();
+        if (QChar::isHighSurrogate(c) && i < t.size() && QChar::isLowSurrogate(t[i].unicode()))
+            return QChar::surrogateToUcs4(c, t[i++].unicode());
+        return c;
+    }
+    // Past the ASCII letters from unit i on.
+    qsizetype skipLetters(qsizetype i) const
+    {
+        while (i < t.size() && t[i].unicode() < 0x80 && LetterBytes.ascii[t[i].unicode()])
+            ++i;
+        return i;
+    }
+    // Where the character before unit j begins.
+    qsizetype back(qsizetype j) const
+    {
+        return j >= 2 && QChar::isLowSurrogate(t[j - 1].unicode()) && QChar::isHighSurrogate(t[j - 2].unicode())
+                ? j - 2 : j - 1;
+    }
+};
+
+struct TUtf8Reader
+{
+    QByteArrayView b;
+    qsizetype size() const { return b.size(); }
+    char32_t next(qsizetype &i) const
+    {
+        const auto c = static_cast<unsigned char>(b[i++]);
+        if (c < 0x80)
+            return c;
+        int extra = 0;
+        char32_t v = 0;
+        if (c >= 0xF0 && c < 0xF8) {
+            extra = 3;
+            v = c & 0x07;
+        } else if (c >= 0xE0 && c < 0xF0) {
+            extra = 2;
+            v = c & 0x0F;
+        } else if (c >= 0xC2 && c < 0xE0) {
+            extra = 1;
+            v = c & 0x1F;
+        } else {
+            return 0xFFFD;
+        }
+        const qsizetype start = i;
+        for (int k = 0; k < extra; ++k) {
+            if (i >= b.size() || (static_cast<unsigned char>(b[i]) & 0xC0) != 0x80) {
+                i = start;
+                return 0xFFFD;
+            }
+            v = (v << 6) | (static_cast<unsigned char>(b[i++]) & 0x3F);
+        }
+        return v;
+    }
+    qsizetype skipLetters(qsizetype i) const { return skipUtf8Letters(b, i); }
+    qsizetype back(qsizetype j) const
+    {
+        qsizetype k = j - 1;
+        while (k > 0 && j - k < 4 && (static_cast<unsigned char>(b[k]) & 0xC0) == 0x80)
+            --k;
+        qsizetype end = k;
+        next(end);
+        return end == j ? k : j - 1;
+    }
+};
+
+struct TAnsiReader
+{
+    QByteArrayView b;
+    qsizetype size() const { return b.size(); }
+    char32_t next(qsizetype &i) const
+    {
+        const auto c = static_cast<unsigned char>(b[i++]);
+        return c < 0x80 || c >= 0xA0 ? char32_t(c) : LngCodec::AnsiChar(c);
+    }
+    qsizetype skipLetters(qsizetype i) const { return skipAnsiLetters(b, i); }
+    qsizetype back(qsizetype j) const { return j - 1; }
+};
+
+inline bool isBlank(char32_t c)
+{
+    if (c < 0x80)
+        return c <= 32;
+    if (c < 0x100)
+        return c == 0xA0 || c == 0x85;
+    return QChar::isSpace(c);
+}
+
+inline bool isDigit(char32_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool isAsciiLetter(char32_t c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool isLetter(char32_t c)
+{
+    if (c < 0x80)
+        return isAsciiLetter(c);
+    if (c < 0x100)   // Latin-1: the accented letters, ª, µ, º
+        return (c >= 0xC0 && c != 0xD7 && c != 0xF7) || c == 0xAA || c == 0xB5 || c == 0xBA;
+    return QChar::isLetter(c);
+}
+
+inline char32_t folded(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The conversion letters a specifier ends with, as the marker check reads them.
+inline bool isConversion(char32_t c)
+{
+    switch (c) {
+    case 'd': case 'i': case 'u': case 'x': case 'X': case 'o': case 'c': case 's':
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+    case 'n': case 'm': case 'p':
+    case 'D': case 'U': case 'S': case 'N': case 'M': case 'P':
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct THash
+{
+    quint64 h = 1469598103934665603ull;
+    void add(char32_t c)
+    {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+};
+
+// A number, address or tag: its hash and where it stands, in units of its text.
+struct TItem
+{
+    quint64 hash;
+    qsizetype start;
+    qsizetype end;
+};
+
+using TItems = QVarLengthArray<TItem, 12>;
+
+// What the checks need of one text, gathered in one pass.
+struct TProfile
+{
+    char32_t tail[3] = {0, 0, 0};   // the last three characters that are not blank, the last at 2
+    int doubleSpaces = 0;
+    int percents = 0;        // "%%"
+    int lonePercents = 0;    // "%" that begins no specifier
+    int ampersands = 0;      // "&&"
+    int bareAmpersands = 0;  // "&" before a blank or at the end
+    int opens[3] = {0, 0, 0};    // "(", "[", "{" (a plural mark "(s)" left out)
+    int closes[3] = {0, 0, 0};
+    int escapes[3] = {0, 0, 0};  // "\n", "\t", "\r"
+    TItems numbers;
+    TItems addresses;
+    TItems tags;
+    qsizetype doubledStart = -1;   // the first word written twice in a row, both times
+    qsizetype doubledEnd = -1;
+};
+
+constexpr char32_t Ellipsis = 0x2026;
+
+// The final punctuation of a text: "." ":" "?" "!" or "…" (also written "..."); 0 for none.
+char32_t endOf(const TProfile &p)
+{
+    switch (p.tail[2]) {
+    case '.':
+        return p.tail[1] == '.' && p.tail[0] == '.' ? Ellipsis : char32_t('.');
+    case ':': case '?': case '!': case Ellipsis:
+        return p.tail[2];
+    default:
+        return 0;
+    }
+}
+
+// The characters that end an address without belonging to it ("see www.a.fr.") and those that
+// open around it ("(www.a.fr)").
+inline bool trailsAddress(char32_t c)
+{
+    switch (c) {
+    case '.': case ',': case ';': case ':': case '!': case '?': case ')': case ']': case '}':
+    case '"': case '\'': case '>': case 0x00BB: case 0x201D: case 0x2019:
+        return true;
+    default:
+        return false;
+    }
+}
+
+inline bool leadsAddress(char32_t c)
+{
+    switch (c) {
+    case '(': case '[': case '{': case '"': case '\'': case '<': case 0x00AB: case 0x201C: case 0x2018:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What an ASCII character is to the scanner.
+enum TClass : quint8 { Other, Letter, Blank, Digit, Special };
+
+struct TAsciiClasses
+{
+    TClass of[128];
+    constexpr TAsciiClasses() : of()
+    {
+        for (int c = 0; c < 128; ++c) {
+            if (c <= 32)
+                of[c] = Blank;
+            else if (isAsciiLetter(char32_t(c)))
+                of[c] = Letter;
+            else if (c >= '0' && c <= '9')
+                of[c] = Digit;
+            else
+                of[c] = Other;
+        }
+        for (char c : {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', '/'})
+            of[int(c)] = Special;
+    }
+};
+
+constexpr TAsciiClasses AsciiClasses;
+
+inline TClass classOf(char32_t c)
+{
+    if (c < 0x80)
+        return AsciiClasses.of[c];
+    if (isBlank(c))
+        return Blank;
+    return isLetter(c) ? Letter : Other;
+}
+
+// One pass over a text: most characters (letters, blanks) cost a look-up and a branch; words
+// and addresses are compared or hashed only when they may matter. Without Words, the double
+// spaces and words written twice are not looked for (a reference text needs them only when its
+// translation has one).
+template<class Reader, bool Words>
+class TScanner
+{
+public:
+    TScanner(const Reader &r, TProfile &p) : R(r), P(p), N(r.size()) {}
+
+    // Only the end of the text, for a text that holds nothing else any check looks at.
+    void RunTail() { tail(); }
+
+    void Run()
+    {
+        char32_t prev = 0;
+        qsizetype i = 0;
+        while (i < N) {
+            const qsizetype at = i;
+            const char32_t c = R.next(i);
+            const TClass k = classOf(c);
+            if (k == Letter) {
+                if (FTokenStart < 0)
+                    startToken(c, at);
+                // the rest of a word at once
+                i = R.skipLetters(i);
+                if (Words) {
+                    if (FWordStart < 0)
+                        FWordStart = at;
+                    FWordEnd = i;
+                }
+                prev = c;
+                continue;
+            }
+            if (Words && FWordStart >= 0)
+                endWord();
+            if (k == Blank) {
+                if (Words) {
+                    if (c != ' ')
+                        FSpacesOnly = false;
+                    else if (prev == ' ')
+                        ++P.doubleSpaces;
+                }
+                if (FTokenStart >= 0) {
+                    if (FAt >= 0 || FScheme || FWww)
+                        endToken();
+                    else
+                        FTokenStart = -1;   // no address: nothing to look at
+                }
+                prev = c;
+                continue;
+            }
+            FSpacesOnly = false;
+            if (FTokenStart < 0)
+                startToken(c, at);
+            if (k == Digit) {
+                number(c, at, i);
+            } else if (k == Special) {
+                special(c, at, i, prev);
+            }
+            prev = c;
+        }
+        if (Words && FWordStart >= 0)
+            endWord();
+        endToken();
+        tail();
+    }
+
+private:
+    char32_t peek(qsizetype j, qsizetype &after) const
+    {
+        if (j >= N) {
+            after = j;
+            return 0;
+        }
+        after = j;
+        return R.next(after);
+    }
+
+    // The last three characters before the blanks at the end.
+    void tail()
+    {
+        qsizetype j = N;
+        int found = 0;
+        while (j > 0 && found < 3) {
+            const qsizetype b = R.back(j);
+            qsizetype after = b;
+            const char32_t c = R.next(after);
+            j = b;
+            if (found == 0 && isBlank(c))
+                continue;
+            P.tail[2 - found] = c;
+            ++found;
+        }
+    }
+
+    void special(char32_t c, qsizetype at, qsizetype &i, char32_t prev)
+    {
+        switch (c) {
+        case '%':
+            percent(i);
+            break;
+        case '&':
+            ampersand(i);
+            break;
+        case '\\':
+            escape(i);
+            break;
+        case '<':
+            tag(at, i);
+            break;
+        case '(':
+            if (!pluralMark(isLetter(prev) || FMarkEnd == at, i))
+                ++P.opens[0];
+            break;
+        case ')': ++P.closes[0]; break;
+        case '[': ++P.opens[1]; break;
+        case ']': ++P.closes[1]; break;
+        case '{': ++P.opens[2]; break;
+        case '}': ++P.closes[2]; break;
+        case '@':
+            if (at > FTokenStart)
+                FAt = at;
+            break;
+        case ':': {
+            qsizetype a;
+            qsizetype b;
+            if (peek(i, a) == '/' && peek(a, b) == '/')
+                FScheme = true;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+
+    // Words: a word written again right after itself, spaces only between.
+    void endWord()
+    {
+        if (FSpacesOnly && P.doubledStart < 0 && FWordEnd - FWordStart == FLastEnd - FLastStart
+            && longerThanOne() && sameWord())
+        {
+            P.doubledStart = FLastStart;
+            P.doubledEnd = FWordEnd;
+        }
+        FLastStart = FWordStart;
+        FLastEnd = FWordEnd;
+        FWordStart = -1;
+        FSpacesOnly = true;
+    }
+
+    // Whether the word holds two characters or more ("a a" is no slip).
+    bool longerThanOne() const
+    {
+        qsizetype j = FWordStart;
+        R.next(j);
+        return j < FWordEnd;
+    }
+
+    bool sameWord() const
+    {
+        qsizetype a = FLastStart;
+        qsizetype b = FWordStart;
+        while (a < FLastEnd && b < FWordEnd)
+            if (folded(R.next(a)) != folded(R.next(b)))
+                return false;
+        return a == FLastEnd && b == FWordEnd;
+    }
+
+    // Addresses: a run of characters without blanks that holds "://", starts with "www." or
+    // holds "@" with a "." after it; what opens and closes around it is left out.
+    void startToken(char32_t c, qsizetype at)
+    {
+        FTokenStart = at;
+        FAt = -1;
+        FScheme = false;
+        FWww = false;
+        if (c == 'w' || c == 'W') {
+            qsizetype j = at;
+            int k = 0;
+            for (; k < 4; ++k) {
+                const char32_t x = peek(j, j);
+                if (k < 3 ? folded(x) != 'w' : x != '.')
+                    break;
+            }
+            FWww = k == 4;
+        }
+    }
+
+    void endToken()
+    {
+        if (FTokenStart < 0)
+            return;
+        const qsizetype start = FTokenStart;
+        FTokenStart = -1;
+        bool atAddress = false;
+        if (FAt >= 0) {
+            qsizetype j = FAt + 1;
+            qsizetype n = FAt + 1;
+            while (j < N && !atAddress) {
+                const char32_t c = R.next(n);
+                if (isBlank(c))
+                    break;
+                atAddress = c == '.' && n < N && !isBlank(peekAt(n)) && !trailsAddress(peekAt(n));
+                j = n;
+            }
+        }
+        if (!FScheme && !FWww && !atAddress)
+            return;
+        // the token's end: the first blank from its start
+        qsizetype end = start;
+        for (qsizetype j = start; j < N;) {
+            if (isBlank(R.next(j)))
+                break;
+            end = j;
+        }
+        qsizetype s = start;
+        for (qsizetype j = s; j < end;) {
+            if (!leadsAddress(R.next(j)))
+                break;
+            s = j;
+        }
+        qsizetype e = end;
+        while (e > s) {
+            const qsizetype b = R.back(e);
+            qsizetype after = b;
+            if (!trailsAddress(R.next(after)))
+                break;
+            e = b;
+        }
+        if (e <= s)
+            return;
+        THash h;
+        for (qsizetype j = s; j < e;)
+            h.add(R.next(j));
+        P.addresses.append({h.h, s, e});
+    }
+
+    char32_t peekAt(qsizetype j) const
+    {
+        qsizetype after;
+        return peek(j, after);
+    }
+
+    void percent(qsizetype &i)
+    {
+        qsizetype after;
+        if (peek(i, after) == '%') {
+            ++P.percents;
+            i = after;
+            return;
+        }
+        // A specifier as the marker check takes it: its digits are not numbers of the text.
+        qsizetype j = i;
+        auto skipDigits = [&] {
+            qsizetype a;
+            while (isDigit(peek(j, a)))
+                j = a;
+        };
+        skipDigits();
+        qsizetype a;
+        if (j > i && (peek(j, a) == ':' || peek(j, a) == '$'))
+            j = a;
+        else
+            j = i;
+        for (char32_t c = peek(j, a); c == '-' || c == '+' || c == '#' || c == '0'; c = peek(j, a))
+            j = a;
+        if (peek(j, a) == '*')
+            j = a;
+        else
+            skipDigits();
+        if (peek(j, a) == '.') {
+            j = a;
+            if (peek(j, a) == '*')
+                j = a;
+            else
+                skipDigits();
+        }
+        for (char32_t c = peek(j, a); c == 'h' || c == 'l' || c == 'L'; c = peek(j, a))
+            j = a;
+        if (isConversion(peek(j, a))) {
+            i = a;
+            return;
+        }
+        ++P.lonePercents;
+    }
+
+    void ampersand(qsizetype &i)
+    {
+        qsizetype after;
+        const char32_t next = peek(i, after);
+        if (next == '&') {
+            ++P.ampersands;
+            i = after;
+        } else if (i >= N || isBlank(next)) {
+            ++P.bareAmpersands;
+        }
+    }
+
+    void escape(qsizetype &i)
+    {
+        qsizetype after;
+        switch (peek(i, after)) {
+        case 'n': ++P.escapes[0]; break;
+        case 't': ++P.escapes[1]; break;
+        case 'r': ++P.escapes[2]; break;
+        case '\\': break;
+        default: return;
+        }
+        i = after;
+        FTokenStart = -1;   // "a\nb" is no address
+    }
+
+    // "<b>", "</b>", "<br/>", "<a href=...>": its name, whether it closes, whether it stands
+    // alone; what is inside is skipped.
+    void tag(qsizetype at, qsizetype &i)
+    {
+        qsizetype j = i;
+        qsizetype a;
+        THash h;
+        char32_t c = peek(j, a);
+        if (c == '/') {
+            h.add('/');
+            j = a;
+            c = peek(j, a);
+        }
+        if (!isAsciiLetter(c))
+            return;
+        while (isAsciiLetter(c) || isDigit(c) || c == ':' || c == '-' || c == '_') {
+            h.add(folded(c));
+            j = a;
+            c = peek(j, a);
+        }
+        char32_t last = 0;
+        for (int k = 0; c != '>'; ++k) {
+            if (j >= N || c == '<' || k > 500)
+                return;
+            last = c;
+            j = a;
+            c = peek(j, a);
+        }
+        if (last == '/')
+            h.add('/');
+        P.tags.append({h.h, at, a});
+        i = a;
+        FTokenStart = -1;
+    }
+
+    // "(s)", "(e)", "(es)", "(x)", "(nes)" right after a letter (or another mark: "(e)(s)"): a
+    // French plural or feminine mark.
+    bool pluralMark(bool afterWord, qsizetype &i)
+    {
+        if (!afterWord)
+            return false;
+        qsizetype j = i;
+        qsizetype a;
+        int letters = 0;
+        char32_t c = peek(j, a);
+        while (c >= 'a' && c <= 'z' && letters < 3) {
+            ++letters;
+            j = a;
+            c = peek(j, a);
+        }
+        if (letters == 0 || c != ')')
+            return false;
+        i = a;
+        FMarkEnd = a;
+        return true;
+    }
+
+    // A number: digits, a "." or "," between digits, a blank before a group of three digits
+    // ("1 000"); only the digits count, so that "2,5" and "2.5" are the same number.
+    void number(char32_t first, qsizetype at, qsizetype &i)
+    {
+        THash h;
+        h.add(first);
+        int group = 1;
+        qsizetype end = i;
+        for (;;) {
+            qsizetype a;
+            const char32_t c = peek(end, a);
+            if (isDigit(c)) {
+                h.add(c);
+                ++group;
+                end = a;
+                continue;
+            }
+            if (c == '.' || c == ',') {
+                qsizetype b;
+                if (isDigit(peek(a, b))) {
+                    end = a;
+                    group = 0;
+                    continue;
+                }
+                break;
+            }
+            if ((c == ' ' || c == 0x00A0 || c == 0x202F) && group <= 3) {
+                // exactly three digits, then no digit
+                qsizetype b = a;
+                int k = 0;
+                qsizetype d;
+                while (k < 4 && isDigit(peek(b, d))) {
+                    b = d;
+                    ++k;
+                }
+                if (k == 3) {
+                    end = a;
+                    group = 0;
+                    continue;
+                }
+            }
+            break;
+        }
+        P.numbers.append({h.h, at, end});
+        i = end;
+    }
+
+    const Reader &R;
+    TProfile &P;
+    const qsizetype N;
+
+    qsizetype FWordStart = -1;
+    qsizetype FWordEnd = -1;
+    qsizetype FLastStart = -1;
+    qsizetype FLastEnd = -1;
+    bool FSpacesOnly = false;
+    qsizetype FMarkEnd = -1;   // where the last plural mark ended
+
+    qsizetype FTokenStart = -1;
+    qsizetype FAt = -1;        // the token's "@", not at its start
+    bool FScheme = false;      // the token holds "://"
+    bool FWww = false;         // the token starts with "www."
+};
+
+// Whether a byte is one that a check other than the words' looks at: a digit, a bracket, "%",
+// "&", "\\", "<", "@", ":" (of "://"), "w" (of "www.").
+struct TSeenBytes
+{
+    bool of[256];
+    constexpr TSeenBytes() : of()
+    {
+        for (int c = '0'; c <= '9'; ++c)
+            of[c] = true;
+        for (char c : {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'})
+            of[int(c)] = true;
+    }
+};
+
+constexpr TSeenBytes SeenBytes;
+
+// True when bytes holds none of those bytes, sixteen at a time: then the scan of a reference
+// text (without the words) would find nothing but its end. Most reference texts are such.
+bool holdsNothingSeen(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i below0 = _mm_set1_epi8('0' - 1);
+    const __m128i above9 = _mm_set1_epi8('9' + 1);
+    static const char singles[] = {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'};
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        // signed compares: bytes from 0x80 are below '0' and never taken for digits
+        __m128i hit = _mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9));
+        for (char c : singles)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+        if (_mm_movemask_epi8(hit))
+            return false;
+    }
+#endif
+    for (; i < n; ++i)
+        if (SeenBytes.of[data[i]])
+            return false;
+    return true;
+}
+
+template<bool Words>
+void profile(const TLngCheckText &t, TProfile &p)
+{
+    switch (t.form) {
+    case TLngCheckText::Form::Utf16: {
+        const TUtf16Reader r{t.text};
+        TScanner<TUtf16Reader, Words>(r, p).Run();
+        break;
+    }
+    case TLngCheckText::Form::Utf8: {
+        const TUtf8Reader r{t.bytes};
+        TScanner<TUtf8Reader, Words>(r, p).Run();
+        break;
+    }
+    case TLngCheckText::Form::Ansi: {
+        const TAnsiReader r{t.bytes};
+        TScanner<TAnsiReader, Words>(r, p).Run();
+        break;
+    }
+    }
+}
+
+// The characters of t from unit start to unit end.
+QString textOf(const TLngCheckText &t, qsizetype start, qsizetype end)
+{
+    switch (t.form) {
+    case TLngCheckText::Form::Utf16:
+        return t.text.sliced(start, end - start).toString();
+    case TLngCheckText::Form::Utf8:
+        return QString::fromUtf8(t.bytes.sliced(start, end - start));
+    case TLngCheckText::Form::Ansi:
+        return LngCodec::DecodeAnsi(t.bytes.data() + start, end - start);
+    }
+    return {};
+}
+
+QString charText(char32_t c)
+{
+    return c ? QString::fromUcs4(&c, 1) : QString();
+}
+
+// For items standing more often in a than in b: calls f(first item of a with that hash, count
+// in a, count in b), in the order they stand in a. Sorting copies: both texts' items stay in order.
+template<class F>
+bool lessOften(const TItems &a, const TItems &b, F f)
+{
+    if (a.isEmpty())
+        return false;
+    QVarLengthArray<quint64, 12> bs;
+    for (const TItem &x : b)
+        bs.append(x.hash);
+    std::sort(bs.begin(), bs.end());
+    bool any = false;
+    for (qsizetype k = 0; k < a.size(); ++k) {
+        const quint64 h = a[k].hash;
+        bool seen = false;
+        int inA = 0;
+        for (qsizetype m = 0; m < a.size(); ++m) {
+            if (a[m].hash == h) {
+                if (m < k) {
+                    seen = true;
+                    break;
+                }
+                ++inA;
+            }
+        }
+        if (seen)
+            continue;
+        const auto range = std::equal_range(bs.begin(), bs.end(), h);
+        const int inB = int(range.second - range.first);
+        if (inA > inB) {
+            any = true;
+            if (!f(a[k], inA, inB))
+                return true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+namespace LngTextChecks {
+
+bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLngChecks Checks,
+           QList<TMarkerProblem> *Out)
+{
+    constexpr TLngChecks ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckTable::Bit(TLngCheck::Percent)
+            | LngCheckTable::Bit(TLngCheck::Punctuation) | LngCheckTable::Bit(TLngCheck::Numbers)
+            | LngCheckTable::Bit(TLngCheck::Brackets) | LngCheckTable::Bit(TLngCheck::Spaces)
+            | LngCheckTable::Bit(TLngCheck::Words) | LngCheckTable::Bit(TLngCheck::Urls)
+            | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
+    if (!(Checks & ours))
+        return false;
+    TProfile t;
+    profile<true>(Translation, t);
+    TProfile r;
+    const bool words = (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > 0)
+                       || (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0);
+    if (words) {
+        profile<true>(Reference, r);
+    } else if (Reference.form != TLngCheckText::Form::Utf16 && holdsNothingSeen(Reference.bytes)) {
+        if (Reference.form == TLngCheckText::Form::Utf8)
+            TScanner<TUtf8Reader, false>(TUtf8Reader{Reference.bytes}, r).RunTail();
+        else
+            TScanner<TAnsiReader, false>(TAnsiReader{Reference.bytes}, r).RunTail();
+    } else {
+        profile<false>(Reference, r);
+    }
+    bool found = false;
+    // Adds a problem; false when the caller only asked whether there is one.
+    auto add = [&](TMarkerProblem p) {
+        found = true;
+        if (Out)
+            Out->append(std::move(p));
+        return Out != nullptr;
+    };
+
+    if (Has(Checks, TLngCheck::Ampersand) && r.ampersands > t.ampersands && t.bareAmpersands > r.bareAmpersands)
+        if (!add({Kind::AmpersandLost, QStringLiteral("&&"), r.ampersands, t.ampersands}))
+            return true;
+    if (Has(Checks, TLngCheck::Percent) && r.percents > t.percents && t.lonePercents > r.lonePercents)
+        if (!add({Kind::PercentLost, QStringLiteral("%%"), r.percents, t.percents}))
+            return true;
+    if (Has(Checks, TLngCheck::Punctuation)) {
+        const char32_t a = endOf(r);
+        const char32_t b = endOf(t);
+        if (a != b && !add({Kind::Punctuation, charText(a), 0, 0, charText(b)}))
+            return true;
+    }
+    if (Has(Checks, TLngCheck::Numbers)) {
+        if (lessOften(r.numbers, t.numbers, [&](const TItem &x, int inR, int inT) {
+                return add({Kind::NumberMissing, Out ? textOf(Reference, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+    }
+    if (Has(Checks, TLngCheck::Brackets)) {
+        static const char16_t pairs[3][3] = {u"()", u"[]", u"{}"};
+        for (int k = 0; k < 3; ++k) {
+            const QString pair = Out ? QString::fromUtf16(pairs[k], 2) : QString();
+            if (r.opens[k] == r.closes[k] && t.opens[k] != t.closes[k]) {
+                if (!add({Kind::BracketUnbalanced, pair, t.opens[k], t.closes[k]}))
+                    return true;
+            } else if (std::min(t.opens[k], t.closes[k]) < std::min(r.opens[k], r.closes[k])) {
+                if (!add({Kind::BracketDropped, pair, std::min(r.opens[k], r.closes[k]),
+                          std::min(t.opens[k], t.closes[k])}))
+                    return true;
+            }
+        }
+    }
+    if (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > r.doubleSpaces)
+        if (!add({Kind::DoubleSpace, QStringLiteral("  "), r.doubleSpaces, t.doubleSpaces}))
+            return true;
+    if (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0 && r.doubledStart < 0)
+        if (!add({Kind::DoubledWord, Out ? textOf(Translation, t.doubledStart, t.doubledEnd) : QString(), 0, 2}))
+            return true;
+    if (Has(Checks, TLngCheck::Urls)) {
+        if (lessOften(r.addresses, t.addresses, [&](const TItem &x, int inR, int inT) {
+                return add({Kind::AddressChanged, Out ? textOf(Reference, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+    }
+    if (Has(Checks, TLngCheck::Escapes)) {
+        static const char *const names[3] = {"\\n", "\\t", "\\r"};
+        for (int k = 0; k < 3; ++k)
+            if (r.escapes[k] > t.escapes[k]
+                && !add({Kind::EscapeMissing, QLatin1String(names[k]), r.escapes[k], t.escapes[k]}))
+                return true;
+    }
+    if (Has(Checks, TLngCheck::Tags)) {
+        if (lessOften(r.tags, t.tags, [&](const TItem &x, int inR, int inT) {
+                return add({Kind::TagMissing, Out ? textOf(Reference, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+        if (lessOften(t.tags, r.tags, [&](const TItem &x, int inT, int inR) {
+                return add({Kind::TagExtra, Out ? textOf(Translation, x.start, x.end) : QString(), inR, inT});
+            }) && !Out)
+            return true;
+    }
+    return found;
+}
+
+bool IsBlankOnly(const TLngCheckText &Text)
+{
+    auto blankOnly = [](const auto &reader) {
+        for (qsizetype i = 0; i < reader.size();)
+            if (!isBlank(reader.next(i)))
+                return false;
+        return true;
+    };
+    switch (Text.form) {
+    case TLngCheckText::Form::Utf16:
+        return blankOnly(TUtf16Reader{Text.text});
+    case TLngCheckText::Form::Utf8:
+        return blankOnly(TUtf8Reader{Text.bytes});
+    case TLngCheckText::Form::Ansi:
+        return blankOnly(TAnsiReader{Text.bytes});
+    }
+    return false;
+}
+
+} // namespace LngTextChecks

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "LngCheckTable.h"
+#include "LngMarkers.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QStringView>
+
+// A text to check as it is held: UTF-16, or the bytes of a file in UTF-8 or Windows-1252. The
+// checks read it a character at a time and never decode it whole.
+struct TLngCheckText
+{
+    enum class Form : quint8 { Utf16, Utf8, Ansi };
+
+    QStringView text;      // Utf16
+    QByteArrayView bytes;  // Utf8, Ansi
+    Form form = Form::Utf16;
+
+    static TLngCheckText Of(QStringView t) { return {t, {}, Form::Utf16}; }
+    static TLngCheckText Of(QByteArrayView b, bool utf8) { return {{}, b, utf8 ? Form::Utf8 : Form::Ansi}; }
+};
+
+// The checks of an entry beyond its markers: "&&" and "%%" kept, the final punctuation, the
+// numbers, brackets, double spaces, words written twice, addresses, escapes and tags.
+//
+// They are written to raise no alarm on a correct translation: French typography (a blank or
+// no-break space before "?", "!", ":", ";") is no difference; a plural mark "(s)", "(e)", "(es)"
+// right after a word is no bracket; a number may be written with another decimal or thousands
+// separator ("2,5" and "2.5", "1 000" and "1,000"); "%%" may become a word ("percent"), only a
+// lone "%" left in its place is a fault, and so for "&&".
+namespace LngTextChecks {
+
+// The problems of the checks in Checks from TLngCheck::Ampersand to TLngCheck::Tags between a
+// reference text and its translation, appended to *Out in the order of TLngCheck; without Out,
+// whether there is any, stopping at the first. Allocates nothing for texts of usual length
+// (a few dozen numbers, tags and addresses) when Out is null.
+bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLngChecks Checks,
+           QList<TMarkerProblem> *Out);
+
+// Whether the text holds nothing but blanks: characters up to U+0020 and Unicode's spaces.
+bool IsBlankOnly(const TLngCheckText &Text);
+
+} // namespace LngTextChecks
