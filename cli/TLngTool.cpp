@@ -3,9 +3,13 @@
 #include "EFileError.h"
 #include "PathRules.h"
 #include "LngCheck.h"
+#include "SpellChecker.h"
+#include "SpellLanguages.h"
+#include "SpellProjectCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTextStream>
@@ -15,7 +19,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,8 +34,23 @@ struct TCall
 {
     QStringList a;
     QStringList options;
+    // The settings file of the program, beside which the personal word lists stand.
+    QString settingsFile;
 
     bool Has(const char *option) const { return options.contains(QLatin1String(option)); }
+    // An option given as "--name" or "--name=VALUE": nullopt when absent, else its value (empty
+    // without "=").
+    std::optional<QString> Valued(const char *option) const
+    {
+        const QString name = QLatin1String(option);
+        for (const QString &o : options) {
+            if (o == name)
+                return QString();
+            if (o.startsWith(name + u'='))
+                return o.mid(name.size() + 1);
+        }
+        return std::nullopt;
+    }
 };
 
 using TRun = int (*)(const TCall &, QTextStream &, QTextStream &);
@@ -38,6 +59,15 @@ struct TOption
 {
     const char *name;
     const char *description;
+
+    // "--spelling[=TAG]" is "--spelling", taking a value after "=".
+    QString Base() const { return QString::fromLatin1(name).section(u'[', 0, 0); }
+    bool TakesValue() const { return QLatin1String(name).contains(QLatin1String("[=")); }
+    bool Matches(const QString &arg) const
+    {
+        return arg == QLatin1String(name)
+               || (TakesValue() && (arg == Base() || arg.startsWith(Base() + u'=')));
+    }
 };
 
 // One row per command: help, usage, the README's table and the argument check all follow from
@@ -229,11 +259,52 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
     return TLngTool::Success;
 }
 
+// check --spelling[=TAG]: the checker of the dictionary that Tag, or when empty the
+// translation's language field, names through the language table. None installed for it is an
+// error (exit status 2) naming those installed, before anything is listed.
+std::unique_ptr<TSpellChecker> SpellCheckerFor(const TCall &c, const TPairFiles &files, const QString &Tag)
+{
+    const QStringList installed = TSpellDictionary::Installed();
+    const QString asked = Tag.isEmpty() ? LanguageField(files.translation) : Tag;
+    const QString tag = SpellLanguages::Installed(SpellLanguages::TagFor(asked), installed);
+    const QString list = installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", "));
+    if (tag.isEmpty() && !Tag.isEmpty())
+        throw EFileError(QStringLiteral("no spelling dictionary for \"%1\" (installed: %2)").arg(Tag, list));
+    if (tag.isEmpty())
+        throw EFileError(QStringLiteral("no spelling dictionary for the language \"%1\" of %2; "
+                                        "name one with --spelling=TAG (installed: %3)")
+                             .arg(asked, c.a[1], list));
+    auto checker = std::make_unique<TSpellChecker>(tag, c.settingsFile);
+    if (!checker->IsOpen())
+        throw EFileError(QStringLiteral("cannot open the spelling dictionary \"%1\"").arg(tag));
+    return checker;
+}
+
+// The unknown words of the translated entries, one line each; true when any.
+bool ListUnknownWords(const TCall &c, const TPairFiles &files, TSpellChecker &checker, QTextStream &out)
+{
+    bool found = false;
+    CheckSpelling(files.reference, files.translation, checker, [&](const TSpellFinding &f) {
+        out << c.a[1] << ':';
+        if (f.line > 0)
+            out << f.line << ':';
+        out << " sheet \"" << f.sheet << "\", key \"" << f.key << "\": unknown word \"" << f.word << '"';
+        if (!f.suggestions.isEmpty())
+            out << " (suggestions: " << f.suggestions.join(QStringLiteral(", ")) << ')';
+        out << '\n';
+        found = true;
+    });
+    return found;
+}
+
 int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
 {
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
     const TPairFiles files(c);
+    std::unique_ptr<TSpellChecker> speller;
+    if (const std::optional<QString> tag = c.Valued("--spelling"))
+        speller = SpellCheckerFor(c, files, *tag);
     const bool untranslated = c.Has("--untranslated");
     bool problem = false;
     // Each finding is written as it is found, an untranslated text in pieces: a check holds
@@ -250,6 +321,8 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &)
         out << '\n';
         problem = problem || f.kind != TLngFinding::Kind::Untranslated;
     });
+    if (speller && ListUnknownWords(c, files, *speller, out))
+        problem = true;
     return problem ? TLngTool::NotFound : TLngTool::Success;
 }
 
@@ -356,7 +429,9 @@ std::span<const TCommand> Commands()
          "prints per sheet the entries, translated, untranslated and marker problems, and a total",
          "stats Translate/Demo.lng Anglais/Demo.lng", RunStats},
         {"check", "REFERENCE TRANSLATION",
-         {{"--untranslated", "also lists every untranslated entry, at its reference line"}},
+         {{"--untranslated", "also lists every untranslated entry, at its reference line"},
+          {"--spelling[=TAG]", "also lists unknown words of the translations, by the dictionary "
+                               "TAG (en_GB, de) or as the language field says"}},
          "lists marker problems, obsolete keys and sheets, hidden keys; exit status 1 when any",
          "check Translate/Demo.lng Anglais/Demo.lng", RunCheck},
         {"encoding", "FILE [ENCODING]", {},
@@ -369,7 +444,13 @@ std::span<const TCommand> Commands()
 
 } // namespace
 
-TLngTool::TLngTool(QTextStream &out, QTextStream &err) : FOut(out), FErr(err) {}
+TLngTool::TLngTool(QTextStream &out, QTextStream &err) : FOut(out), FErr(err)
+{
+    // The window's settings file, beside both programs in their folder.
+    if (QCoreApplication::instance())
+        FSettingsFile = PathRules::ProgramFolder(QCoreApplication::applicationFilePath())
+                        + QStringLiteral("velmora.ini");
+}
 
 QString TLngTool::Usage()
 {
@@ -440,13 +521,14 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
         if (command != QLatin1String(c.name))
             continue;
         TCall call;
+        call.settingsFile = FSettingsFile;
         bool optionsEnded = c.options.empty();
         for (const QString &arg : args) {
             if (!optionsEnded && arg == QLatin1String("--")) {
                 optionsEnded = true;
             } else if (!optionsEnded && arg.startsWith(QLatin1String("--"))) {
                 const bool known = std::any_of(c.options.begin(), c.options.end(),
-                                               [&](const TOption &o) { return arg == QLatin1String(o.name); });
+                                               [&](const TOption &o) { return o.Matches(arg); });
                 if (!known)
                     return UsageError(QStringLiteral("%1 has no option \"%2\"").arg(c.name, arg));
                 call.options.append(arg);
