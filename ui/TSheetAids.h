@@ -79,6 +79,10 @@ public:
     QList<QAction *> Actions() const;
     // The context menu for a cell editor (its own edit commands first), or the grid's.
     QMenu *NewContextMenu(QLineEdit *Editor, QWidget *Parent) const;
+    // Adds to every context menu made (for Editor, or the grid's when null) once it is filled;
+    // the spelling's commands come this way.
+    using TMenuExtension = std::function<void(QMenu *Menu, QLineEdit *Editor)>;
+    void SetMenuExtension(TMenuExtension Extension) { FExtendMenu = std::move(Extension); }
 
 protected:
     bool eventFilter(QObject *Object, QEvent *Event) override;
@@ -111,6 +115,7 @@ private:
     QList<QAction *> FActions;
     QAction *FFilterAction = nullptr;
     TFillQuestion FAskFill;
+    TMenuExtension FExtendMenu;
 
     // Per sheet of the list: its tally; the grid's sheet follows every edit.
     std::vector<TLngSheetStats> FTallies;

@@ -13,6 +13,7 @@
 #include "TSheetGrid.h"
 #include "TSheetListDelegate.h"
 #include "TSheetModel.h"
+#include "TSpellAids.h"
 #include "TLngSheetStats.h"
 #include "UFolders.h"
 #include "UInfo.h"
@@ -100,11 +101,14 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     FWindowArranger->Arrange();
     FAids = new TSheetAids(*this);
     FJournal = new TJournalKeeper(*this);
+    FSpell = new TSpellAids(*this, *FAids);
 }
 
 TLngTranslate::~TLngTranslate()
 {
     // The journal and the aids read the grid and the project: they go first.
+    delete FSpell;
+    FSpell = nullptr;
     delete FJournal;
     FJournal = nullptr;
     delete FAids;
@@ -479,6 +483,7 @@ void TLngTranslate::ShowProject()
     FInfoEdited = false;
     FReferenceChangeNoted = false;
     FAids->ProjectShown();
+    FSpell->ProjectShown();
     FichesChange(this);
     FProjectShown = true;
     FJournal->ProjectShown();
@@ -616,6 +621,7 @@ void TLngTranslate::TLangageChange(QObject *)
         return;
     KeepSheetAsLoaded();
     FProject->FTranslation.WriteLanguage(TLangage->text());
+    FSpell->LanguageChanged();
     MarkInfoEdited();
 }
 

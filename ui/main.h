@@ -19,6 +19,7 @@ class TJournalKeeper;
 class TSheetAids;
 class TSheetGrid;
 class TSheetModel;
+class TSpellAids;
 class TXiButton;
 class TXiPanel;
 class TmbXPSizeGrip;
@@ -122,6 +123,7 @@ public:
 
     TSheetAids *Aids() const { return FAids; }
     TJournalKeeper *Journal() const { return FJournal; }
+    TSpellAids *Spell() const { return FSpell; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -192,4 +194,5 @@ private:
     TAlignArranger *FPanel3Arranger = nullptr;
     TSheetAids *FAids = nullptr;
     TJournalKeeper *FJournal = nullptr;
+    TSpellAids *FSpell = nullptr;
 };
