@@ -4,7 +4,10 @@
 #include "SpellPersonalWords.h"
 #include "SpellWords.h"
 
-#include <QHash>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -30,7 +33,7 @@ public:
     const TSpellPersonalWords &PersonalWords() const { return FPersonal; }
 
     // True when Word is spelt right: the dictionary, the personal list or the session knows it.
-    bool Known(const QString &Word);
+    bool Known(QStringView Word);
     // The words of Translation not known (see SpellWords for the words never looked up: markers,
     // numbers, addresses, the reference's words), in text order.
     QList<SpellWords::TWord> Misspelt(QStringView Translation, QStringView Reference);
@@ -46,10 +49,17 @@ public:
     void Ignore(const QString &Word);
 
     // How many distinct words have been looked up.
-    qsizetype DistinctWords() const { return FKnown.size(); }
+    qsizetype DistinctWords() const { return qsizetype(FKnown.size()); }
 
 private:
     TSpellDictionary FDictionary;
     TSpellPersonalWords FPersonal;
-    QHash<QString, bool> FKnown;
+    // The answers by word, found by a view of the text (no string made for a word seen before).
+    struct THash
+    {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view Word) const { return std::hash<std::u16string_view>()(Word); }
+    };
+    std::unordered_map<std::u16string, bool, THash, std::equal_to<>> FKnown;
+    std::vector<SpellWords::TSpan> FSpans;
 };

@@ -78,6 +78,21 @@ constexpr TName Names[] = {
     {u"indonesien", "id_ID"},
     {u"vietnamien", "vi_VN"},
     {u"esperanto", "eo"},
+    // The same languages as translators also write them, in English.
+    {u"english", "en_US"},
+    {u"english (us)", "en_US"},
+    {u"english (uk)", "en_GB"},
+    {u"british english", "en_GB"},
+    {u"german", "de_DE"},
+    {u"spanish", "es_ES"},
+    {u"italian", "it_IT"},
+    {u"portuguese", "pt_PT"},
+    {u"portuguese (brazil)", "pt_BR"},
+    {u"brazilian portuguese", "pt_BR"},
+    {u"dutch", "nl_NL"},
+    {u"polish", "pl_PL"},
+    {u"russian", "ru_RU"},
+    {u"french", "fr_FR"},
 };
 
 // Lower case, accents dropped, blanks trimmed and runs of them made one space.

@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // Which spelling dictionary suits a translation's language field. Translators type the language
-// in French ("Anglais", "Allemand", "Portugais (Brésil)") or as a tag ("en_GB", "de", "pt-BR");
+// in French ("Anglais", "Allemand", "Portugais (Brésil)"), at times in English ("English"), or
+// as a tag ("en_GB", "de", "pt-BR");
 // this table, the only one, maps a name to a dictionary tag. Names compare without regard to
 // letter case, accents or surrounding blanks.
 namespace SpellLanguages {

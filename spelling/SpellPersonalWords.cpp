@@ -15,7 +15,7 @@ QString TSpellPersonalWords::FileFor(const QString &SettingsFile, const QString 
 TSpellPersonalWords::TSpellPersonalWords(QString FileName) : FFileName(std::move(FileName))
 {
     QFile file(FFileName);
-    if (!file.open(QIODevice::ReadOnly))
+    if (FFileName.isEmpty() || !file.open(QIODevice::ReadOnly))
         return;
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))

@@ -8,10 +8,15 @@
 #include "ULngIni.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <limits>
 
 namespace {
+
+// The values kept as known clean: each at most this long, all together at most this much.
+constexpr qsizetype MaxKeptValue = 256;
+constexpr qint64 MaxKeptBytes = qint64(16) << 20;
 
 // The numbers of the lines holding offsets asked for in increasing order, in one pass over the
 // file's bytes.
@@ -58,6 +63,11 @@ void CheckSpelling(const TLngDocument &Reference, const TLngDocument &Translatio
     const std::shared_ptr<const TLngBuffer> bytes = Translation.SectionLinesLent(QString()).bytes;
     TLineNumbers numbers(bytes->View());
     QHash<QString, QStringList> suggestions;
+    // A user interface says the same things again and again: the stored bytes of short values
+    // found without an unknown word are kept (up to a bound), so that a value met again is
+    // neither decoded nor split.
+    QSet<QByteArray> clean;
+    qint64 cleanBytes = 0;
     for (qint64 k = 0; k < Translation.SectionCount(); ++k) {
         const QString name = Translation.SectionName(k);
         // A section hidden by a later one of the same name is never read.
@@ -82,8 +92,18 @@ void CheckSpelling(const TLngDocument &Reference, const TLngDocument &Translatio
             const qint32 i = entryOf[j];
             if (i < 0 || pair.Untranslated(i))
                 continue;
-            const QString text = pair.Translation(i);
-            const QList<SpellWords::TWord> words = Checker.Misspelt(text, pair.Original(i));
+            const TLngSheetPair::TValue value = pair.TranslationValue(i);
+            const bool keep = !value.isText && value.bytes.size() <= MaxKeptValue;
+            if (keep && clean.contains(QByteArray::fromRawData(value.bytes.data(), value.bytes.size())))
+                continue;
+            // The reference text is read only for a text with an unknown word.
+            QList<SpellWords::TWord> words = Checker.Misspelt(pair.Translation(i), QStringView());
+            if (words.isEmpty() && keep && cleanBytes < MaxKeptBytes) {
+                clean.insert(value.bytes.toByteArray());
+                cleanBytes += value.bytes.size() + 32;
+            }
+            if (!words.isEmpty())
+                SpellWords::RemoveReferenceWords(words, pair.Original(i));
             if (words.isEmpty())
                 continue;
             TSpellFinding f;

@@ -10,12 +10,23 @@ namespace {
 
 bool IsLetter(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return (u | 0x20) >= u'a' && (u | 0x20) <= u'z';
     return c.isLetter() || c.isMark();
+}
+
+bool IsNumber(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u >= u'0' && u <= u'9';
+    return c.isNumber();
 }
 
 bool IsWordChar(QChar c)
 {
-    return IsLetter(c) || c.isNumber() || c == u'_';
+    return IsLetter(c) || IsNumber(c) || c == u'_';
 }
 
 // An apostrophe or a hyphen, which joins two letters into one word.
@@ -26,57 +37,67 @@ bool IsJoiner(QChar c)
 
 bool IsBlank(QChar c)
 {
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == u' ' || (u >= 9 && u <= 13);
     return c.isSpace();
 }
 
 // A piece between blanks that names no words: a URL, an e-mail address, a path or a file name.
 bool IsAddress(QStringView Piece)
 {
-    if (Piece.contains(u"://") || Piece.startsWith(u"www.", Qt::CaseInsensitive))
+    if (Piece.size() > 4 && Piece.startsWith(u"www.", Qt::CaseInsensitive))
         return true;
-    if (Piece.contains(u'@') || Piece.contains(u'/') || Piece.contains(u'\\'))
-        return true;
-    // A dot between two letters (or digits): "readme.txt", "velmora.ini".
-    for (qsizetype i = 1; i + 1 < Piece.size(); ++i) {
-        if (Piece[i] == u'.' && IsWordChar(Piece[i - 1]) && IsWordChar(Piece[i + 1]))
+    const qsizetype n = Piece.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = Piece[i];
+        // "://" is a URL; "@", "/" and "\" an address or a path.
+        if (c == u'@' || c == u'/' || c == u'\\')
+            return true;
+        // A dot between two letters (or digits): "readme.txt", "velmora.ini".
+        if (c == u'.' && i > 0 && i + 1 < n && IsWordChar(Piece[i - 1]) && IsWordChar(Piece[i + 1]))
             return true;
     }
     return false;
 }
 
 // Adds the word of Text[Start, End) unless it holds a digit or an underscore or no letter.
-void AddWord(QStringView Text, qsizetype Start, qsizetype End, QList<TWord> &Words)
+void AddSpan(QStringView Text, qsizetype Start, qsizetype End, std::vector<TSpan> &Spans)
 {
-    QString word;
-    word.reserve(End - Start);
     bool letter = false;
+    bool plain = true;
     for (qsizetype i = Start; i < End; ++i) {
         const QChar c = Text[i];
-        if (c == u'&')
+        if (c == u'&' || c == QChar(0x2019) || c == QChar(0x2011)) {
+            plain = false;
             continue;
-        if (c.isNumber() || c == u'_')
+        }
+        if (c == u'_' || IsNumber(c))
             return;
         letter = letter || IsLetter(c);
-        word.append(c == QChar(0x2019) ? QChar(u'\'') : c == QChar(0x2011) ? QChar(u'-') : c);
     }
     if (letter)
-        Words.append(TWord{Start, End - Start, word});
+        Spans.push_back(TSpan{Start, End - Start, plain});
 }
 
 // The words of one piece between blanks, Text[Start, End).
-void SplitPiece(QStringView Text, qsizetype Start, qsizetype End, QList<TWord> &Words)
+void SplitPiece(QStringView Text, qsizetype Start, qsizetype End, std::vector<TSpan> &Spans)
 {
     qsizetype word = -1;   // where the word being read began
     auto endWord = [&](qsizetype At) {
         if (word >= 0)
-            AddWord(Text, word, At, Words);
+            AddSpan(Text, word, At, Spans);
         word = -1;
     };
     qsizetype i = Start;
     while (i < End) {
         const QChar c = Text[i];
         const QChar next = i + 1 < End ? Text[i + 1] : QChar();
-        if (c == u'%') {
+        if (IsWordChar(c)) {
+            if (word < 0)
+                word = i;
+            ++i;
+        } else if (c == u'%') {
             endWord(i);
             // "%%" is a percent sign; a specifier is skipped whole.
             const qsizetype n = next == u'%' ? 2 : SpecifierLengthAt(Text, i);
@@ -94,10 +115,6 @@ void SplitPiece(QStringView Text, qsizetype Start, qsizetype End, QList<TWord> &
                 endWord(i);
                 ++i;
             }
-        } else if (IsWordChar(c)) {
-            if (word < 0)
-                word = i;
-            ++i;
         } else if (IsJoiner(c) && word >= 0 && IsLetter(Text[i - 1]) && IsLetter(next)) {
             ++i;
         } else {
@@ -110,9 +127,8 @@ void SplitPiece(QStringView Text, qsizetype Start, qsizetype End, QList<TWord> &
 
 } // namespace
 
-QList<TWord> Split(QStringView Text)
+void SplitSpans(QStringView Text, std::vector<TSpan> &Spans)
 {
-    QList<TWord> words;
     qsizetype i = 0;
     const qsizetype n = Text.size();
     while (i < n) {
@@ -122,23 +138,51 @@ QList<TWord> Split(QStringView Text)
         while (i < n && !IsBlank(Text[i]))
             ++i;
         if (i > start && !IsAddress(Text.sliced(start, i - start)))
-            SplitPiece(Text, start, i, words);
+            SplitPiece(Text, start, i, Spans);
     }
+}
+
+QString WordAt(QStringView Text, const TSpan &Span)
+{
+    const QStringView span = Text.sliced(Span.start, Span.length);
+    if (Span.plain)
+        return span.toString();
+    QString word;
+    word.reserve(span.size());
+    for (QChar c : span) {
+        if (c != u'&')
+            word.append(c == QChar(0x2019) ? QChar(u'\'') : c == QChar(0x2011) ? QChar(u'-') : c);
+    }
+    return word;
+}
+
+QList<TWord> Split(QStringView Text)
+{
+    std::vector<TSpan> spans;
+    SplitSpans(Text, spans);
+    QList<TWord> words;
+    words.reserve(qsizetype(spans.size()));
+    for (const TSpan &s : spans)
+        words.append(TWord{s.start, s.length, WordAt(Text, s)});
     return words;
 }
 
 QList<TWord> ToCheck(QStringView Translation, QStringView Reference)
 {
     QList<TWord> words = Split(Translation);
-    if (words.isEmpty() || Reference.isEmpty())
-        return words;
+    RemoveReferenceWords(words, Reference);
+    return words;
+}
+
+void RemoveReferenceWords(QList<TWord> &Words, QStringView Reference)
+{
+    if (Words.isEmpty() || Reference.isEmpty())
+        return;
     QSet<QString> kept;
     for (const TWord &w : Split(Reference))
         kept.insert(w.word.toCaseFolded());
-    if (kept.isEmpty())
-        return words;
-    words.removeIf([&](const TWord &w) { return kept.contains(w.word.toCaseFolded()); });
-    return words;
+    if (!kept.isEmpty())
+        Words.removeIf([&](const TWord &w) { return kept.contains(w.word.toCaseFolded()); });
 }
 
 } // namespace SpellWords

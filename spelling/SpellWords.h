@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <vector>
+
 // The words of a translation that the spelling check looks up, each with its place in the text
 // (so that the window can underline it). Left out, never looked up:
 // - format specifiers ("%d", "%0:s", "%.2f"), "%%" and the separator "|", which split words;
@@ -28,9 +30,26 @@ struct TWord
     bool operator==(const TWord &) const = default;
 };
 
+// A word's place in a text; Plain when the text there is the word looked up as it stands (no
+// accelerator, no ’ to make ').
+struct TSpan
+{
+    qsizetype start = 0;
+    qsizetype length = 0;
+    bool plain = true;
+};
+
+// The places of every word of Text, appended to Spans: what Split finds, without making a string
+// of each word (a check of a whole translation looks up millions of them).
+void SplitSpans(QStringView Text, std::vector<TSpan> &Spans);
+// The word looked up at Span of Text.
+QString WordAt(QStringView Text, const TSpan &Span);
+
 // Every word of Text (reference words not left out).
 QList<TWord> Split(QStringView Text);
 // The words of Translation to look up: those of Split that Reference does not hold.
 QList<TWord> ToCheck(QStringView Translation, QStringView Reference);
+// Takes out of Words those that Reference holds.
+void RemoveReferenceWords(QList<TWord> &Words, QStringView Reference);
 
 } // namespace SpellWords

@@ -132,6 +132,7 @@ void TestSpelling::languageTable_data()
     QTest::newRow("Polonais") << "Polonais" << "pl_PL" << "pl_PL";
     QTest::newRow("Russe") << "Russe" << "ru_RU" << "ru_RU";
     QTest::newRow("Français") << "Français" << "fr_FR" << "fr_FR";
+    QTest::newRow("English name") << "English" << "en_US" << "en_US";
     QTest::newRow("tag") << "en_GB" << "en_GB" << "en_GB";
     QTest::newRow("tag with hyphen") << "pt-br" << "pt_BR" << "pt_BR";
     QTest::newRow("bare language") << "de" << "de" << "de_DE";
@@ -238,6 +239,12 @@ void TestSpelling::projectCheck_data()
         << QByteArray("\xEF\xBB\xBF[::Projet Info::]\r\nLanguage=Russe\r\n[Main]\r\n"
                       "Open=Открыть фйал\r\nClose=Закрыть Velmora\r\n")
         << QStringList{"4 Main Open фйал"};
+    // Values met again: a clean one is known at once, a misspelt one is listed each time.
+    QTest::newRow("repeated values")
+        << QByteArray("[A]\r\na=x\r\nb=y\r\n[B]\r\na=x\r\nb=y\r\n")
+        << QByteArray("[::Projet Info::]\r\nLanguage=en_US\r\n[A]\r\na=Open teh file\r\n"
+                      "b=Save all\r\n[B]\r\na=Open teh file\r\nb=Save all\r\n")
+        << QStringList{"4 A a teh", "7 B a teh"};
 }
 
 void TestSpelling::projectCheck()
