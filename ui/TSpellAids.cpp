@@ -84,12 +84,16 @@ void TSpellAids::LanguageChanged()
 
 void TSpellAids::OpenDictionary()
 {
-    FChecker.reset();
+    // The language field is followed as it is typed: a dictionary that stays is kept, with
+    // what it has learnt.
+    std::unique_ptr<TSpellChecker> before = std::move(FChecker);
     FMissing.clear();
     if (FHost.Project() && FChoice.compare(NoneChoice, Qt::CaseInsensitive) != 0) {
         const QString asked = FChoice.isEmpty() ? FLanguage : FChoice;
         const QString tag = SpellLanguages::Installed(SpellLanguages::TagFor(asked), FInstalled);
-        if (tag.isEmpty()) {
+        if (before && before->Tag() == tag) {
+            FChecker = std::move(before);
+        } else if (tag.isEmpty()) {
             FMissing = QStringLiteral("Aucun dictionnaire pour « %1 »").arg(asked);
         } else {
             FChecker = std::make_unique<TSpellChecker>(tag, FHost.SettingsFile());
@@ -157,9 +161,16 @@ QList<SpellWords::TWord> TSpellAids::MisspeltIn(int Row) const
 void TSpellAids::PaintCell(QPainter *Painter, const QStyleOptionViewItem &Option,
                            const QModelIndex &Index)
 {
-    if (Index.column() != 1 || !FChecker)
+    const TLngProject *project = FHost.Project();
+    const int row = Index.row();
+    if (Index.column() != 1 || !FChecker || !project || row < 0 || row >= project->EntryCount())
         return;
-    SpellUnderline::PaintCell(*Painter, Option, MisspeltIn(Index.row()));
+    // A cell shows the start of its text only: a huge value is not checked whole at each paint.
+    constexpr qsizetype Shown = 4096;
+    const TSheetModel *model = FHost.SheetModel();
+    const QString text = model->Translation(row);
+    SpellUnderline::PaintCell(*Painter, Option,
+                              FChecker->Misspelt(QStringView(text).left(Shown), model->Original(row)));
 }
 
 void TSpellAids::EditorMoved()
