@@ -11,6 +11,7 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -306,6 +307,32 @@ private slots:
         s.Open();
         QCOMPARE(s.spell()->Tag(), QString());
         QVERIFY(s.spell()->Missing().isEmpty());
+    }
+
+    // A choice the settings file cannot keep is refused with the error, the dictionary as it
+    // was; a word the personal list cannot take stays underlined.
+    void unwritableFiles()
+    {
+        TSpelling s;
+        QFile::remove(s.fx.SettingsFile);
+        QVERIFY(QDir().mkpath(s.fx.SettingsFile));
+        QVERIFY(QDir().mkpath(s.fx.Path(QStringLiteral("velmora.en_US.words"))));
+        QMenu *menu = RightClick(*s.w, s.editor(), WordIn(s.editor(), 0, 4));
+        QVERIFY(menu);
+        Choose(menu, Find(menu, QStringLiteral("Ajouter au dictionnaire")));
+        QTRY_COMPARE(s.fx.Errors.size(), 1);
+        QVERIFY2(s.fx.Errors[0].second.contains(QLatin1String("velmora.en_US.words")),
+                 qPrintable(s.fx.Errors[0].second));
+        QCOMPARE(s.spell()->MisspeltIn(0).size(), 1);
+        QVERIFY(RedSpan(Render(s.editor()), s.editor()->rect()).first >= 0);
+
+        menu = RightClick(*s.w, s.editor(), WordIn(s.editor(), 9, 4));
+        QVERIFY(menu);
+        QMenu *languages = Find(menu, QStringLiteral("Langue de l'orthographe"))->menu();
+        Find(languages, QStringLiteral("en_GB"))->trigger();
+        menu->close();
+        QCOMPARE(s.fx.Errors.size(), 2);
+        QCOMPARE(s.spell()->Tag(), QStringLiteral("en_US"));
     }
 
     // The language field typed in the window picks the dictionary at once.
