@@ -10,10 +10,14 @@
 #include "TSheetDelegate.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
+#include "TLngSheetPair.h"
 #include "UProfile.h"
 #include "UProject.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QFileInfo>
@@ -45,6 +49,13 @@ TSpellAids::TSpellAids(TSheetHost &Host, TSheetAids &Aids)
             spell->ExtendMenu(Menu, Editor);
     });
     grid->viewport()->installEventFilter(this);
+    FHost.SheetList()->installEventFilter(this);
+    // A sheet left may have been edited and saved: it is counted again.
+    connect(FHost.SheetModel(), &QAbstractItemModel::modelReset, this, [this] {
+        FSheetCounts.remove(FShownSheet);
+        FShownSheet = FHost.Project() ? FHost.Project()->FSheet : QString();
+        FSheetCounts.remove(FShownSheet);
+    });
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TSpellAids::EditorMoved);
     EditorMoved();
@@ -116,6 +127,7 @@ QString TSpellAids::Tag() const
 
 void TSpellAids::Refresh()
 {
+    FSheetCounts.clear();
     FHost.Grid()->viewport()->update();
     MarkEditor();
 }
@@ -196,8 +208,58 @@ void TSpellAids::MarkEditor()
     SpellUnderline::MarkEditor(*FEditor, words);
 }
 
+qint64 TSpellAids::MisspeltInSheet(const QString &Sheet)
+{
+    const auto known = FSheetCounts.constFind(Sheet);
+    if (known != FSheetCounts.cend())
+        return *known;
+    qint64 count = 0;
+    const TLngSheetPair pair(*FHost.Project(), Sheet);
+    for (int i = 0; i < pair.Count(); ++i) {
+        if (pair.Untranslated(i))
+            continue;
+        QList<SpellWords::TWord> words = FChecker->Misspelt(pair.Translation(i), QStringView());
+        if (!words.isEmpty())
+            SpellWords::RemoveReferenceWords(words, pair.Original(i));
+        count += words.size();
+    }
+    FSheetCounts.insert(Sheet, count);
+    return count;
+}
+
+qint64 TSpellAids::MisspeltInProject()
+{
+    TLngProject *project = FHost.Project();
+    if (!FChecker || !project)
+        return 0;
+    qint64 count = 0;
+    const QComboBox *list = FHost.SheetList();
+    for (int sheet = 0; sheet < list->count(); ++sheet) {
+        const QString name = list->itemText(sheet);
+        if (name != project->FSheet) {
+            count += MisspeltInSheet(name);
+            continue;
+        }
+        for (int row = 0; row < project->EntryCount(); ++row)
+            count += MisspeltIn(row).size();
+    }
+    return count;
+}
+
 bool TSpellAids::eventFilter(QObject *Object, QEvent *Event)
 {
+    if (Object == FHost.SheetList() && Event->type() == QEvent::ToolTip) {
+        const qint64 count = FChecker ? MisspeltInProject() : 0;
+        if (count == 0)
+            return QObject::eventFilter(Object, Event);
+        QWidget *list = FHost.SheetList();
+        const QString mark = count == 1 ? QStringLiteral("1 faute d'orthographe possible")
+                                        : QStringLiteral("%1 fautes d'orthographe possibles").arg(count);
+        const QString tip = list->toolTip();
+        QToolTip::showText(static_cast<QHelpEvent *>(Event)->globalPos(),
+                           tip.isEmpty() ? mark : tip + u'\n' + mark, list);
+        return true;
+    }
     // The place of a right click, for the menu it brings (which the aids make).
     if (Event->type() == QEvent::MouseButtonPress
         && static_cast<QMouseEvent *>(Event)->button() == Qt::RightButton) {

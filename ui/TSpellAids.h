@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -52,6 +53,9 @@ public:
     const QString &Missing() const { return FMissing; }
     // The misspelt words of Row's translation as the grid holds it.
     QList<SpellWords::TWord> MisspeltIn(int Row) const;
+    // The misspelt words of the whole project's translations (the grid's sheet as it holds
+    // them), counted when the sheet list's tooltip asks: « 14 fautes d'orthographe possibles ».
+    qint64 MisspeltInProject();
 
     // The commands of the menu. Choose: a dictionary tag, or empty for « Aucune »; kept for
     // the translation file in the settings file.
@@ -74,6 +78,7 @@ private:
     void AddLanguageMenu(QMenu *Menu);
     // The key of the shown translation file in the settings file's section.
     QString SettingsKey() const;
+    qint64 MisspeltInSheet(const QString &Sheet);
 
     TSheetHost &FHost;
     TSheetAids &FAids;
@@ -89,4 +94,8 @@ private:
     // that follows it.
     QPointer<QWidget> FPressWidget;
     QPoint FPressPos;
+    // The counts of the sheets not shown, by name, until the dictionary or its known words
+    // change; the sheet shown is counted from the grid each time.
+    QHash<QString, qint64> FSheetCounts;
+    QString FShownSheet;
 };

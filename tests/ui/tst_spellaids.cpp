@@ -11,11 +11,13 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 namespace {
 
@@ -333,6 +335,29 @@ private slots:
         menu->close();
         QCOMPARE(s.fx.Errors.size(), 2);
         QCOMPARE(s.spell()->Tag(), QStringLiteral("en_US"));
+    }
+
+    // The sheet list's tooltip adds the project's possible misspellings to its counts.
+    void countsTooltip()
+    {
+        TSpelling s;
+        auto tip = [&] {
+            QToolTip::hideText();
+            QHelpEvent event(QEvent::ToolTip, QPoint(5, 5), s.w->Fiches->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(s.w->Fiches, &event);
+            return QToolTip::text();
+        };
+        QString text = tip();
+        QVERIFY2(text.contains(QStringLiteral("entrées traduites")), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n2 fautes d'orthographe possibles")), qPrintable(text));
+        TWindowFixture::ClickCell(*s.w, 3, 1);
+        s.editor()->selectAll();
+        TWindowFixture::Type(QStringLiteral("the end of %s"));
+        text = tip();
+        QVERIFY2(text.endsWith(QStringLiteral("\n1 faute d'orthographe possible")), qPrintable(text));
+        s.spell()->ChooseLanguage(QString());
+        text = tip();
+        QVERIFY2(!text.contains(QStringLiteral("orthographe")), qPrintable(text));
     }
 
     // The language field typed in the window picks the dictionary at once.
