@@ -5,9 +5,13 @@
 #include "TFindCommand.h"
 #include "LngCheck.h"
 #include "LngCheckTable.h"
+#include "SpellChecker.h"
+#include "SpellLanguages.h"
+#include "SpellProjectCheck.h"
 #include "TLngSheetStats.h"
 #include "ULngIni.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QTextStream>
@@ -17,7 +21,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,6 +36,8 @@ struct TCall
 {
     QStringList a;
     QStringList options;
+    // The settings file of the program, beside which the personal word lists stand.
+    QString settingsFile;
 
     bool Has(const char *option) const { return options.contains(QLatin1String(option)); }
     // The value of an option given as "--name=value" (the last one given); null when not given.
@@ -41,12 +49,29 @@ struct TCall
                 value = o.mid(qstrlen(prefix));
         return value;
     }
+    // An option given as "--name" or "--name=VALUE": nullopt when absent, else its value (empty
+    // without "=").
+    std::optional<QString> Valued(const char *option) const
+    {
+        const QString name = QLatin1String(option);
+        for (const QString &o : options) {
+            if (o == name)
+                return QString();
+            if (o.startsWith(name + u'='))
+                return o.mid(name.size() + 1);
+        }
+        return std::nullopt;
+    }
 };
 
-// An option that takes a value is named "--name=WORD" in the table, and given as "--name=...".
+// An option that takes a value is named "--name=WORD" in the table, and given as "--name=...";
+// one whose value may be left out is named "--name[=WORD]", and given as "--name" too.
 bool OptionMatches(const char *name, const QString &arg)
 {
     const QLatin1String n(name);
+    const qsizetype optional = n.indexOf(QLatin1String("[="));
+    if (optional >= 0)
+        return arg == n.first(optional) || arg.startsWith(n.first(optional + 2).toString().remove(optional, 1));
     const qsizetype eq = n.indexOf(u'=');
     return eq < 0 ? arg == n : arg.startsWith(n.first(eq + 1));
 }
@@ -248,6 +273,44 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
     return TLngTool::Success;
 }
 
+// check --spelling[=TAG]: the checker of the dictionary that Tag, or when empty the
+// translation's language field, names through the language table. None installed for it is an
+// error (exit status 2) naming those installed, before anything is listed.
+std::unique_ptr<TSpellChecker> SpellCheckerFor(const TCall &c, const TPairFiles &files, const QString &Tag)
+{
+    const QStringList installed = TSpellDictionary::Installed();
+    const QString asked = Tag.isEmpty() ? LanguageField(files.translation) : Tag;
+    const QString tag = SpellLanguages::Installed(SpellLanguages::TagFor(asked), installed);
+    const QString list = installed.isEmpty() ? QStringLiteral("none") : installed.join(QStringLiteral(", "));
+    if (tag.isEmpty() && !Tag.isEmpty())
+        throw EFileError(QStringLiteral("no spelling dictionary for \"%1\" (installed: %2)").arg(Tag, list));
+    if (tag.isEmpty())
+        throw EFileError(QStringLiteral("no spelling dictionary for the language \"%1\" of %2; "
+                                        "name one with --spelling=TAG (installed: %3)")
+                             .arg(asked, c.a[1], list));
+    auto checker = std::make_unique<TSpellChecker>(tag, c.settingsFile);
+    if (!checker->IsOpen())
+        throw EFileError(QStringLiteral("cannot open the spelling dictionary \"%1\"").arg(tag));
+    return checker;
+}
+
+// The unknown words of the translated entries, one line each; true when any.
+bool ListUnknownWords(const TCall &c, const TPairFiles &files, TSpellChecker &checker, QTextStream &out)
+{
+    bool found = false;
+    CheckSpelling(files.reference, files.translation, checker, [&](const TSpellFinding &f) {
+        out << c.a[1] << ':';
+        if (f.line > 0)
+            out << f.line << ':';
+        out << " sheet \"" << f.sheet << "\", key \"" << f.key << "\": unknown word \"" << f.word << '"';
+        if (!f.suggestions.isEmpty())
+            out << " (suggestions: " << f.suggestions.join(QStringLiteral(", ")) << ')';
+        out << '\n';
+        found = true;
+    });
+    return found;
+}
+
 // The checks that check runs: every one, or those of --checks, less those of --skip. False, with
 // the message written, when a name is none of the table's.
 bool ChosenChecks(const TCall &c, QTextStream &err, TLngChecks *checks)
@@ -277,6 +340,9 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &err)
     RequireFile(c.a[0]);
     RequireFile(c.a[1]);
     const TPairFiles files(c);
+    std::unique_ptr<TSpellChecker> speller;
+    if (const std::optional<QString> tag = c.Valued("--spelling"))
+        speller = SpellCheckerFor(c, files, *tag);
     options.listUntranslated = c.Has("--untranslated");
     options.listIdentical = c.Has("--identical");
     bool problem = false;
@@ -294,6 +360,8 @@ int RunCheck(const TCall &c, QTextStream &out, QTextStream &err)
         out << '\n';
         problem = problem || f.IsProblem();
     });
+    if (speller && ListUnknownWords(c, files, *speller, out))
+        problem = true;
     return problem ? TLngTool::NotFound : TLngTool::Success;
 }
 
@@ -403,7 +471,9 @@ std::span<const TCommand> Commands()
          {{"--untranslated", "also lists every untranslated entry, at its reference line"},
           {"--checks=NAMES", "runs only the checks named, comma-separated (the README lists them)"},
           {"--skip=NAMES", "runs every check but those named"},
-          {"--identical", "also lists translations identical to their reference text (not a problem)"}},
+          {"--identical", "also lists translations identical to their reference text (not a problem)"},
+          {"--spelling[=TAG]", "also lists unknown words of the translations, by the dictionary "
+                               "TAG (en_GB, de) or as the language field says"}},
          "lists entries failing a check (markers, punctuation, numbers, ...), obsolete keys and sheets, "
          "keys and sheets standing twice; exit status 1 when any",
          "check Translate/Demo.lng Anglais/Demo.lng", RunCheck},
@@ -432,7 +502,13 @@ std::span<const TCommand> Commands()
 
 } // namespace
 
-TLngTool::TLngTool(QTextStream &out, QTextStream &err) : FOut(out), FErr(err) {}
+TLngTool::TLngTool(QTextStream &out, QTextStream &err) : FOut(out), FErr(err)
+{
+    // The window's settings file, beside both programs in their folder.
+    if (QCoreApplication::instance())
+        FSettingsFile = PathRules::ProgramFolder(QCoreApplication::applicationFilePath())
+                        + QStringLiteral("velmora.ini");
+}
 
 QString TLngTool::Usage()
 {
@@ -503,6 +579,7 @@ int TLngTool::Dispatch(const QString &command, const QStringList &args)
         if (command != QLatin1String(c.name))
             continue;
         TCall call;
+        call.settingsFile = FSettingsFile;
         bool optionsEnded = c.options.empty();
         for (const QString &arg : args) {
             if (!optionsEnded && arg == QLatin1String("--")) {

@@ -20,10 +20,15 @@ public:
     static QString Usage();
     static QString Help();
 
+    // The settings file beside which the personal word lists stand (check --spelling); by
+    // default "velmora.ini" in the running program's folder.
+    void SetSettingsFile(const QString &File) { FSettingsFile = File; }
+
 private:
     int Dispatch(const QString &command, const QStringList &args);
     int UsageError(const QString &problem);
 
     QTextStream &FOut;
     QTextStream &FErr;
+    QString FSettingsFile;
 };

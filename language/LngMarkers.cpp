@@ -569,3 +569,8 @@ QString MarkerProblemTextEn(const TMarkerProblem &problem)
 {
     return problemText(problem, English);
 }
+
+qsizetype SpecifierLengthAt(QStringView Text, qsizetype At)
+{
+    return specifierLength(Text, At);
+}

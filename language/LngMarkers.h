@@ -83,3 +83,7 @@ TLngCheck CheckOf(TMarkerProblem::Kind kind);
 QString MarkerProblemTextFr(const TMarkerProblem &problem);
 // The same in English, for velmora-lng: "\"%d\" is missing from the translation".
 QString MarkerProblemTextEn(const TMarkerProblem &problem);
+
+// The length of the format specifier that begins with the "%" at Text[At] ("%d" 2, "%0:s" 4,
+// "%.2f" 4); 0 when none begins there ("%%" is no specifier).
+qsizetype SpecifierLengthAt(QStringView Text, qsizetype At);

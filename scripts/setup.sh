@@ -17,6 +17,9 @@ packages=(
   clang               # fuzzing only: libFuzzer and the sanitizers (preset "fuzz")
   xvfb xauth xdotool imagemagick   # screenshots of the real window
   openbox             # a window manager for checks in a real window (focus, keys)
+  libenchant-2-dev pkg-config   # spelling: Enchant 2 (the desktop's way to the Hunspell dictionaries), found by pkg-config
+  hunspell-en-us hunspell-en-gb hunspell-de-de hunspell-es hunspell-it hunspell-pt-pt
+  hunspell-pt-br hunspell-nl hunspell-pl hunspell-ru hunspell-fr   # spelling dictionaries
 )
 
 missing=()

@@ -87,6 +87,11 @@ public:
     QList<QAction *> Actions() const;
     // The context menu for a cell editor (its own edit commands first), or the grid's.
     QMenu *NewContextMenu(QLineEdit *Editor, QWidget *Parent) const;
+    // Adds to every context menu made (for Editor, or the grid's when null) once it is filled;
+    // the spelling's commands come this way.
+    using TMenuExtension = std::function<void(QMenu *Menu, QLineEdit *Editor)>;
+    void SetMenuExtension(TMenuExtension Extension) { FExtendMenu = std::move(Extension); }
+
     // Commands listed first in the context menu (the edit history's), asked for as each menu is
     // made; none by default.
     void SetMenuHead(std::function<QList<QAction *>()> Head) { FMenuHead = std::move(Head); }
@@ -128,6 +133,7 @@ private:
     QAction *FFilterAction = nullptr;
     TFillQuestion FAskFill;
     std::function<QList<QAction *>()> FMenuHead;
+    TMenuExtension FExtendMenu;
 
     // Per sheet of the list: its tally; the grid's sheet follows every edit.
     std::vector<TLngSheetStats> FTallies;

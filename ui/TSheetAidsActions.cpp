@@ -82,6 +82,8 @@ QMenu *TSheetAids::NewContextMenu(QLineEdit *Editor, QWidget *Parent) const
         if (action == FFilterAction)
             menu->addSeparator();
     }
+    if (FExtendMenu)
+        FExtendMenu(menu, Editor);
     return menu;
 }
 

@@ -62,6 +62,17 @@ void TSheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     model->setData(index, HideBreaks(static_cast<QLineEdit *>(editor)->text()), Qt::EditRole);
 }
 
+void TSheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                           const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!FOverlay)
+        return;
+    QStyleOptionViewItem drawn = option;
+    initStyleOption(&drawn, index);
+    FOverlay(painter, drawn, index);
+}
+
 bool TSheetDelegate::eventFilter(QObject *, QEvent *)
 {
     return false;

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 // Creates the cell editor of the translation column. The grid keeps that editor open on the
 // selected cell and handles its keys and focus itself, so the delegate filters no event.
 class TSheetDelegate : public QStyledItemDelegate
@@ -26,6 +28,17 @@ public:
     void setModelData(QWidget *editor, QAbstractItemModel *model,
                       const QModelIndex &index) const override;
 
+    // Drawn over a cell once it is painted, with the cell's style option as it was drawn (the
+    // spelling's underline, say); none by default.
+    using TOverlay = std::function<void(QPainter *Painter, const QStyleOptionViewItem &Option,
+                                        const QModelIndex &Index)>;
+    void SetOverlay(TOverlay Overlay) { FOverlay = std::move(Overlay); }
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    TOverlay FOverlay;
 };

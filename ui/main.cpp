@@ -16,6 +16,7 @@
 #include "TSheetGrid.h"
 #include "TSheetListDelegate.h"
 #include "TSheetModel.h"
+#include "TSpellAids.h"
 #include "TLngSheetStats.h"
 #include "UFolders.h"
 #include "UInfo.h"
@@ -110,13 +111,17 @@ TLngTranslate::TLngTranslate(const QString &ProgramFolder, const QString &Settin
     // Replacements are committed to the recovery journal at once, as a command's edits are.
     connect(FFind, &TFindReplace::changesApplied, FJournal, &TJournalKeeper::Commit);
     connect(FFind, &TFindReplace::stepApplied, this, &TLngTranslate::ReplacementsApplied);
+    FSpell = new TSpellAids(*this, *FAids);
 }
 
 TLngTranslate::~TLngTranslate()
 {
-    // Find, the history, the journal and the aids read the grid and the project: they go first.
+    // Find, spelling, the history, the journal and the aids read the grid and the project: they
+    // go first.
     delete FFind;
     FFind = nullptr;
+    delete FSpell;
+    FSpell = nullptr;
     delete FHistory;
     FHistory = nullptr;
     delete FJournal;
@@ -493,6 +498,7 @@ void TLngTranslate::ShowProject()
     FInfoEdited = false;
     FReferenceChangeNoted = false;
     FAids->ProjectShown();
+    FSpell->ProjectShown();
     FichesChange(this);
     FProjectShown = true;
     FJournal->ProjectShown();
@@ -631,6 +637,7 @@ void TLngTranslate::TLangageChange(QObject *)
         return;
     KeepSheetAsLoaded();
     FProject->FTranslation.WriteLanguage(TLangage->text());
+    FSpell->LanguageChanged();
     MarkInfoEdited();
 }
 

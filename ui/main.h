@@ -22,6 +22,7 @@ class TJournalKeeper;
 class TSheetAids;
 class TSheetGrid;
 class TSheetModel;
+class TSpellAids;
 class TXiButton;
 class TXiPanel;
 class TmbXPSizeGrip;
@@ -127,6 +128,7 @@ public:
     TJournalKeeper *Journal() const { return FJournal; }
     TEditHistory *History() const { return FHistory; }
     TFindReplace *FindReplace() const { return FFind; }
+    TSpellAids *Spell() const { return FSpell; }
 
     // Keeps the window's place and size when its outer frame fits into Available (a screen's
     // free area), otherwise shrinks and moves it into that area.
@@ -202,4 +204,5 @@ private:
     TJournalKeeper *FJournal = nullptr;
     TEditHistory *FHistory = nullptr;
     TFindReplace *FFind = nullptr;
+    TSpellAids *FSpell = nullptr;
 };

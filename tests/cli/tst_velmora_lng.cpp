@@ -124,6 +124,9 @@ private slots:
     void check_data();
     void check();
     void checkHugeUntranslated();
+    void checkSpellingWithoutDictionary_data();
+    void checkSpellingWithoutDictionary();
+    void checkSpellingPersonalWords();
     void checkDuplicatesFarApart();
     void pairErrors_data();
     void pairErrors();
@@ -577,7 +580,7 @@ void TestVelmoraLng::helpFromTable()
         QCOMPARE(blocks[i].synopsis.section(u' ', 0, 0), names[i]);
     QVERIFY(blocks[7].synopsis == "stats [--tsv] REFERENCE TRANSLATION");
     QVERIFY(blocks[8].synopsis
-            == "check [--untranslated] [--checks=NAMES] [--skip=NAMES] [--identical] REFERENCE TRANSLATION");
+            == "check [--untranslated] [--checks=NAMES] [--skip=NAMES] [--identical] [--spelling[=TAG]] REFERENCE TRANSLATION");
 }
 
 // The README's table of commands holds one row per command, made of the help's texts.
@@ -793,6 +796,33 @@ void TestVelmoraLng::check_data()
                    "TR:8: sheet \"A\", key \"k\": \"%d\" is missing from the translation\n"
                    "REF:4: sheet \"A\", key \"u\": untranslated: \"1\"\n"
                    "REF:7: sheet \"B\", key \"v\": untranslated: \"2\"\n");
+    // Spelling, by the installed hunspell dictionaries: after the other problems, each unknown
+    // word of a translated entry on the line of its entry; the reference's words and markers
+    // are never looked up.
+    QTest::newRow("--spelling by the language field")
+        << PairReference
+        << QByteArray("[::Projet Info::]\r\nLanguage=Anglais\r\n[Main]\r\na=Opne %d\r\n"
+                      "b=&Close teh\r\nc=Quit\r\n")
+        << QStringList{"--spelling"} << 1
+        << "TR:6: sheet \"Main\", key \"c\": 1 \"|\" in the reference, 0 in the translation\n"
+           "TR:4: sheet \"Main\", key \"a\": unknown word \"Opne\" (suggestions: Pone, Open, Ope, "
+           "One, Opine, Nope, Op ne)\n"
+           "TR:5: sheet \"Main\", key \"b\": unknown word \"teh\" (suggestions: the, eh, teth, tech, "
+           "tee, tea, ten)\n";
+    QTest::newRow("--spelling=TAG over the language field, in a windows-1252 file")
+        << PairReference
+        << QByteArray("[::Projet Info::]\r\nLanguage=Anglais\r\n[Fen\xeatre]\r\n"
+                      "cl\xe9=\xc9t\xe9 tr\xe8s chaudd\r\n")
+        << QStringList{"--spelling=fr"} << 1
+        << QString::fromUtf8("TR:4: sheet \"Fenêtre\", key \"clé\": unknown word \"chaudd\" "
+                             "(suggestions: chauds, chaude, chaud, chaud d)\n");
+    QTest::newRow("--spelling without unknown words")
+        << PairReference
+        << QByteArray("\xef\xbb\xbf[::Projet Info::]\r\nLanguage=Russe\r\n[Main]\r\n"
+                      "a=\xd0\x9e\xd1\x82\xd0\xba\xd1\x80\xd1\x8b\xd1\x82\xd1\x8c %d\r\nc=Quit|Leave\r\n")
+        << QStringList{"--spelling", "--untranslated"} << 0
+        << QString::fromUtf8("REF:5: sheet \"Main\", key \"b\": untranslated: \"&Close\"\n"
+                             "REF:8: sheet \"Fenêtre\", key \"clé\": untranslated: \"Été\"\n");
 }
 
 void TestVelmoraLng::check()
@@ -811,6 +841,59 @@ void TestVelmoraLng::check()
 
 // An untranslated text larger than the pieces it is printed in comes out whole, a character
 // standing across the cut included.
+void TestVelmoraLng::checkSpellingWithoutDictionary_data()
+{
+    QTest::addColumn<QByteArray>("translation");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown TAG")
+        << QByteArray("[::Projet Info::]\r\nLanguage=Anglais\r\n[Main]\r\na=Opne %d\r\n")
+        << "--spelling=tlh" << "velmora-lng: no spelling dictionary for \"tlh\" (installed: ";
+    QTest::newRow("language without a dictionary")
+        << QByteArray("[::Projet Info::]\r\nLanguage=Klingon\r\n[Main]\r\na=Opne %d\r\n")
+        << "--spelling"
+        << "velmora-lng: no spelling dictionary for the language \"Klingon\" of TR; name one with "
+           "--spelling=TAG (installed: ";
+}
+
+// No dictionary: exit status 2 naming the installed ones, before any line is listed.
+void TestVelmoraLng::checkSpellingWithoutDictionary()
+{
+    QFETCH(QByteArray, translation);
+    QFETCH(QString, option);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("ref.lng"), PairReference);
+    writeBytes(dir.filePath("tr.lng"), translation);
+    const TRun result = run({"check", option, dir.filePath("ref.lng"), dir.filePath("tr.lng")});
+    const QString err = QString::fromUtf8(result.err).replace(dir.filePath("tr.lng"), "TR");
+    QCOMPARE(result.code, 2);
+    QCOMPARE(QString::fromUtf8(result.out), QString());
+    QVERIFY2(err.startsWith(error), qPrintable(err));
+    for (const char *tag : {"de_DE", "en_GB", "en_US", "fr_FR", "pt_BR", "ru_RU"})
+        QVERIFY2(err.contains(QLatin1String(tag)), qPrintable(err));
+}
+
+// The personal word list of the window (beside velmora.ini, in the programs' folder) counts.
+void TestVelmoraLng::checkSpellingPersonalWords()
+{
+    QTemporaryDir dir;
+    const QString tool = dir.filePath("velmora-lng");
+    QVERIFY(QFile::copy(QStringLiteral(VELMORA_LNG), tool));
+    writeBytes(dir.filePath("ref.lng"), PairReference);
+    writeBytes(dir.filePath("tr.lng"),
+               "[::Projet Info::]\r\nLanguage=en_US\r\n[Main]\r\na=Opne %d\r\nb=&Velmoraa\r\n");
+    const QStringList args{"check", "--spelling", dir.filePath("ref.lng"), dir.filePath("tr.lng")};
+    TRun result = TestProcess::Run(tool, args);
+    QCOMPARE(result.code, 1);
+    QCOMPARE(int(result.out.count("unknown word")), 2);
+    writeBytes(dir.filePath("velmora.en_US.words"), "Velmoraa\nOpne\n");
+    result = TestProcess::Run(tool, args);
+    QCOMPARE(QString::fromUtf8(result.out), QString());
+    QCOMPARE(result.code, 0);
+}
+
 void TestVelmoraLng::checkHugeUntranslated()
 {
     const QByteArray value = QByteArray((1 << 20) - 1, 'a') + "\xc3\xa9z";
