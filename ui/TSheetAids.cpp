@@ -47,9 +47,12 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         NewContextMenu(nullptr, grid)->popup(grid->viewport()->mapToGlobal(Pos));
     });
     connect(model, &TSheetModel::translationChanged, this, &TSheetAids::TranslationChanged);
-    // A reset brings other rows: their states are worked out anew.
+    // A reset brings other rows: their states are worked out anew. The grid would keep the
+    // rows hidden by number, and the new sheet's first row with its cell editor among them.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         FStates.clear();
+        if (FRowsHidden)
+            SetRowsHidden([](int) { return false; });
         FRowsHidden = false;
     });
     // A list emptied (no project shown any more) takes the counts with it.

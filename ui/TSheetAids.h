@@ -105,6 +105,10 @@ private:
     int FindToReview(int From, bool Forward) const;
     void SelectRow(int Row);
     void ApplyFilter();
+    // Works out the state of every row of the shown sheet not known yet.
+    void WorkOutStates() const;
+    // Hides the grid's rows for which Hide is true, shows the others.
+    void SetRowsHidden(const std::function<bool(int Row)> &Hide);
     void TypeIntoEditor(const QString &Text);
 
     TSheetHost &FHost;

@@ -628,6 +628,68 @@ private slots:
         QCOMPARE(a.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Traduction"));
     }
 
+    // Ctrl+U in the middle of typing a translation over a translated entry: the row stays
+    // shown, the caret where it was, and the rest of the typing lands in it.
+    void filterWhileTyping()
+    {
+        TAids a;
+        QCOMPARE(a.row(), 0);
+        QTest::keyClick(a.editor(), Qt::Key_End);
+        TWindowFixture::Type(QStringLiteral(" mnu"));
+        QTest::keyClick(a.editor(), Qt::Key_Left);
+        QTest::keyClick(a.editor(), Qt::Key_Left);
+        a.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(a.aids()->FilterOn());
+        QCoreApplication::processEvents();
+        QCOMPARE(a.row(), 0);
+        QVERIFY(!a.w->grid->isRowHidden(0));
+        QCOMPARE(QApplication::focusWidget(), a.editor());
+        TWindowFixture::Type(QStringLiteral("e"));
+        QCOMPARE(a.model()->Translation(0), QStringLiteral("File menu"));
+        QCOMPARE(a.model()->Translation(1), QString());
+        // The other translated rows hide; those that need work stay.
+        QVERIFY(!a.w->grid->isRowHidden(1) && !a.w->grid->isRowHidden(2));
+    }
+
+    // A sheet whose every row the filter hides, reached with the filter on or filtered there:
+    // the grid keeps the keys (a space presses no button), a note says why the grid is empty,
+    // and Ctrl+PgDown goes on to the next sheet, where typing lands in its first entry.
+    void filterHidesEveryRow_data()
+    {
+        QTest::addColumn<bool>("arriving");
+        QTest::newRow("arriving with the filter on") << true;
+        QTest::newRow("Ctrl+U on the sheet") << false;
+    }
+    void filterHidesEveryRow()
+    {
+        QFETCH(bool, arriving);
+        TAids a;
+        int asked = 0;
+        a.w->SetProjectInfoRunner([&](QString &, QString &, QString &) {
+            ++asked;
+            return false;
+        });
+        if (arriving)
+            a.press(Qt::CTRL | Qt::Key_U);
+        a.press(Qt::CTRL | Qt::Key_PageDown);
+        a.press(Qt::CTRL | Qt::Key_PageDown);
+        QCOMPARE(a.w->Fiches->currentIndex(), int(Done));
+        if (!arriving)
+            a.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(a.w->grid->isRowHidden(0));
+        QCOMPARE(a.aids()->LastNote(), QStringLiteral("Rien à revoir dans cette fiche."));
+        QTest::qWait(20);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == a.w->grid || a.w->grid->isAncestorOf(focus)));
+        a.press(Qt::Key_Space);
+        QCOMPARE(asked, 0);
+        a.press(Qt::CTRL | Qt::Key_PageDown);
+        QCOMPARE(a.w->Fiches->currentIndex(), int(Last));
+        QTest::qWait(20);
+        TWindowFixture::Type(QStringLiteral("Encore"));
+        QCOMPARE(a.model()->Translation(0), QStringLiteral("Encore"));
+    }
+
     // Ctrl+S saves only while "Sauvegarder" is enabled; Ctrl+O and Ctrl+N run their buttons.
     void desktopShortcuts()
     {
