@@ -2,6 +2,7 @@
 #include "TSheetAids.h"
 
 #include "AidTints.h"
+#include "BusyWork.h"
 #include "LngEntryCheck.h"
 #include "LngMarkers.h"
 #include "SheetHost.h"
@@ -102,15 +103,30 @@ void TSheetAids::ProjectShown()
     FEditedRows.clear();
     // Counts and suggestions come from one pairing of each sheet, on the files' bytes: only
     // texts with a marker character are decoded; on a large project this is most of the cost
-    // of showing it.
+    // of showing it, made on a thread of its own while the window stays drawn.
     const TLngProject &project = *FHost.Project();
-    const QComboBox *list = FHost.SheetList();
-    const int sheets = list->count();
-    FTallies.assign(sheets, {});
-    for (int sheet = 0; sheet < sheets; ++sheet) {
-        const TLngSheetPair pair(project, list->itemText(sheet));
-        SetSheetTally(sheet, TLngSheetStats::Count(pair));
-        FSuggestions.AddSheet(pair);
+    const QStringList names = SheetNames();
+    std::vector<TLngSheetStats> tallies(names.size());
+    // The window's drawing meanwhile asks nothing of the suggestions (only commands do).
+    TLngSuggestions &suggestions = FSuggestions;
+    TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Décompte des fiches…"), [&] {
+        for (qsizetype sheet = 0; sheet < names.size(); ++sheet) {
+            const TLngSheetPair pair(project, names[sheet]);
+            tallies[size_t(sheet)] = TLngSheetStats::Count(pair);
+            suggestions.AddSheet(pair);
+        }
+    });
+    FTallies = std::move(tallies);
+    // The list's items take their counts in one pass; its tooltip the project's once.
+    QComboBox *list = FHost.SheetList();
+    QAbstractItemModel *items = list->model();
+    for (size_t sheet = 0; sheet < FTallies.size(); ++sheet) {
+        const TLngSheetStats &tally = FTallies[sheet];
+        FProjectTally += tally;
+        items->setItemData(items->index(int(sheet), list->modelColumn()),
+                           {{TSheetListDelegate::EntriesRole, tally.entries},
+                            {TSheetListDelegate::TranslatedRole, tally.translated},
+                            {TSheetListDelegate::ProblemsRole, tally.problems}});
     }
     ShowTallies(-1);
 }
