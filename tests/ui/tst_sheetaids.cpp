@@ -583,6 +583,34 @@ private slots:
         }
     }
 
+    // The counts after a fill are those the file gives, the marker problems of the texts
+    // filled in included; two entries of a sheet sharing a key (whatever its case) share the
+    // first one's reference text, and so the text they get.
+    void fillCountsEntriesSharingAKey()
+    {
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Cle.lng"),
+                    QStringLiteral("[Main]\nCount=%d fichiers\nClose=Fermer\nBack=Retour\n"
+                                   "[Twice]\nGo=%d fichiers\nGO=Fermer\n[Once]\nA=Retour\n"));
+        fx.WriteLng(QStringLiteral("Anglais/Cle.lng"),
+                    QStringLiteral("[Main]\nCount=%d files\nClose=Close\nBack=Back %d\n"));
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Cle.lng")));
+        w->Aids()->SetFillQuestion([](int) { return true; });
+        w->grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        const auto counts = [&](int Sheet) {
+            return QStringLiteral("%1/%2/%3")
+                .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::TranslatedRole).toInt())
+                .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::EntriesRole).toInt())
+                .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::ProblemsRole).toInt());
+        };
+        QCOMPARE(counts(1), QStringLiteral("2/2/0"));
+        QCOMPARE(counts(2), QStringLiteral("1/1/1"));
+        QCOMPARE(w->Fiches->toolTip(), QStringLiteral("6/6 entrées traduites (100 %)"));
+    }
+
     // Ctrl+U shows only the entries that need work, says so in the header, keeps an entry
     // translated meanwhile shown, and saving writes exactly what it writes without the filter.
     void filter_data()
