@@ -27,10 +27,19 @@ protected:
     bool eventFilter(QObject *Object, QEvent *Event) override
     {
         switch (Event->type()) {
+        case QEvent::Shortcut:
+            // Sent to the action or shortcut itself: the window's commands wait.
+            return true;
+        case QEvent::ShortcutOverride: {
+            // Taken by the receiver, so that no shortcut of the window is looked for.
+            auto *widget = qobject_cast<QWidget *>(Object);
+            if (Open && widget && (widget == Open || Open->isAncestorOf(widget)))
+                return false;
+            Event->accept();
+            return true;
+        }
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
-        case QEvent::ShortcutOverride:
-        case QEvent::Shortcut:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:

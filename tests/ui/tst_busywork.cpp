@@ -8,6 +8,7 @@
 #include "WindowFixture.h"
 #include "XiButton.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -138,6 +139,31 @@ private slots:
         QVERIFY(!TBusyWork::Running());
         QTest::keyClicks(edit, QStringLiteral("abc"));
         QCOMPARE(edit->text(), QStringLiteral("abc"));
+    }
+
+    // A shortcut of the window pressed meanwhile runs nothing.
+    void shortcutsWaitWhileBusy()
+    {
+        QWidget window;
+        auto *edit = new QLineEdit(&window);
+        int ran = 0;
+        auto *action = new QAction(&window);
+        action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_U));
+        QObject::connect(action, &QAction::triggered, &window, [&] { ++ran; });
+        window.addAction(action);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        std::atomic<bool> go(false);
+        QTimer::singleShot(10, &window, [&] {
+            QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+            go = true;
+        });
+        TBusyWork::Run(&window, QStringLiteral("Travail"), [&] { WaitFor(go); });
+        QCOMPARE(ran, 0);
+        QTest::keyClick(edit, Qt::Key_U, Qt::ControlModifier);
+        QCOMPARE(ran, 1);
     }
 
     // After its delay a progress dialog shows over the window; with a stop flag it offers
