@@ -714,8 +714,15 @@ void TLngTranslate::SaveCurrentSheet()
     }
     const QStringList texts = FSheetModel->Translations();
     OfferUtf8Save(texts);
+    // The grid reads nothing from the project while it is written: what it has not read yet
+    // is read first.
+    FSheetModel->FetchAll();
     try {
-        FProject->SaveSheet(texts);
+        // A large translation takes a while to write: the window stays drawn meanwhile.
+        TBusyWork::Run(this,
+                       QStringLiteral("Enregistrement de « %1 »…")
+                           .arg(QDir::toNativeSeparators(FProject->FFileName)),
+                       [&] { FProject->SaveSheet(texts); });
     } catch (const ERefusedEntry &Refusal) {
         // Nothing of the sheet went into the translation. The translator knows the row by its
         // reference text, not by its key.
