@@ -515,7 +515,14 @@ public:
         window->Fiches->setCurrentIndex(large);
         emit window->Fiches->activated(large);
         Settle(*window, gridPaints);
+        const int small = large == 0 ? 1 : 0;
         for (int r = 0; r < reps; ++r) {
+            // A sheet just loaded: its rows' states are not known yet.
+            window->Fiches->setCurrentIndex(small);
+            emit window->Fiches->activated(small);
+            window->Fiches->setCurrentIndex(large);
+            emit window->Fiches->activated(large);
+            Settle(*window, gridPaints);
             filter.Add(Measure([&] {
                 aids->ToggleFilter();
                 Settle(*window, gridPaints);

@@ -55,7 +55,7 @@ TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &S
             } catch (const EFileError &) {
                 continue;
             }
-            plan.Entries.append({int(sheet), key, reference, text});
+            plan.Entries.append({int(sheet), entry, key, reference, text});
         }
     }
     return plan;

@@ -35,6 +35,7 @@ struct TLngFillPlan
     struct TEntry
     {
         int Sheet;
+        int Entry;   // its number in the sheet
         QString Key;
         QString Reference;
         QString Text;

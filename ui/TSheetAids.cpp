@@ -61,6 +61,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         if (FHost.SheetList()->count() > 0)
             return;
         FTallies.clear();
+        FSheetStates.clear();
         FProjectTally = {};
         FShownSheet = -1;
         ShowTallies(-1);
@@ -107,15 +108,19 @@ void TSheetAids::ProjectShown()
     const TLngProject &project = *FHost.Project();
     const QStringList names = SheetNames();
     std::vector<TLngSheetStats> tallies(names.size());
+    std::vector<std::vector<qint8>> states(names.size());
     // The window's drawing meanwhile asks nothing of the suggestions (only commands do).
     TLngSuggestions &suggestions = FSuggestions;
+    // The grid reads nothing from the project meanwhile.
+    FHost.SheetModel()->FetchAll();
     TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Décompte des fiches…"), [&] {
         for (qsizetype sheet = 0; sheet < names.size(); ++sheet) {
             const TLngSheetPair pair(project, names[sheet]);
-            tallies[size_t(sheet)] = TLngSheetStats::Count(pair);
+            tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)]);
             suggestions.AddSheet(pair);
         }
     });
+    FSheetStates = std::move(states);
     FTallies = std::move(tallies);
     // The list's items take their counts in one pass; its tooltip the project's once.
     QComboBox *list = FHost.SheetList();
@@ -131,9 +136,27 @@ void TSheetAids::ProjectShown()
     ShowTallies(-1);
 }
 
-TLngSheetStats TSheetAids::TallyFromProject(int Sheet) const
+TLngSheetStats TSheetAids::CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States)
 {
-    return TLngSheetStats::Count(*FHost.Project(), FHost.SheetList()->itemText(Sheet));
+    // As TLngSheetStats::Count, each entry's state kept: a sheet shown later, or filtered,
+    // starts from them instead of reading its texts again.
+    TLngSheetStats stats;
+    stats.entries = Pair.Count();
+    States.assign(size_t(Pair.Count()), qint8(TEntryState::Translated));
+    for (int i = 0; i < Pair.Count(); ++i) {
+        Pair.FetchAhead(i);
+        if (Pair.Untranslated(i)) {
+            ++stats.untranslated;
+            States[size_t(i)] = qint8(TEntryState::Untranslated);
+            continue;
+        }
+        ++stats.translated;
+        if (Pair.HasMarkerProblem(i)) {
+            ++stats.problems;
+            States[size_t(i)] = qint8(TEntryState::Problem);
+        }
+    }
+    return stats;
 }
 
 void TSheetAids::SetSheetTally(int Sheet, const TLngSheetStats &Tally)
@@ -162,6 +185,10 @@ void TSheetAids::SheetLoaded()
     RereadLeftSheet();
     FShownSheet = FHost.Project() ? FHost.SheetList()->currentIndex() : -1;
     FStates.clear();
+    // The rows' states as the counts found them.
+    if (FShownSheet >= 0 && size_t(FShownSheet) < FSheetStates.size() && HasEntries()
+        && FSheetStates[size_t(FShownSheet)].size() == size_t(FHost.SheetModel()->rowCount()))
+        FStates = FSheetStates[size_t(FShownSheet)];
     ApplyFilter();
     EditorMoved();
 }
@@ -184,7 +211,7 @@ void TSheetAids::RereadLeftSheet()
             FSuggestions.Remove(reference, FEditedRows.value(entry));
             FSuggestions.Add(reference, pair.Translation(entry));
         }
-        SetSheetTally(FShownSheet, TLngSheetStats::Count(pair));
+        SetSheetTally(FShownSheet, CountWithStates(pair, FSheetStates[size_t(FShownSheet)]));
     }
     FEditedRows.clear();
 }

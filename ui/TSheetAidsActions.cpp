@@ -179,8 +179,12 @@ void TSheetAids::FillIdentical()
             FSuggestions.Add(fill.Reference, fill.Text);
             if (counted.empty() || counted.back().first != fill.Sheet)
                 counted.emplace_back(fill.Sheet, FTallies[size_t(fill.Sheet)]);
+            const TEntryState state = EntryStateOf(fill.Reference, fill.Text);
             RemoveEntry(counted.back().second, TEntryState::Untranslated);
-            AddEntry(counted.back().second, EntryStateOf(fill.Reference, fill.Text));
+            AddEntry(counted.back().second, state);
+            if (size_t(fill.Sheet) < FSheetStates.size()
+                && size_t(fill.Entry) < FSheetStates[size_t(fill.Sheet)].size())
+                FSheetStates[size_t(fill.Sheet)][size_t(fill.Entry)] = qint8(state);
         }
     });
     for (const auto &[sheet, tally] : counted)

@@ -718,6 +718,28 @@ private slots:
         QCOMPARE(a.model()->Translation(0), QStringLiteral("Encore"));
     }
 
+    // The filter on a sheet arrived at shows what the file now holds: a sheet filled by
+    // "Remplir les identiques" while another was shown, and one left after typing.
+    void filterFollowsFillAndTyping()
+    {
+        TAids a;
+        TSheetGrid *grid = a.w->grid;
+        a.aids()->SetFillQuestion([](int) { return true; });
+        a.press(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+        QCOMPARE(a.model()->Translation(1), QStringLiteral("Open"));
+        a.click(3);
+        TWindowFixture::Type(QStringLiteral("Close"));
+        a.press(Qt::CTRL | Qt::Key_U);
+        TWindowFixture::ChooseSheet(*a.w, Last);
+        QCOMPARE(a.model()->Translation(0), QStringLiteral("Open"));
+        QVERIFY(grid->isRowHidden(0));
+        QVERIFY(!grid->isRowHidden(1));
+        TWindowFixture::ChooseSheet(*a.w, Main);
+        QVERIFY(grid->isRowHidden(0) && grid->isRowHidden(1) && grid->isRowHidden(3));
+        QVERIFY(!grid->isRowHidden(2));
+        QCOMPARE(a.row(), 2);
+    }
+
     // Ctrl+S saves only while "Sauvegarder" is enabled; Ctrl+O and Ctrl+N run their buttons.
     void desktopShortcuts()
     {
