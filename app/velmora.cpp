@@ -13,10 +13,10 @@ int main(int argc, char *argv[])
     application.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
 
     TLngTranslate LngTranslate;
-    // FormCreate runs before the first show; an error there is reported and the start goes on.
-    // "velmora FILE.lng" opens that file in place of the one named by "last".
+    // FormCreate runs once the window is on screen; an error there is reported and the start
+    // goes on. "velmora FILE.lng" opens that file in place of the one named by "last".
     const QString file = QCoreApplication::arguments().value(1);
-    RunGuarded([&] { LngTranslate.FormCreate(file); });
+    LngTranslate.StartOnceShown(file);
     if (QScreen *screen = LngTranslate.screen())
         LngTranslate.FitIntoScreen(screen->availableGeometry());
     LngTranslate.show();

@@ -8,6 +8,8 @@
 
 #include "ErrorReport.h"
 #include "BenchSupport.h"
+#include "TSheetAids.h"
+#include "TSheetListDelegate.h"
 #include "LngGen.h"
 #include "ResumeQuestion.h"
 #include "TApplication.h"
@@ -18,6 +20,7 @@
 #include "main.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -39,6 +42,7 @@
 
 namespace {
 
+using BenchSupport::FreshCpuMs;
 using BenchSupport::Median;
 using BenchSupport::Ms;
 
@@ -92,6 +96,33 @@ protected:
             ++Paints;
         return false;
     }
+};
+
+// Notes the wall and CPU time of a widget's first paint, from Start.
+class TFirstPaintClock : public QObject
+{
+public:
+    TFirstPaintClock(QWidget *Watched, const QElapsedTimer &Wall, double CpuStart)
+        : FWall(Wall), FCpu(CpuStart)
+    {
+        Watched->installEventFilter(this);
+    }
+    bool Painted = false;
+    Times At{};
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint && !Painted) {
+            Painted = true;
+            At = {double(FWall.nsecsElapsed()) / 1e6, CpuNowMs() - FCpu};
+        }
+        return false;
+    }
+
+private:
+    const QElapsedTimer &FWall;
+    double FCpu;
 };
 
 class Bench
@@ -326,6 +357,273 @@ private:
     QString FDir;
 };
 
+
+// The resident size at its peak (VmHWM), in MB; the peak is set back to the present size first
+// by ResetPeak, so that it measures one step.
+double PeakMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Copies the file From to To with every entry line (holding "=" outside headers and comments)
+// as Edit makes it from the line, the offset of its "=" and its number from the top (from 1).
+bool RewriteEntries(const QString &From, const QString &To,
+                    const std::function<QByteArray(const QByteArray &, qsizetype, qint64)> &Edit,
+                    const QByteArray &Append = {})
+{
+    QFile in(From);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = in.readAll();
+    QByteArray out;
+    out.reserve(bytes.size() + Append.size());
+    qint64 entry = 0;
+    for (qsizetype from = 0; from < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', from);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray line = bytes.mid(from, end - from);
+        from = end;
+        const qsizetype eq = line.indexOf('=');
+        out += eq > 0 && !line.startsWith('[') && !line.startsWith(';') ? Edit(line, eq, ++entry)
+                                                                          : line;
+    }
+    out += Append;
+    QFile file(To);
+    return file.open(QIODevice::WriteOnly) && file.write(out) == out.size();
+}
+
+// The sheets of a file that LngGen::WriteSheets wrote, without its info section.
+QByteArray SheetsOf(const QString &Path)
+{
+    QFile file(Path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    const qsizetype first = bytes.indexOf("\r\n[", 0);
+    return first < 0 ? QByteArray() : "\r\n" + bytes.mid(first + 2);
+}
+
+// Part 2: a whole project as the window opens it, filters its largest sheet and fills it.
+class ProjectBench
+{
+public:
+    ProjectBench(const Options &o, const QString &dir) : FOpt(o), FFolder(dir + QLatin1Char('/'))
+    {
+    }
+
+    QStringList FErrors;
+
+    bool Run()
+    {
+        const int reps = FOpt.reps > 0 ? FOpt.reps : (FOpt.quick ? 3 : 5);
+        const int entries = FOpt.quick ? 20000 : 200000;
+        const qint64 target = FOpt.quick ? 10'000'000 : 90'000'000;
+        const QString reference = FFolder + QStringLiteral("Translate/Project.lng");
+        const QString translation = FFolder + QStringLiteral("Work/Project.lng");
+        const QString sheetRef = FFolder + QStringLiteral("Large.lng");
+        const QString sheetTr = FFolder + QStringLiteral("LargeTr.lng");
+        QDir().mkpath(FFolder + QStringLiteral("Translate"));
+        QDir().mkpath(FFolder + QStringLiteral("Work"));
+        LngGen::Stats stats, largeRef, largeTr;
+        QString error;
+        const QString project = FFolder + QStringLiteral("Generated.lng");
+        // The generated project, then its largest sheet; the translation: every third value of
+        // the project empty, the others a word longer, and the large sheet two entries in three.
+        if (!LngGen::WriteProjectFile(project, target, kSeed, &stats, &error)
+            || !LngGen::WriteSheets(sheetRef, {{kLarge, entries}}, kSeed, false, &largeRef, &error)
+            || !LngGen::WriteSheets(sheetTr, {{kLarge, entries}}, kSeed, true, &largeTr, &error)
+            || !RewriteEntries(project, reference, [](const QByteArray &Line, qsizetype, qint64) {
+                   return Line;
+               }, SheetsOf(sheetRef))
+            || !RewriteEntries(project, translation, [](const QByteArray &Line, qsizetype Eq, qint64 Entry) {
+                   if (Entry % 3 == 0)
+                       return Line.left(Eq + 1) + "\r\n";
+                   return Line.left(Line.size() - 2) + " en\r\n";
+               }, SheetsOf(sheetTr))) {
+            std::fprintf(stderr, "velmora-gui-bench: cannot write the project: %s\n", qPrintable(error));
+            return false;
+        }
+        QFile::remove(project);
+        const double filesMb =
+            double(QFileInfo(reference).size() + QFileInfo(translation).size()) / 1048576.0;
+        std::printf("\nProject: %d sheets (%lld entries) and \"%s\" of %d entries; reference "
+                    "%.1f MB, translation %.1f MB\n",
+                    stats.sheets, stats.entries, qPrintable(kLarge), entries,
+                    double(QFileInfo(reference).size()) / 1048576.0,
+                    double(QFileInfo(translation).size()) / 1048576.0);
+
+        // The reading, as every benchmark here measures it: TLngProject into fresh memory.
+        Series read;
+        for (int r = 0; r < reps; ++r) {
+            Times t;
+            QElapsedTimer wall;
+            wall.start();
+            t.cpu = FreshCpuMs([&] { TLngProject p(translation, FFolder); });
+            t.wall = double(wall.nsecsElapsed()) / 1e6;
+            read.Add(t);
+        }
+
+        // Opening at the start: the window made and shown, its first paint, then the project
+        // read and shown (counts, suggestion index, first sheet) and the grid drawn.
+        Series firstPaint, open;
+        std::unique_ptr<TLngTranslate> window;
+        for (int r = 0; r < reps; ++r) {
+            window.reset();
+            BenchSupport::FreshCpuMs([] {});
+            Times painted{}, shown{};
+            const double cpu = CpuNowMs();
+            QElapsedTimer wall;
+            wall.start();
+            window = std::make_unique<TLngTranslate>(FFolder, FFolder + QStringLiteral("velmora.ini"));
+            TFirstPaintClock paint(window.get(), wall, cpu);
+            window->StartOnceShown(translation);
+            window->show();
+            QDeadlineTimer deadline(60000);
+            window->WaitUntilLoaded();
+            painted = paint.At;
+            TPaintCounter gridPaints(window->grid->viewport());
+            while (gridPaints.Paints == 0 && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
+            shown = {double(wall.nsecsElapsed()) / 1e6, CpuNowMs() - cpu};
+            if (!window->FProject || window->Fiches->count() != stats.sheets + 1)
+                FErrors.append(QStringLiteral("the project was not shown"));
+            if (!FErrors.isEmpty())
+                return Report();
+            firstPaint.Add(painted);
+            open.Add(shown);
+        }
+        const int large = window->Fiches->findText(kLarge);
+        TSheetAids *aids = window->Aids();
+
+        // The filter on the large sheet: Ctrl+U until the grid is drawn again, then off again.
+        Series filter, filterOff;
+        TPaintCounter gridPaints(window->grid->viewport());
+        window->Fiches->setCurrentIndex(large);
+        emit window->Fiches->activated(large);
+        Settle(*window, gridPaints);
+        const int small = large == 0 ? 1 : 0;
+        for (int r = 0; r < reps; ++r) {
+            // A sheet just loaded: its rows' states are not known yet.
+            window->Fiches->setCurrentIndex(small);
+            emit window->Fiches->activated(small);
+            window->Fiches->setCurrentIndex(large);
+            emit window->Fiches->activated(large);
+            Settle(*window, gridPaints);
+            filter.Add(Measure([&] {
+                aids->ToggleFilter();
+                Settle(*window, gridPaints);
+            }));
+            // Every translated row without a problem hides, the others stay.
+            int hidden = 0;
+            for (int row = 0; row < entries; ++row)
+                hidden += window->grid->isRowHidden(row) ? 1 : 0;
+            const int wanted = window->Fiches->itemData(large, TSheetListDelegate::TranslatedRole).toInt()
+                - window->Fiches->itemData(large, TSheetListDelegate::ProblemsRole).toInt();
+            if (hidden != wanted || hidden == 0)
+                FErrors.append(QStringLiteral("the filter hid %1 rows, not %2").arg(hidden).arg(wanted));
+            filterOff.Add(Measure([&] {
+                aids->ToggleFilter();
+                Settle(*window, gridPaints);
+            }));
+            if (!FErrors.isEmpty())
+                return Report();
+        }
+
+        // "Remplir les identiques" over the whole project: up to its question, then after "Oui".
+        window.reset();
+        BenchSupport::FreshCpuMs([] {});
+        ResetPeak();
+        window = std::make_unique<TLngTranslate>(FFolder, FFolder + QStringLiteral("velmora.ini"));
+        window->show();
+        RunGuarded([&] { window->OpenProject(translation); });
+        const double openedMb = PeakMb();
+        int filled = 0;
+        double asked = 0;
+        window->Aids()->SetFillQuestion([&](int Count) {
+            filled = Count;
+            asked = CpuNowMs();
+            return true;
+        });
+        const double start = CpuNowMs();
+        window->Aids()->FillIdentical();
+        const double plan = asked - start;
+        const double apply = CpuNowMs() - asked;
+        const double peakMb = PeakMb();
+        if (filled == 0)
+            FErrors.append(QStringLiteral("the fill found nothing to fill"));
+        // The window goes without closing, which would save the filled sheet.
+        window.reset();
+
+        // Ratios of CPU times (the reading's two threads counted both), which other programs on
+        // a shared machine disturb least; those of the wall times beside, for information.
+        std::printf("\n%-48s %9s %9s %9s %9s\n", "step (ms)", "wall", "CPU", "CPU/read", "wall/read");
+        const double base = read.Cpu();
+        auto row = [&](const char *what, const Series &s) {
+            std::printf("%-48s %9s %9s %8.3fx %8.3fx\n", what, qPrintable(Ms(s.Wall())),
+                        qPrintable(Ms(s.Cpu())), s.Cpu() / base, s.Wall() / read.Wall());
+        };
+        row("read both files (TLngProject, fresh memory)", read);
+        row("start: window made and shown, first paint", firstPaint);
+        row("start: project shown and grid drawn", open);
+        row("filter on, large sheet (Ctrl+U, drawn)", filter);
+        row("filter off again", filterOff);
+        std::printf("%-48s %9s %9s %8.3fx\n", "fill: up to the question", "", qPrintable(Ms(plan)),
+                    plan / base);
+        std::printf("%-48s %9s %9s %8.3fx\n", "fill: after \"Oui\"", "", qPrintable(Ms(apply)),
+                    apply / base);
+        std::printf("  (%d entries filled; peak resident size %.0f MB after opening, %.0f MB after "
+                    "the fill, the two files %.0f MB)\n",
+                    filled, openedMb, peakMb, filesMb);
+        std::printf("\nGoals (ratios of CPU times to reading both files):\n");
+        auto goal = [](const char *what, double ratio, double limit) {
+            std::printf("  [%s] %s %.3fx (at most %gx)\n", ratio <= limit ? "PASS" : "FAIL", what,
+                        ratio, limit);
+        };
+        goal("project shown at the start / read", open.Cpu() / base, 1.5);
+        goal("filter / read", filter.Cpu() / base, 0.05);
+        goal("fill up to the question / read", plan / base, 1);
+        goal("fill after \"Oui\" / read", apply / base, 1);
+        goal("peak memory after the fill / the two files", peakMb / filesMb, 2);
+        return Report();
+    }
+
+private:
+    void Settle(TLngTranslate &Window, TPaintCounter &Paints)
+    {
+        Paints.Paints = 0;
+        Window.grid->viewport()->update();
+        QDeadlineTimer deadline(10000);
+        do {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        } while (Paints.Paints == 0 && !deadline.hasExpired());
+    }
+
+    bool Report()
+    {
+        for (const QString &e : FErrors)
+            std::fprintf(stderr, "velmora-gui-bench: error: %s\n", qPrintable(e));
+        return FErrors.isEmpty();
+    }
+
+    const QString kLarge = QStringLiteral("GrandeFiche");
+    Options FOpt;
+    QString FFolder;
+};
+
 int Usage()
 {
     std::fprintf(stderr, "usage: velmora-gui-bench [--quick] [--reps N] [--dir FOLDER]\n"
@@ -362,7 +660,12 @@ int main(int argc, char **argv)
     // Error boxes would block: the window's errors are collected and printed instead.
     SetErrorReporter([&bench](const QString &, const QString &Text) { bench.FErrors.append(Text); });
     try {
-        return bench.Run() ? 0 : 1;
+        if (!bench.Run())
+            return 1;
+        const QString projectDir = dir + QStringLiteral("/project");
+        ProjectBench project(opt, projectDir);
+        SetErrorReporter([&project](const QString &, const QString &Text) { project.FErrors.append(Text); });
+        return project.Run() ? 0 : 1;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "velmora-gui-bench: %s\n", e.what());
         return 1;

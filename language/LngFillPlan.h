@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <vector>
 
 class TLngProject;
@@ -34,11 +35,10 @@ struct TLngFillPlan
     struct TEntry
     {
         int Sheet;
+        int Entry;   // its number in the sheet
         QString Key;
         QString Reference;
         QString Text;
-        // The entry's number in its sheet.
-        int Entry = -1;
     };
     // The edited sheet as the editor holds it: each row's reference text and whether it is
     // untranslated now.
@@ -50,15 +50,20 @@ struct TLngFillPlan
 
     QList<TRow> Rows;
     QList<TEntry> Entries;
+    // Make was stopped before the end: the plan is empty.
+    bool Stopped = false;
 
     int Count() const { return int(Rows.size() + Entries.size()); }
 
     // Plans the fill of the project's sheets named by Sheets, whose current tallies are Tallies
     // (a sheet with nothing untranslated is not read). Edited is the index of the edited sheet in
-    // Sheets, -1 for none.
+    // Sheets, -1 for none. Make looks at Stop between sheets: once it is set, the plan comes
+    // back empty, Stopped set. Entries with the same reference text share its text and the
+    // text they get (one copy each), as a large project fills most entries from few texts.
     static TLngFillPlan Make(const TLngProject &Project, const QStringList &Sheets,
                              const std::vector<TLngSheetStats> &Tallies, int Edited,
-                             const TEditedRows &Rows, const TLngSuggestions &Suggestions);
+                             const TEditedRows &Rows, const TLngSuggestions &Suggestions,
+                             const std::atomic<bool> *Stop = nullptr);
 
     // Writes the entries of other sheets into the project's translation document (not to disk).
     void WriteEntries(TLngProject &Project, const QStringList &Sheets) const;

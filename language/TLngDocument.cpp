@@ -671,6 +671,8 @@ TLngDocument::TLngDocument(const QString &FileName)
 
 TLngDocument::~TLngDocument() = default;
 
+TLngDocument::TLngDocument(TLngDocument &&) noexcept = default;
+
 const QString &TLngDocument::FileName() const
 {
     return d->fileName;

@@ -47,6 +47,8 @@ public:
 
     TLngDocument(const TLngDocument &) = delete;
     TLngDocument &operator=(const TLngDocument &) = delete;
+    // A document read on another thread is handed over whole.
+    TLngDocument(TLngDocument &&) noexcept;
 
     const QString &FileName() const;
     TLngEncoding Encoding() const;

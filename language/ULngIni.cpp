@@ -24,6 +24,8 @@ bool TLngIniFile::IsSheetName(const QString &Name)
 
 TLngIniFile::~TLngIniFile() = default;
 
+TLngIniFile::TLngIniFile(TLngIniFile &&) noexcept = default;
+
 QString TLngIniFile::MakeSectionName(const QString &Name)
 {
     return QStringLiteral("::") + Name + QStringLiteral("::");

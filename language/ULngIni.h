@@ -12,6 +12,7 @@ class TLngIniFile : public TLngDocument
 public:
     explicit TLngIniFile(const QString &FileName);
     ~TLngIniFile() override;
+    TLngIniFile(TLngIniFile &&) noexcept;
 
     // "::" + Name + "::"
     static QString MakeSectionName(const QString &Name);

@@ -13,8 +13,19 @@ TLngProject::TLngProject(const QString &FileName, const QString &ProgramFolder)
 }
 
 TLngProject::TLngProject(const TReferencePath &Reference, const QString &FileName)
+    // The translation is read on a thread of its own while this one reads the reference file:
+    // on two cores the pair takes about the time of the larger file. When no thread can be had,
+    // it is read here after the reference file.
+    : TLngProject(Reference, FileName,
+                  std::async(std::launch::async | std::launch::deferred,
+                             [FileName] { return TLngIniFile(FileName); }))
+{
+}
+
+TLngProject::TLngProject(const TReferencePath &Reference, const QString &FileName,
+                         std::future<TLngIniFile> Translation)
     : FOriginal(Reference.Path),
-      FTranslation(FileName),
+      FTranslation(Translation.get()),
       FFileName(FileName)
 {
     // A translation that is not on disk yet is written as its reference file is.

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <future>
+
 // A reference file named by its own path, for a project that does not look for it beside the
 // program (velmora-lng's stats and check).
 struct TReferencePath
@@ -27,8 +29,8 @@ public:
 class TLngProject
 {
 public:
-    // ProgramFolder ends with the separator ("/opt/velmora/"). Reads both files; a missing file
-    // is an empty document. A new translation file takes the encoding of its reference file.
+    // ProgramFolder ends with the separator ("/opt/velmora/"). Reads both files, each on a
+    // thread of its own; a missing file is an empty document. A new translation file takes the encoding of its reference file.
     TLngProject(const QString &FileName, const QString &ProgramFolder);
     // The same pairing with the reference file given by its path.
     TLngProject(const TReferencePath &Reference, const QString &FileName);
@@ -53,6 +55,11 @@ public:
     static QString NewTranslationPath(const QString &ProgramFolder, const QString &Language,
                                       const QString &Project);
 
+private:
+    TLngProject(const TReferencePath &Reference, const QString &FileName,
+                std::future<TLngIniFile> Translation);
+
+public:
     TLngIniFile FOriginal;
     TLngIniFile FTranslation;
     QString FSheet;

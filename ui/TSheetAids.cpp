@@ -2,6 +2,7 @@
 #include "TSheetAids.h"
 
 #include "AidTints.h"
+#include "BusyWork.h"
 #include "LngEntryCheck.h"
 #include "LngMarkers.h"
 #include "SheetHost.h"
@@ -47,9 +48,12 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         NewContextMenu(nullptr, grid)->popup(grid->viewport()->mapToGlobal(Pos));
     });
     connect(model, &TSheetModel::translationChanged, this, &TSheetAids::TranslationChanged);
-    // A reset brings other rows: their states are worked out anew.
+    // A reset brings other rows: their states are worked out anew. The grid would keep the
+    // rows hidden by number, and the new sheet's first row with its cell editor among them.
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         FStates.clear();
+        if (FRowsHidden)
+            SetRowsHidden([](int) { return false; });
         FRowsHidden = false;
     });
     // A list emptied (no project shown any more) takes the counts with it.
@@ -57,6 +61,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         if (FHost.SheetList()->count() > 0)
             return;
         FTallies.clear();
+        FSheetStates.clear();
         FProjectTally = {};
         FShownSheet = -1;
         ShowTallies(-1);
@@ -99,22 +104,59 @@ void TSheetAids::ProjectShown()
     FEditedRows.clear();
     // Counts and suggestions come from one pairing of each sheet, on the files' bytes: only
     // texts with a marker character are decoded; on a large project this is most of the cost
-    // of showing it.
+    // of showing it, made on a thread of its own while the window stays drawn.
     const TLngProject &project = *FHost.Project();
-    const QComboBox *list = FHost.SheetList();
-    const int sheets = list->count();
-    FTallies.assign(sheets, {});
-    for (int sheet = 0; sheet < sheets; ++sheet) {
-        const TLngSheetPair pair(project, list->itemText(sheet));
-        SetSheetTally(sheet, TLngSheetStats::Count(pair));
-        FSuggestions.AddSheet(pair);
+    const QStringList names = SheetNames();
+    std::vector<TLngSheetStats> tallies(names.size());
+    std::vector<std::vector<qint8>> states(names.size());
+    // The window's drawing meanwhile asks nothing of the suggestions (only commands do).
+    TLngSuggestions &suggestions = FSuggestions;
+    // The grid reads nothing from the project meanwhile.
+    FHost.SheetModel()->FetchAll();
+    TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Décompte des fiches…"), [&] {
+        for (qsizetype sheet = 0; sheet < names.size(); ++sheet) {
+            const TLngSheetPair pair(project, names[sheet]);
+            tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)]);
+            suggestions.AddSheet(pair);
+        }
+    });
+    FSheetStates = std::move(states);
+    FTallies = std::move(tallies);
+    // The list's items take their counts in one pass; its tooltip the project's once.
+    QComboBox *list = FHost.SheetList();
+    QAbstractItemModel *items = list->model();
+    for (size_t sheet = 0; sheet < FTallies.size(); ++sheet) {
+        const TLngSheetStats &tally = FTallies[sheet];
+        FProjectTally += tally;
+        items->setItemData(items->index(int(sheet), list->modelColumn()),
+                           {{TSheetListDelegate::EntriesRole, tally.entries},
+                            {TSheetListDelegate::TranslatedRole, tally.translated},
+                            {TSheetListDelegate::ProblemsRole, tally.problems}});
     }
     ShowTallies(-1);
 }
 
-TLngSheetStats TSheetAids::TallyFromProject(int Sheet) const
+TLngSheetStats TSheetAids::CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States)
 {
-    return TLngSheetStats::Count(*FHost.Project(), FHost.SheetList()->itemText(Sheet));
+    // As TLngSheetStats::Count, each entry's state kept: a sheet shown later, or filtered,
+    // starts from them instead of reading its texts again.
+    TLngSheetStats stats;
+    stats.entries = Pair.Count();
+    States.assign(size_t(Pair.Count()), qint8(TEntryState::Translated));
+    for (int i = 0; i < Pair.Count(); ++i) {
+        Pair.FetchAhead(i);
+        if (Pair.Untranslated(i)) {
+            ++stats.untranslated;
+            States[size_t(i)] = qint8(TEntryState::Untranslated);
+            continue;
+        }
+        ++stats.translated;
+        if (Pair.HasMarkerProblem(i)) {
+            ++stats.problems;
+            States[size_t(i)] = qint8(TEntryState::Problem);
+        }
+    }
+    return stats;
 }
 
 void TSheetAids::SetSheetTally(int Sheet, const TLngSheetStats &Tally)
@@ -143,6 +185,10 @@ void TSheetAids::SheetLoaded()
     RereadLeftSheet();
     FShownSheet = FHost.Project() ? FHost.SheetList()->currentIndex() : -1;
     FStates.clear();
+    // The rows' states as the counts found them.
+    if (FShownSheet >= 0 && size_t(FShownSheet) < FSheetStates.size() && HasEntries()
+        && FSheetStates[size_t(FShownSheet)].size() == size_t(FHost.SheetModel()->rowCount()))
+        FStates = FSheetStates[size_t(FShownSheet)];
     ApplyFilter();
     EditorMoved();
 }
@@ -165,7 +211,7 @@ void TSheetAids::RereadLeftSheet()
             FSuggestions.Remove(reference, FEditedRows.value(entry));
             FSuggestions.Add(reference, pair.Translation(entry));
         }
-        SetSheetTally(FShownSheet, TLngSheetStats::Count(pair));
+        SetSheetTally(FShownSheet, CountWithStates(pair, FSheetStates[size_t(FShownSheet)]));
     }
     FEditedRows.clear();
 }
@@ -251,8 +297,13 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
 
 void TSheetAids::SheetWritten(int Sheet)
 {
-    if (FHost.Project() && Sheet >= 0 && Sheet < int(FTallies.size()))
-        SetSheetTally(Sheet, TallyFromProject(Sheet));
+    if (!FHost.Project() || Sheet < 0 || Sheet >= int(FTallies.size()))
+        return;
+    // Its entries' kept states follow too, which a filter on that sheet starts from.
+    if (FSheetStates.size() < FTallies.size())
+        FSheetStates.resize(FTallies.size());
+    const TLngSheetPair pair(*FHost.Project(), FHost.SheetList()->itemText(Sheet));
+    SetSheetTally(Sheet, CountWithStates(pair, FSheetStates[size_t(Sheet)]));
 }
 
 void TSheetAids::SuggestionChanged(const QString &Reference, const QString &Before,

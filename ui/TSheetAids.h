@@ -18,6 +18,7 @@ class QAction;
 class QContextMenuEvent;
 class QLineEdit;
 class QMenu;
+class TLngSheetPair;
 class TSheetHost;
 
 // The translator's aids of the main window: how far each sheet has got (in the rows of the
@@ -119,13 +120,18 @@ private:
     void StyleEditor(QLineEdit *Editor, int Row) const;
     void ShowTallies(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
-    TLngSheetStats TallyFromProject(int Sheet) const;
+    // The counts of a paired sheet, and each entry's state into States.
+    static TLngSheetStats CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States);
     // The names of the sheet list's items, in its order.
     QStringList SheetNames() const;
     void RereadLeftSheet();
     int FindToReview(int From, bool Forward) const;
     void SelectRow(int Row);
     void ApplyFilter();
+    // Works out the state of every row of the shown sheet not known yet.
+    void WorkOutStates() const;
+    // Hides the grid's rows for which Hide is true, shows the others.
+    void SetRowsHidden(const std::function<bool(int Row)> &Hide);
     void TypeIntoEditor(const QString &Text);
 
     TSheetHost &FHost;
@@ -143,6 +149,9 @@ private:
     // the text each holds now.
     int FShownSheet = -1;
     QHash<int, QString> FEditedRows;
+    // Per sheet of the list: each entry's state as the translation document holds it (kept up
+    // to date when a sheet is left and by the fill), from which a sheet's rows start.
+    std::vector<std::vector<qint8>> FSheetStates;
     // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
     mutable std::vector<qint8> FStates;
     bool FFilterOn = false;

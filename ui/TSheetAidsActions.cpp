@@ -2,9 +2,11 @@
 // the translator.
 #include "TSheetAids.h"
 
+#include "BusyWork.h"
 #include "ErrorReport.h"
 #include "LngFillPlan.h"
 #include "SheetHost.h"
+#include "TLngSheetStats.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "UProject.h"
@@ -14,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+
+#include <atomic>
 
 QAction *TSheetAids::AddAction(const QString &Text, const QList<QKeySequence> &Keys,
                                std::function<void()> Run)
@@ -151,8 +155,19 @@ void TSheetAids::FillIdentical()
         shown.References.append(model->Original(row));
     }
     const QStringList sheets = SheetNames();
-    const TLngFillPlan plan =
-        TLngFillPlan::Make(*project, sheets, FTallies, FShownSheet, shown, FSuggestions);
+    // Nothing of the shown sheet may change under rows the grid has not read yet, nor may the
+    // grid read from the project while the plan does.
+    model->FetchAll();
+    TLngFillPlan plan;
+    std::atomic<bool> stop(false);
+    TBusyWork::Run(
+        FHost.HostWidget(), QStringLiteral("Recherche des entrées à remplir…"),
+        [&] { plan = TLngFillPlan::Make(*project, sheets, FTallies, FShownSheet, shown, FSuggestions, &stop); },
+        &stop);
+    if (plan.Stopped) {
+        Note(QStringLiteral("Remplissage annulé : aucune entrée n'a été remplie."));
+        return;
+    }
     if (plan.Count() == 0) {
         Note(QStringLiteral("Aucune entrée non traduite n'a de texte original déjà traduit."));
         return;
@@ -160,17 +175,27 @@ void TSheetAids::FillIdentical()
     if (!FAskFill(plan.Count()))
         return;
 
-    // Nothing of the shown sheet may change under rows the grid has not read yet.
-    model->FetchAll();
-    plan.WriteEntries(*project, sheets);
-    QList<int> touched;
-    for (const TLngFillPlan::TEntry &fill : plan.Entries) {
-        FSuggestions.Add(fill.Reference, fill.Text);
-        if (touched.isEmpty() || touched.last() != fill.Sheet)
-            touched.append(fill.Sheet);
-    }
-    for (int sheet : std::as_const(touched))
-        SetSheetTally(sheet, TallyFromProject(sheet));
+    // The other sheets, their suggestions and counts, the window drawn meanwhile. A filled
+    // entry was untranslated and is now translated, with a problem when the markers of its
+    // text differ from its reference text's: the counts follow without reading the sheets
+    // again. Entries sharing a key share the reference text (the first one's) and so the text.
+    std::vector<std::pair<int, TLngSheetStats>> counted;
+    TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Remplissage des entrées…"), [&] {
+        plan.WriteEntries(*project, sheets);
+        for (const TLngFillPlan::TEntry &fill : std::as_const(plan.Entries)) {
+            FSuggestions.Add(fill.Reference, fill.Text);
+            if (counted.empty() || counted.back().first != fill.Sheet)
+                counted.emplace_back(fill.Sheet, FTallies[size_t(fill.Sheet)]);
+            const TEntryState state = EntryStateOf(fill.Reference, fill.Text);
+            RemoveEntry(counted.back().second, TEntryState::Untranslated);
+            AddEntry(counted.back().second, state);
+            if (size_t(fill.Sheet) < FSheetStates.size()
+                && size_t(fill.Entry) < FSheetStates[size_t(fill.Sheet)].size())
+                FSheetStates[size_t(fill.Sheet)][size_t(fill.Entry)] = qint8(state);
+        }
+    });
+    for (const auto &[sheet, tally] : counted)
+        SetSheetTally(sheet, tally);
     // The shown sheet as typing would fill it: each row is marked edited with its new text, so
     // that the next save writes the other sheets too.
     for (const TLngFillPlan::TRow &fill : plan.Rows) {

@@ -3,12 +3,17 @@
 
 #include "SheetHost.h"
 #include "TSheetGrid.h"
+#include "TLngSheetPair.h"
 #include "TSheetModel.h"
 #include "UProject.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QToolTip>
+
+#include <algorithm>
 
 int TSheetAids::FindToReview(int From, bool Forward) const
 {
@@ -84,8 +89,35 @@ void TSheetAids::ToggleFilter()
     FFilterOn = !FFilterOn;
     FFilterAction->setChecked(FFilterOn);
     ApplyFilter();
-    if (FFilterOn && HasEntries() && FindToReview(0, true) < 0)
-        Note(QStringLiteral("Rien à traduire ni à vérifier dans cette fiche."));
+}
+
+void TSheetAids::WorkOutStates() const
+{
+    // The rows not looked at yet take their states from one pairing of the sheet on the files'
+    // bytes (as its counts do): no text is decoded unless it holds a marker character, so a
+    // sheet of any size is looked through in one quick pass. Rows known already (typed, or
+    // drawn) keep theirs: the grid's texts are the ones that count.
+    const TSheetModel *model = FHost.SheetModel();
+    const int count = model->rowCount();
+    if (FStates.size() != size_t(count))
+        FStates.assign(count, -1);
+    if (!HasEntries() || std::find(FStates.begin(), FStates.end(), qint8(-1)) == FStates.end())
+        return;
+    const TLngSheetPair pair(*FHost.Project(), FHost.Project()->FSheet);
+    if (pair.Count() != count) {
+        for (int row = 0; row < count; ++row)
+            RowState(row);
+        return;
+    }
+    for (int row = 0; row < pair.Count(); ++row) {
+        qint8 &state = FStates[row];
+        if (state >= 0)
+            continue;
+        pair.FetchAhead(row);
+        state = qint8(pair.Untranslated(row)          ? TEntryState::Untranslated
+                      : pair.HasMarkerProblem(row) ? TEntryState::Problem
+                                                   : TEntryState::Translated);
+    }
 }
 
 void TSheetAids::ApplyFilter()
@@ -97,23 +129,52 @@ void TSheetAids::ApplyFilter()
     // A reset shows every row again; without the filter a loaded sheet costs nothing here.
     if (!filtering && !FRowsHidden)
         return;
-    // The selection goes to the first row left shown before its own row hides: a hidden
-    // editor would hand the focus to another control.
-    if (filtering && RowState(CurrentRow()) == TEntryState::Translated) {
-        const int first = FindToReview(0, true);
-        if (first >= 0)
-            SelectRow(first);
-    }
+    if (filtering)
+        WorkOutStates();
+    // The row being typed stays shown, the caret where it is: it is translated meanwhile.
+    const int current = CurrentRow();
+    const bool keepCurrent = filtering && FEditedRows.contains(current);
+    const int first = filtering ? FindToReview(0, true) : -1;
+    // Otherwise the selection goes to the first row left shown before its own row hides: a
+    // hidden editor would hand the focus to another control.
+    if (filtering && !keepCurrent && RowState(current) == TEntryState::Translated && first >= 0)
+        SelectRow(first);
     const QWidget *focus = QApplication::focusWidget();
     const bool focusInside = focus && (focus == grid || grid->isAncestorOf(focus));
-    const int count = model->rowCount();
-    for (int row = 0; row < count; ++row) {
-        const bool hide = filtering && RowState(row) == TEntryState::Translated;
-        if (grid->isRowHidden(row) != hide)
-            grid->setRowHidden(row, hide);
-    }
+    SetRowsHidden([&](int Row) {
+        return filtering && !(keepCurrent && Row == current)
+            && RowState(Row) == TEntryState::Translated;
+    });
     FRowsHidden = filtering;
     focus = QApplication::focusWidget();
     if (focusInside && !(focus && (focus == grid || grid->isAncestorOf(focus))))
         grid->setFocus(Qt::OtherFocusReason);
+    QLineEdit *editor = grid->Editor();
+    if (filtering && !keepCurrent && first < 0) {
+        // Every row hidden, the cell editor with them: the grid itself keeps the keys, so that
+        // Ctrl+J or Ctrl+PgDown goes on from here.
+        if (focusInside)
+            grid->setFocus(Qt::OtherFocusReason);
+        Note(QStringLiteral("Rien à revoir dans cette fiche."));
+    } else if (editor && QApplication::focusWidget() == grid) {
+        // Rows shown again: the cell editor takes the keys back from the grid.
+        editor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void TSheetAids::SetRowsHidden(const std::function<bool(int Row)> &Hide)
+{
+    // A header that repaints works out where every row starts after each row it hides, which
+    // made the filter cost the square of the rows: it changes them all with its updates off.
+    TSheetGrid *grid = FHost.Grid();
+    QHeaderView *rows = grid->verticalHeader();
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
+    const int count = FHost.SheetModel()->rowCount();
+    for (int row = 0; row < count; ++row) {
+        const bool hide = Hide(row);
+        if (grid->isRowHidden(row) != hide)
+            grid->setRowHidden(row, hide);
+    }
+    rows->setUpdatesEnabled(updates);
 }

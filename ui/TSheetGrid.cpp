@@ -241,7 +241,8 @@ void TSheetGrid::mousePressEvent(QMouseEvent *event)
 void TSheetGrid::focusInEvent(QFocusEvent *event)
 {
     QTableView::focusInEvent(event);
-    if (!FMovingEditor && FEditor) {
+    // An editor in a hidden row (every row filtered out) is hidden too: the grid keeps the keys.
+    if (!FMovingEditor && FEditor && !isRowHidden(FEditorIndex.row())) {
         FEditor->setFocus(event->reason());
         // Reached without the mouse, the cell's text is selected, as in an edit field.
         if (event->reason() != Qt::MouseFocusReason)

@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "BusyWork.h"
 #include "EFileError.h"
 #include "EncodingQuestion.h"
 #include "ErrorReport.h"
@@ -393,6 +394,11 @@ void TLngTranslate::ShowNote(const QString &Text)
 
 void TLngTranslate::closeEvent(QCloseEvent *event)
 {
+    // A project being read or filled is no state to leave in: the window stays until it is done.
+    if (TBusyWork::Running()) {
+        event->ignore();
+        return;
+    }
     // The window stays open when the sheet could not be saved.
     event->ignore();
     if (RunGuarded([&] { FormClose(this); }))
@@ -405,6 +411,37 @@ void TLngTranslate::FormCreate(QObject *)
 {
     FSettings = std::make_unique<TProfileFile>(FSettingsFile);
     OpenProject(FSettings->ReadString(SettingsSection, SettingsKey, QString()));
+}
+
+void TLngTranslate::StartOnceShown(const QString &FileName)
+{
+    // The window comes on screen first, whatever the size of the project: the project is read
+    // once the window has been drawn, the sheet list saying meanwhile that it is loading.
+    FStartFile = FileName;
+    FStartPending = true;
+    Fiches->setPlaceholderText(QStringLiteral("Chargement du projet…"));
+    installEventFilter(this);
+}
+
+bool TLngTranslate::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == this && Event->type() == QEvent::Paint && FStartPending) {
+        removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, [this] {
+            RunGuarded([&] { FormCreate(FStartFile); });
+            Fiches->setPlaceholderText(QString());
+            FStartPending = false;
+            emit projectLoaded();
+        });
+    }
+    return QWidget::eventFilter(Watched, Event);
+}
+
+void TLngTranslate::WaitUntilLoaded()
+{
+    while (FStartPending)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
 }
 
 void TLngTranslate::FormCreate(const QString &FileName)
@@ -441,7 +478,13 @@ void TLngTranslate::MakeProject(const QString &FileName)
 {
     FProjectShown = false;
     try {
-        FProject = std::make_unique<TLngProject>(FileName, FProgramFolder);
+        // Read on a thread of its own (each file on its own core), the window drawn meanwhile.
+        std::unique_ptr<TLngProject> project;
+        TBusyWork::Run(this,
+                       QStringLiteral("Ouverture de « %1 »…")
+                           .arg(QDir::toNativeSeparators(FileName)),
+                       [&] { project = std::make_unique<TLngProject>(FileName, FProgramFolder); });
+        FProject = std::move(project);
     } catch (...) {
         ShowNoProject();
         throw;
@@ -514,8 +557,8 @@ void TLngTranslate::SetFieldText(QLineEdit *Field, const QString &Text)
     if (Field->text() == Text)
         return;
     // Once the window has been shown, a new text counts as an edit of the field; during the
-    // start the change handlers stay quiet.
-    if (FShownBefore) {
+    // start (until its project is shown) the change handlers stay quiet.
+    if (FShownBefore && !FStartPending) {
         Field->setText(Text);
     } else {
         const QSignalBlocker quiet(Field);
@@ -693,8 +736,15 @@ void TLngTranslate::SaveCurrentSheet()
     }
     const QStringList texts = FSheetModel->Translations();
     OfferUtf8Save(texts);
+    // The grid reads nothing from the project while it is written: what it has not read yet
+    // is read first.
+    FSheetModel->FetchAll();
     try {
-        FProject->SaveSheet(texts);
+        // A large translation takes a while to write: the window stays drawn meanwhile.
+        TBusyWork::Run(this,
+                       QStringLiteral("Enregistrement de « %1 »…")
+                           .arg(QDir::toNativeSeparators(FProject->FFileName)),
+                       [&] { FProject->SaveSheet(texts); });
     } catch (const ERefusedEntry &Refusal) {
         // Nothing of the sheet went into the translation. The translator knows the row by its
         // reference text, not by its key.

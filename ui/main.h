@@ -103,6 +103,12 @@ public:
     // The start with a translation file named on the command line: it is opened in place of
     // the one named by "last", as if chosen with "Ouvrir". An empty name is the usual start.
     void FormCreate(const QString &FileName);
+    // The program's start: FormCreate(FileName) runs once the window has been drawn, so that a
+    // large project never keeps the window off the screen. WaitUntilLoaded processes events
+    // until it has run; projectLoaded says so.
+    void StartOnceShown(const QString &FileName);
+    void WaitUntilLoaded();
+    bool StartPending() const { return FStartPending; }
 
     std::unique_ptr<TLngProject> FProject;
     std::unique_ptr<TProfileFile> FSettings;
@@ -136,7 +142,11 @@ public:
     // The frame around the client area that the designed outer size counts (870 x 640).
     static constexpr QSize DesignedFrame{8, 34};
 
+signals:
+    void projectLoaded();
+
 protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -195,6 +205,9 @@ private:
     // The reference file's change on disk has been said since the project was shown.
     bool FReferenceChangeNoted = false;
     QString FPendingNote;
+    // The start waits for the first paint to open FStartFile.
+    QString FStartFile;
+    bool FStartPending = false;
     TOpenDialogRunner FRunOpenDialog;
     TProjectInfoRunner FRunProjectInfo;
     TSheetModel *FSheetModel = nullptr;

@@ -142,6 +142,32 @@ private slots:
         }
     }
 
+    // A plan stopped before its end is empty, Stopped set: the fill then writes nothing.
+    void stopped_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("stopped") << true;
+        QTest::newRow("not stopped") << false;
+    }
+    void stopped()
+    {
+        QFETCH(bool, stop);
+        QTemporaryDir dir;
+        auto project = MakeProject(dir, Reference, Translation);
+        const QStringList sheets = project->FOriginal.FSheets;
+        TLngSuggestions suggestions;
+        std::vector<TLngSheetStats> tallies;
+        for (const QString &sheet : sheets) {
+            suggestions.AddSheet(*project, sheet);
+            tallies.push_back(TLngSheetStats::Count(*project, sheet));
+        }
+        const std::atomic<bool> flag(stop);
+        const TLngFillPlan plan =
+            TLngFillPlan::Make(*project, sheets, tallies, -1, {}, suggestions, &flag);
+        QCOMPARE(plan.Stopped, stop);
+        QCOMPARE(plan.Count(), stop ? 0 : 2);
+    }
+
     // The edited sheet is told from the others by the translation's own rule for names
     // (upper-case forms, one character at a time): names that case folding alone would call
     // alike are other sheets, and are filled; another spelling of the same name is the edited

@@ -603,6 +603,34 @@ private slots:
         }
     }
 
+    // The counts after a fill are those the file gives, the marker problems of the texts
+    // filled in included; two entries of a sheet sharing a key (whatever its case) share the
+    // first one's reference text, and so the text they get.
+    void fillCountsEntriesSharingAKey()
+    {
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Cle.lng"),
+                    QStringLiteral("[Main]\nCount=%d fichiers\nClose=Fermer\nBack=Retour\n"
+                                   "[Twice]\nGo=%d fichiers\nGO=Fermer\n[Once]\nA=Retour\n"));
+        fx.WriteLng(QStringLiteral("Anglais/Cle.lng"),
+                    QStringLiteral("[Main]\nCount=%d files\nClose=Close\nBack=Back %d\n"));
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Cle.lng")));
+        w->Aids()->SetFillQuestion([](int) { return true; });
+        w->grid->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        const auto counts = [&](int Sheet) {
+            return QStringLiteral("%1/%2/%3")
+                .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::TranslatedRole).toInt())
+                .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::EntriesRole).toInt())
+                .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::ProblemsRole).toInt());
+        };
+        QCOMPARE(counts(1), QStringLiteral("2/2/0"));
+        QCOMPARE(counts(2), QStringLiteral("1/1/1"));
+        QCOMPARE(w->Fiches->toolTip(), QStringLiteral("6/6 entrées traduites (100 %)"));
+    }
+
     // Ctrl+U shows only the entries that need work, says so in the header, keeps an entry
     // translated meanwhile shown, and saving writes exactly what it writes without the filter.
     void filter_data()
@@ -646,6 +674,90 @@ private slots:
             QVERIFY(!grid->isRowHidden(0) && !grid->isRowHidden(2));
         }
         QCOMPARE(a.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Traduction"));
+    }
+
+    // Ctrl+U in the middle of typing a translation over a translated entry: the row stays
+    // shown, the caret where it was, and the rest of the typing lands in it.
+    void filterWhileTyping()
+    {
+        TAids a;
+        QCOMPARE(a.row(), 0);
+        QTest::keyClick(a.editor(), Qt::Key_End);
+        TWindowFixture::Type(QStringLiteral(" mnu"));
+        QTest::keyClick(a.editor(), Qt::Key_Left);
+        QTest::keyClick(a.editor(), Qt::Key_Left);
+        a.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(a.aids()->FilterOn());
+        QCoreApplication::processEvents();
+        QCOMPARE(a.row(), 0);
+        QVERIFY(!a.w->grid->isRowHidden(0));
+        QCOMPARE(QApplication::focusWidget(), a.editor());
+        TWindowFixture::Type(QStringLiteral("e"));
+        QCOMPARE(a.model()->Translation(0), QStringLiteral("File menu"));
+        QCOMPARE(a.model()->Translation(1), QString());
+        // The other translated rows hide; those that need work stay.
+        QVERIFY(!a.w->grid->isRowHidden(1) && !a.w->grid->isRowHidden(2));
+    }
+
+    // A sheet whose every row the filter hides, reached with the filter on or filtered there:
+    // the grid keeps the keys (a space presses no button), a note says why the grid is empty,
+    // and Ctrl+PgDown goes on to the next sheet, where typing lands in its first entry.
+    void filterHidesEveryRow_data()
+    {
+        QTest::addColumn<bool>("arriving");
+        QTest::newRow("arriving with the filter on") << true;
+        QTest::newRow("Ctrl+U on the sheet") << false;
+    }
+    void filterHidesEveryRow()
+    {
+        QFETCH(bool, arriving);
+        TAids a;
+        int asked = 0;
+        a.w->SetProjectInfoRunner([&](QString &, QString &, QString &) {
+            ++asked;
+            return false;
+        });
+        if (arriving)
+            a.press(Qt::CTRL | Qt::Key_U);
+        a.press(Qt::CTRL | Qt::Key_PageDown);
+        a.press(Qt::CTRL | Qt::Key_PageDown);
+        QCOMPARE(a.w->Fiches->currentIndex(), int(Done));
+        if (!arriving)
+            a.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(a.w->grid->isRowHidden(0));
+        QCOMPARE(a.aids()->LastNote(), QStringLiteral("Rien à revoir dans cette fiche."));
+        QTest::qWait(20);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && (focus == a.w->grid || a.w->grid->isAncestorOf(focus)));
+        a.press(Qt::Key_Space);
+        QCOMPARE(asked, 0);
+        a.press(Qt::CTRL | Qt::Key_PageDown);
+        QCOMPARE(a.w->Fiches->currentIndex(), int(Last));
+        QTest::qWait(20);
+        TWindowFixture::Type(QStringLiteral("Encore"));
+        QCOMPARE(a.model()->Translation(0), QStringLiteral("Encore"));
+    }
+
+    // The filter on a sheet arrived at shows what the file now holds: a sheet filled by
+    // "Remplir les identiques" while another was shown, and one left after typing.
+    void filterFollowsFillAndTyping()
+    {
+        TAids a;
+        TSheetGrid *grid = a.w->grid;
+        a.aids()->SetFillQuestion([](int) { return true; });
+        a.press(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+        QCOMPARE(a.model()->Translation(1), QStringLiteral("Open"));
+        a.click(3);
+        TWindowFixture::Type(QStringLiteral("Close"));
+        a.press(Qt::CTRL | Qt::Key_U);
+        TWindowFixture::ChooseSheet(*a.w, Last);
+        QCOMPARE(a.model()->Translation(0), QStringLiteral("Open"));
+        QVERIFY(grid->isRowHidden(0));
+        QVERIFY(!grid->isRowHidden(1));
+        TWindowFixture::ChooseSheet(*a.w, Main);
+        QVERIFY(grid->isRowHidden(0) && grid->isRowHidden(1) && grid->isRowHidden(3));
+        QVERIFY(!grid->isRowHidden(2));
+        QCOMPARE(a.row(), 2);
     }
 
     // Ctrl+S saves only while "Sauvegarder" is enabled; Ctrl+O and Ctrl+N run their buttons.
