@@ -6,6 +6,7 @@
 #include "LngMarkers.h"
 #include "SheetHost.h"
 #include "TAidDelegate.h"
+#include "TListChoiceWatch.h"
 #include "TLngSheetPair.h"
 #include "TLngSheetStats.h"
 #include "TSheetGrid.h"
@@ -60,6 +61,12 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         FProjectTally = {};
         FShownSheet = -1;
         ShowTallies(-1);
+    });
+    // A sheet chosen in the dropped-down list: the keys go to its cell (the window's handler,
+    // connected first, has shown it).
+    new TListChoiceWatch(FHost.SheetList(), [this] {
+        if (FHost.Project())
+            FocusCell();
     });
     // The grid moves its cell editor first (its own slot was connected before this one).
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -145,6 +152,7 @@ void TSheetAids::SheetLoaded()
     FStates.clear();
     ApplyFilter();
     EditorMoved();
+    FFreshSheet = true;
 }
 
 void TSheetAids::RereadLeftSheet()
@@ -235,6 +243,7 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
     const TEntryState before = FStates[Row] >= 0 ? TEntryState(FStates[Row])
                                                  : StateOf(Row, reference, Before);
     FEditedRows.insert(Row, now);
+    FFreshSheet = false;
     const TEntryState after = StateOf(Row, reference, now);
     FStates[Row] = qint8(after);
     FSuggestions.Remove(reference, Before);
@@ -273,6 +282,7 @@ void TSheetAids::EncodingChanged()
 
 void TSheetAids::EditorMoved()
 {
+    FFreshSheet = false;
     QLineEdit *editor = FHost.Grid()->Editor();
     if (!editor)
         return;

@@ -104,6 +104,11 @@ private:
     void RereadLeftSheet();
     int FindToReview(int From, bool Forward) const;
     void SelectRow(int Row);
+    // Leads to the next entry that needs work, on through the project's end; returns the note
+    // to give, if any.
+    QString MoveToReview(bool Forward);
+    // The keys go to the current translation cell.
+    void FocusCell();
     void ApplyFilter();
     void TypeIntoEditor(const QString &Text);
 
@@ -122,6 +127,9 @@ private:
     QHash<int, QString> FEditedRows;
     // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
     mutable std::vector<qint8> FStates;
+    // The grid's sheet was entered and the translator has not moved nor typed since: the next
+    // entry to review is looked for from its first entry (its last, backwards).
+    bool FFreshSheet = false;
     bool FFilterOn = false;
     bool FRowsHidden = false;
     QString FLastNote;

@@ -69,6 +69,14 @@ void TSheetGrid::SelectTranslation(int Row)
         setCurrentIndex(FModel->index(Row, 1));
 }
 
+void TSheetGrid::FocusEditor()
+{
+    if (FEditor)
+        FEditor->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
 bool TSheetGrid::FocusInside() const
 {
     const QWidget *focus = window()->focusWidget();

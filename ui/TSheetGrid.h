@@ -24,6 +24,9 @@ public:
     void SelectTranslation(int Row);
     // The open cell editor, or none while there are no rows.
     QLineEdit *Editor() const { return FEditor; }
+    // Gives the keys to the current translation cell, its caret where it stands: what is typed
+    // next lands in it.
+    void FocusEditor();
     // The cell editor's colour while it has the focus (the state of its row, say); invalid
     // for the window's base colour.
     void SetFocusedEditorColour(const QColor &Colour);

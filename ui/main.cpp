@@ -520,6 +520,8 @@ void TLngTranslate::ouvrirClick(QObject *)
         return;
     FLastChosenFile = chosen;
     OpenProject(chosen);
+    // What is typed next goes into the project's first cell, not on to the button.
+    grid->FocusEditor();
 }
 
 QFileDialog *TLngTranslate::OpenDialog()
@@ -554,8 +556,10 @@ void TLngTranslate::XiButton1Click(QObject *)
     // left alone, never given the dialog's author and language without a word. Asked before
     // anything else, so that "Annuler" leaves the window as it was.
     if (QFileInfo(path).isFile()) {
-        if (AskToOpenExisting(path, project, language))
+        if (AskToOpenExisting(path, project, language)) {
             OpenProject(path);
+            grid->FocusEditor();
+        }
         return;
     }
     // A modified sheet is saved first; should that fail, the error ends the command here and
@@ -573,6 +577,7 @@ void TLngTranslate::XiButton1Click(QObject *)
     FProject->FTranslation.WriteAuthor(author);
     FProject->FTranslation.WriteLanguage(language);
     ShowProject();
+    grid->FocusEditor();
     // The author and language are written at once, so that they survive a close before the
     // first sheet is saved. Should that fail, they stay in memory and ride along with the next
     // save, which leaving the sheet or the window now makes.

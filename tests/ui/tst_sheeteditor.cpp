@@ -5,6 +5,7 @@
 #include "TSheetModel.h"
 #include "UProject.h"
 #include "WindowFixture.h"
+#include "XiButton.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -463,6 +464,8 @@ private slots:
             return editor->grab().toImage().pixelColor(editor->width() - 3, editor->height() / 2);
         };
         const QColor cells = e.w->grid->palette().color(QPalette::Base);
+        // "Ouvrir" gave the keys to the grid; they go elsewhere.
+        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
         QVERIFY(!e.w->grid->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(!e.w->grid->Editor()->hasSelectedText());
         QCOMPARE(blank(), cells);
@@ -549,11 +552,20 @@ private slots:
     // Focus moving inside the window elsewhere than from the grid hands nothing back.
     void focusElsewhereLeavesTheSheetClean()
     {
-        TEditor e;
-        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
-        QTest::keyClick(e.w->TAuteur, Qt::Key_Tab);
-        QTest::mouseClick(e.w->OAuteur, Qt::LeftButton);
-        QVERIFY(!e.w->save->isEnabled());
+        // Opened at the start, which leaves the keys on "Nouveau" ("Ouvrir" gives them to the
+        // grid, whose leaving hands its cell back).
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), Translation);
+        fx.WriteRaw(QStringLiteral("velmora.ini"),
+                    ("[projet]\nlast=" + fx.Path(QStringLiteral("Anglais/Demo.lng")) + "\n").toUtf8());
+        auto w = fx.NewWindow();
+        QVERIFY(w->FProject);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->XiButton1));
+        QTest::mouseClick(w->TAuteur, Qt::LeftButton);
+        QTest::keyClick(w->TAuteur, Qt::Key_Tab);
+        QTest::mouseClick(w->OAuteur, Qt::LeftButton);
+        QVERIFY(!w->save->isEnabled());
     }
 
     // Column 0 is never selected: a click on a reference text selects the translation of the
@@ -998,7 +1010,6 @@ private slots:
         QFETCH(bool, byNewProject);
         TBigSheet b;
         QVERIFY(b.model()->Pending());
-        const QByteArray before = b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng"));
         if (byNewProject) {
             b.fx.WriteRaw(QStringLiteral("Blocked"), QByteArray("file"));
             TWindowFixture::NewProject(*b.w, QStringLiteral("Big"), QStringLiteral("Moi"),
@@ -1008,6 +1019,9 @@ private slots:
             TWindowFixture::ChooseFile(*b.w, b.fx.Path(QStringLiteral("Anglais/Broken.lng")));
         }
         QCOMPARE(b.fx.Errors.size(), 1);
+        // The button took the keys from the grid, which handed its cell back: the sheet was
+        // saved as it was before the project closed.
+        const QByteArray before = b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng"));
         QVERIFY(!b.w->FProject);
         QCOMPARE(Shown(*b.w), QStringLiteral("||||||="));
         QVERIFY(!b.model()->Pending());

@@ -1,0 +1,277 @@
+// The window follows the keyboard: after each command that shows a project, a sheet or an entry,
+// what is typed next lands in the current translation cell; leading to the next entry that
+// needs work starts from a sheet's first entry and goes on past the project's end.
+#include "ErrorReport.h"
+#include "TApplication.h"
+#include "TSheetAids.h"
+#include "TSheetGrid.h"
+#include "TSheetModel.h"
+#include "WindowFixture.h"
+#include "XiButton.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+// Main: translated, untranslated, "|" missing, untranslated. Menu: two of three done.
+// Done: nothing left. Last: nothing translated.
+const QString Reference = QStringLiteral(
+    "[Main]\n"
+    "Title=Fichier\n"
+    "Open=Ouvrir\n"
+    "Count=%d fichiers|%d fichier\n"
+    "Close=Fermer\n"
+    "[Menu]\n"
+    "Open=Ouvrir\n"
+    "Quit=Quitter\n"
+    "Save=Enregistrer\n"
+    "[Done]\n"
+    "Yes=Oui\n"
+    "[Last]\n"
+    "Again=Encore\n"
+    "Help=Aide\n");
+
+const QString Translation = QStringLiteral(
+    "[Main]\n"
+    "Title=File\n"
+    "Count=%d files\n"
+    "[Menu]\n"
+    "Open=Open\n"
+    "Save=Save\n"
+    "[Done]\n"
+    "Yes=Yes\n");
+
+enum Sheet { Main, Menu, Done, Last };
+
+struct TKeys
+{
+    TWindowFixture fx;
+    std::unique_ptr<TLngTranslate> w;
+
+    // The project's files; the window starts without a project.
+    explicit TKeys(const QString &Ref = Reference, const QString &Tra = Translation)
+    {
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Ref);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), Tra);
+        w = fx.NewWindow();
+    }
+
+    // Opened with "Ouvrir", pressed by the keyboard.
+    void open() const
+    {
+        const QString path = fx.Path(QStringLiteral("Anglais/Demo.lng"));
+        w->SetOpenDialogRunner([path](QFileDialog &Dialog) {
+            Dialog.selectFile(path);
+            return true;
+        });
+        w->ouvrir->setFocus();
+        QTest::keyClick(w->ouvrir, Qt::Key_Space);
+    }
+
+    QString where() const
+    {
+        return w->Fiches->currentText() + QLatin1Char(':')
+            + QString::number(w->grid->currentIndex().row());
+    }
+    QString note() const { return w->Aids()->LastNote(); }
+    void press(QKeyCombination Keys) const
+    {
+        QTest::keyClick(QApplication::focusWidget(), Keys.key(), Keys.keyboardModifiers());
+    }
+    QString file(const QString &Relative = QStringLiteral("Anglais/Demo.lng")) const
+    {
+        return fx.ReadLng(Relative);
+    }
+};
+
+} // namespace
+
+class TestKeyboardFocus : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QToolTip::hideText(); }
+
+    // The start of the program leaves the keys on "Nouveau", project or not.
+    void startKeepsItsFocus()
+    {
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), Translation);
+        fx.WriteRaw(QStringLiteral("velmora.ini"),
+                    ("[projet]\nlast=" + fx.Path(QStringLiteral("Anglais/Demo.lng")) + "\n")
+                        .toUtf8());
+        auto w = fx.NewWindow();
+        QVERIFY(w->FProject);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->XiButton1));
+    }
+
+    // After each command that shows a project, a sheet or an entry, the keys are in the
+    // current translation cell: a typed text (a blank in it, which would press a button or drop
+    // a list down) lands there and is saved.
+    void typingLandsInTheCell_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("where");   // sheet:row after the command
+        QTest::addColumn<QString>("saved");   // the line the save writes for that row
+        QTest::addColumn<QString>("file");    // the translation file saved
+        QTest::newRow("Ouvrir") << "Ouvrir" << "Main:0" << "Title=File a b" << "Anglais/Demo.lng";
+        QTest::newRow("Nouveau") << "Nouveau" << "Main:0" << "Title= a b" << "Espagnol/Demo.lng";
+        QTest::newRow("Nouveau, an existing translation opened")
+            << "Nouveau existing" << "Main:0" << "Title=File a b" << "Anglais/Demo.lng";
+        QTest::newRow("a sheet chosen in the dropped-down list")
+            << "list" << "Menu:0" << "Open=Open a b" << "Anglais/Demo.lng";
+        QTest::newRow("Ctrl+J") << "Ctrl+J" << "Main:1" << "Open= a b" << "Anglais/Demo.lng";
+        QTest::newRow("Ctrl+K") << "Ctrl+K" << "Main:3" << "Close= a b" << "Anglais/Demo.lng";
+        QTest::newRow("Ctrl+PgDown") << "Ctrl+PgDown" << "Menu:0" << "Open=Open a b"
+                                     << "Anglais/Demo.lng";
+        QTest::newRow("Ctrl+PgUp") << "Ctrl+PgUp" << "Done:0" << "Yes=Yes a b"
+                                   << "Anglais/Demo.lng";
+    }
+    void typingLandsInTheCell()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, where);
+        QFETCH(QString, saved);
+        QFETCH(QString, file);
+        TKeys k;
+        int dialogs = 0;
+        k.w->SetProjectInfoRunner([&](QString &Project, QString &Author, QString &Language) {
+            ++dialogs;
+            Project = QStringLiteral("Demo");
+            Author = QStringLiteral("Moi");
+            Language = command == QLatin1String("Nouveau") ? QStringLiteral("Espagnol")
+                                                           : QStringLiteral("Anglais");
+            return true;
+        });
+        if (command == QLatin1String("Ouvrir")) {
+            k.open();
+        } else if (command.startsWith(QLatin1String("Nouveau"))) {
+            k.w->XiButton1->setFocus();
+            QTest::keyClick(k.w->XiButton1, Qt::Key_Space);
+            QCOMPARE(dialogs, 1);
+        } else {
+            k.open();
+            if (command == QLatin1String("Ctrl+PgUp"))
+                TWindowFixture::ChooseSheet(*k.w, Last);
+            // The keys on the sheet list, where a blank would drop it down.
+            k.w->Fiches->setFocus();
+            if (command == QLatin1String("list")) {
+                k.w->Fiches->showPopup();
+                QAbstractItemView *view = k.w->Fiches->view();
+                QTRY_VERIFY(view->isVisible());
+                QTest::keyClick(view, Qt::Key_Down);
+                QTest::keyClick(view, Qt::Key_Return);
+                QTRY_VERIFY(!view->isVisible());
+            } else {
+                const QKeySequence keys(command);
+                k.press(keys[0]);
+            }
+        }
+        QCOMPARE(k.where(), where);
+        QVERIFY(k.w->grid->Editor());
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(k.w->grid->Editor()));
+        const QString before = k.w->SheetModel()->Translation(k.w->grid->currentIndex().row());
+        TWindowFixture::Type(QStringLiteral(" a b"));
+        QCOMPARE(k.w->SheetModel()->Translation(k.w->grid->currentIndex().row()),
+                 before + QStringLiteral(" a b"));
+        QCOMPARE(dialogs, command.startsWith(QLatin1String("Nouveau")) ? 1 : 0);
+        k.press(Qt::CTRL | Qt::Key_S);
+        QVERIFY2(k.file(file).contains(saved + QLatin1Char('\n')), qPrintable(k.file(file)));
+        QVERIFY(k.fx.Errors.isEmpty());
+    }
+
+    // Arrow keys on the closed sheet list step through the sheets and keep the keys there.
+    void arrowsOnTheListKeepTheKeys()
+    {
+        TKeys k;
+        k.open();
+        k.w->Fiches->setFocus();
+        QTest::keyClick(k.w->Fiches, Qt::Key_Down);
+        QTest::keyClick(k.w->Fiches, Qt::Key_Down);
+        QCOMPARE(k.w->Fiches->currentText(), QStringLiteral("Done"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(k.w->Fiches));
+    }
+
+    // The first Ctrl+J on a sheet just entered looks from its first entry, Ctrl+K from its
+    // last; then on from the current one. Past the project's end they go on from its other
+    // end with a note; the note that nothing is left comes only when nothing is.
+    void nextToReview_data()
+    {
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<int>("sheet");   // entered with the arrow keys on the list
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QStringList>("visited");
+        QTest::addColumn<QString>("note");   // after the last key
+
+        QTest::newRow("Ctrl+J from a first entry to review")
+            << Reference << Translation << int(Last) << "Ctrl+J,Ctrl+J"
+            << QStringList{"Last:0", "Last:1"} << "";
+        QTest::newRow("Ctrl+K from a last entry to review")
+            << Reference << Translation << int(Main) << "Ctrl+K,Ctrl+K"
+            << QStringList{"Main:3", "Main:2"} << "";
+        QTest::newRow("Ctrl+J past the end")
+            << Reference << Translation << int(Last) << "Ctrl+J,Ctrl+J,Ctrl+J"
+            << QStringList{"Last:0", "Last:1", "Main:1"} << "Reprise au début du projet";
+        QTest::newRow("Ctrl+K past the start")
+            << Reference << Translation << int(Main) << "Ctrl+K,Ctrl+K,Ctrl+K,Ctrl+K"
+            << QStringList{"Main:3", "Main:2", "Main:1", "Last:1"}
+            << "Reprise à la fin du projet";
+        const QString one = QStringLiteral("[A]\nX=Un\nY=Deux\nZ=Trois\n");
+        QTest::newRow("one sheet: round to its first entry")
+            << one << "[A]\nX=One\nZ=Three\n" << 0 << "Ctrl+J,Ctrl+J"
+            << QStringList{"A:1", "A:1"} << "Reprise au début du projet";
+        QTest::newRow("nothing left")
+            << one << "[A]\nX=One\nY=Two\nZ=Three\n" << 0 << "Ctrl+J"
+            << QStringList{"A:0"} << "Plus rien à traduire ni à vérifier";
+        QTest::newRow("nothing left, backwards")
+            << one << "[A]\nX=One\nY=Two\nZ=Three\n" << 0 << "Ctrl+K"
+            << QStringList{"A:0"} << "Plus rien à traduire ni à vérifier";
+    }
+    void nextToReview()
+    {
+        QFETCH(QString, reference);
+        QFETCH(QString, translation);
+        QFETCH(int, sheet);
+        QFETCH(QString, keys);
+        QFETCH(QStringList, visited);
+        QFETCH(QString, note);
+        TKeys k(reference, translation);
+        k.open();
+        TWindowFixture::ChooseSheet(*k.w, sheet);
+        QCOMPARE(k.w->Fiches->currentIndex(), sheet);
+        QStringList seen;
+        for (const QString &key : keys.split(QLatin1Char(','))) {
+            k.press(QKeySequence(key)[0]);
+            seen << k.where();
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(k.w->grid->Editor()));
+        }
+        QCOMPARE(seen, visited);
+        QCOMPARE(k.note(), note);
+        QVERIFY(k.fx.Errors.isEmpty());
+    }
+
+    // Typing in the first entry of a sheet just entered makes it no longer fresh: Ctrl+J goes
+    // on from there.
+    void typingEndsTheFreshStart()
+    {
+        TKeys k;
+        k.open();
+        TWindowFixture::ChooseSheet(*k.w, Last);
+        k.w->grid->FocusEditor();
+        TWindowFixture::Type(QStringLiteral(" "));
+        k.press(Qt::CTRL | Qt::Key_J);
+        QCOMPARE(k.where(), QStringLiteral("Last:1"));
+    }
+};
+
+VELMORA_GUI_TEST_MAIN(TestKeyboardFocus)
+#include "tst_keyboardfocus.moc"
