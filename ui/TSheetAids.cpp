@@ -294,9 +294,24 @@ void TSheetAids::EditorMoved()
 
 void TSheetAids::StyleEditor(QLineEdit *Editor, int Row) const
 {
-    // The editor covers its cell: it carries the row's problems and suggestion itself, and
-    // while it takes the keys, a light shade of the row's tint.
-    FHost.Grid()->SetFocusedEditorColour(AidTints::EditingTintOf(RowState(Row)));
+    // The editor covers its cell: it carries the row's problems and suggestion itself, the
+    // row's tint without the focus, and a light shade of it while it takes the keys.
+    const TEntryState state = RowState(Row);
+    FHost.Grid()->SetFocusedEditorColour(AidTints::EditingTintOf(state));
+    FHost.Grid()->SetRestingEditorColour(AidTints::TintOf(state));
     Editor->setToolTip(RowProblems(Row));
-    Editor->setPlaceholderText(Suggestion(Row));
+    // A suggestion is set apart from a translation: in italics, after the key that takes it.
+    const QString suggestion = Suggestion(Row);
+    Editor->setPlaceholderText(suggestion.isEmpty() ? QString() : SuggestionText(suggestion));
+    QFont font = Editor->font();
+    const bool italic = !suggestion.isEmpty() && Editor->text().isEmpty();
+    if (font.italic() != italic) {
+        font.setItalic(italic);
+        Editor->setFont(font);
+    }
+}
+
+QString TSheetAids::SuggestionText(const QString &Suggestion)
+{
+    return QStringLiteral("Ctrl+Espace : ") + Suggestion;
 }

@@ -56,6 +56,8 @@ public:
     QString RowProblems(int Row) const;
     // The translation of an identical reference text, for an untranslated row; else empty.
     QString Suggestion(int Row) const;
+    // How a suggestion shows, greyed in the empty cell of the current row.
+    static QString SuggestionText(const QString &Suggestion);
     const TLngSheetStats &ProjectTally() const { return FProjectTally; }
     bool FilterOn() const { return FFilterOn; }
     // The text of the last brief note shown beside the grid.

@@ -1,5 +1,6 @@
 #include "TSheetDelegate.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include <limits>
@@ -60,6 +61,24 @@ void TSheetDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                   const QModelIndex &index) const
 {
     model->setData(index, HideBreaks(static_cast<QLineEdit *>(editor)->text()), Qt::EditRole);
+}
+
+QColor TSheetDelegate::CurrentRowColour(const QPalette &Palette)
+{
+    // A third of the way from the cells' colour to the selection's: clearly marked, and black
+    // text stays readable on it.
+    const QColor base = Palette.color(QPalette::Base);
+    const QColor mark = Palette.color(QPalette::Active, QPalette::Highlight);
+    return QColor((2 * base.red() + mark.red()) / 3, (2 * base.green() + mark.green()) / 3,
+                  (2 * base.blue() + mark.blue()) / 3);
+}
+
+void TSheetDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
+    if (index.column() == 0 && view && view->currentIndex().row() == index.row())
+        option->backgroundBrush = CurrentRowColour(option->palette);
 }
 
 bool TSheetDelegate::eventFilter(QObject *, QEvent *)

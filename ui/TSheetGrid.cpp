@@ -94,6 +94,13 @@ void TSheetGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         return;
     }
     QTableView::currentChanged(current, previous);
+    // The reference cells show which row is current (the delegate marks it).
+    if (FModel) {
+        for (const QModelIndex &row : {previous, current}) {
+            if (row.isValid())
+                viewport()->update(visualRect(FModel->index(row.row(), 0)));
+        }
+    }
     MoveEditorTo(current);
 }
 
@@ -335,13 +342,22 @@ bool TSheetGrid::eventFilter(QObject *object, QEvent *event)
 void TSheetGrid::ShowEditorFocus(bool Focused)
 {
     // The cell that takes the keys stands out as an edit field (on the window's base colour);
-    // without the focus it looks like the other cells.
+    // without the focus it looks like the other cells of its row, tint included.
     QPalette look = palette();
     if (Focused)
         look.setColor(QPalette::Base, FFocusedColour.isValid()
                                           ? FFocusedColour
                                           : QApplication::palette().color(QPalette::Base));
+    else if (FRestingColour.isValid())
+        look.setColor(QPalette::Base, FRestingColour);
     FEditor->setPalette(look);
+}
+
+void TSheetGrid::SetRestingEditorColour(const QColor &Colour)
+{
+    FRestingColour = Colour;
+    if (FEditor)
+        ShowEditorFocus(FEditor->hasFocus());
 }
 
 void TSheetGrid::SetFocusedEditorColour(const QColor &Colour)

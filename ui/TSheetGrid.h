@@ -30,6 +30,9 @@ public:
     // The cell editor's colour while it has the focus (the state of its row, say); invalid
     // for the window's base colour.
     void SetFocusedEditorColour(const QColor &Colour);
+    // The cell editor's colour without the focus (the tint of its row, say), so that the
+    // current row keeps its look; invalid for the grid's own colour.
+    void SetRestingEditorColour(const QColor &Colour);
 
 signals:
     // Raised before the selection moves to a cell, by mouse or keyboard. Rows are model rows
@@ -67,6 +70,7 @@ private:
     QPointer<QLineEdit> FEditor;
     QPersistentModelIndex FEditorIndex;
     QColor FFocusedColour;
+    QColor FRestingColour;
     bool FMovingEditor = false;
     // The editor's text when it came into its cell, which Escape restores.
     QString FEntryText;

@@ -1,9 +1,11 @@
 // The window follows the keyboard: after each command that shows a project, a sheet or an entry,
 // what is typed next lands in the current translation cell; leading to the next entry that
 // needs work starts from a sheet's first entry and goes on past the project's end.
+#include "AidTints.h"
 #include "ErrorReport.h"
 #include "TApplication.h"
 #include "TSheetAids.h"
+#include "TSheetDelegate.h"
 #include "TSheetGrid.h"
 #include "TSheetModel.h"
 #include "WindowFixture.h"
@@ -257,6 +259,76 @@ private slots:
         QCOMPARE(seen, visited);
         QCOMPARE(k.note(), note);
         QVERIFY(k.fx.Errors.isEmpty());
+    }
+
+    // Without the focus, the current row keeps its tint and is marked in its reference cell.
+    void unfocusedCurrentRowKeepsItsLook_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("state");
+        QTest::newRow("translated") << 0 << int(TEntryState::Translated);
+        QTest::newRow("untranslated") << 1 << int(TEntryState::Untranslated);
+        QTest::newRow("marker problem") << 2 << int(TEntryState::Problem);
+    }
+    void unfocusedCurrentRowKeepsItsLook()
+    {
+        QFETCH(int, row);
+        QFETCH(int, state);
+        TKeys k;
+        k.open();
+        TSheetGrid *grid = k.w->grid;
+        TWindowFixture::ClickCell(*k.w, row, 1);
+        QTest::mouseClick(k.w->TAuteur, Qt::LeftButton);
+        QVERIFY(!grid->isAncestorOf(QApplication::focusWidget()));
+        const QColor base = grid->palette().color(QPalette::Base);
+        const QColor tint = AidTints::TintOf(TEntryState(state));
+        const QImage image = grid->viewport()->grab().toImage();
+        // Near the right end of a cell, clear of its text and its grid line.
+        const auto pixel = [&](int Row, int Column) {
+            const QRect cell = grid->visualRect(k.w->SheetModel()->index(Row, Column));
+            return image.pixelColor(cell.right() - 6, cell.center().y());
+        };
+        QCOMPARE(pixel(row, 1), tint.isValid() ? tint : base);
+        const QColor current = TSheetDelegate::CurrentRowColour(grid->palette());
+        QVERIFY(current != base);
+        QCOMPARE(pixel(row, 0), current);
+        QCOMPARE(pixel((row + 1) % 4, 0), base);
+        // Back in the grid, the mark stays with the row.
+        TWindowFixture::ClickCell(*k.w, 3, 1);
+        const QImage after = grid->viewport()->grab().toImage();
+        const QRect left = grid->visualRect(k.w->SheetModel()->index(row, 0));
+        QCOMPARE(after.pixelColor(left.right() - 6, left.center().y()), base);
+    }
+
+    // A suggestion shows only in the empty cell of the current row, in italics after the key
+    // that takes it; typing puts the cell back in upright letters.
+    void suggestionIsSetApart()
+    {
+        TKeys k;
+        k.open();
+        TSheetGrid *grid = k.w->grid;
+        TWindowFixture::ClickCell(*k.w, 1, 1);
+        QLineEdit *editor = grid->Editor();
+        QCOMPARE(editor->placeholderText(), QStringLiteral("Ctrl+Espace : Open"));
+        QVERIFY(editor->font().italic());
+        TWindowFixture::Type(QStringLiteral("O"));
+        QVERIFY(!editor->font().italic());
+        QCOMPARE(editor->placeholderText(), QString());
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QVERIFY(editor->font().italic());
+        // Another row: the suggestion's cell shows its tint alone.
+        TWindowFixture::ClickCell(*k.w, 3, 1);
+        QVERIFY(!grid->Editor()->font().italic());
+        QCOMPARE(grid->Editor()->placeholderText(), QString());
+        const QImage image = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(k.w->SheetModel()->index(1, 1)).adjusted(1, 1, -2, -2);
+        const QColor tint = AidTints::TintOf(TEntryState::Untranslated);
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                QCOMPARE(image.pixelColor(x, y), tint);
+        }
+        k.press(Qt::CTRL | Qt::Key_Space);
+        QCOMPARE(k.w->SheetModel()->Translation(3), QString());
     }
 
     // Typing in the first entry of a sheet just entered makes it no longer fresh: Ctrl+J goes

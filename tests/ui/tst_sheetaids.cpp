@@ -404,7 +404,7 @@ private slots:
         TAids a;
         QCOMPARE(a.editor()->placeholderText(), QString());
         a.click(1);
-        QCOMPARE(a.editor()->placeholderText(), QStringLiteral("Open"));
+        QCOMPARE(a.editor()->placeholderText(), TSheetAids::SuggestionText(QStringLiteral("Open")));
         QCOMPARE(a.editor()->text(), QString());
         a.click(3);
         QCOMPARE(a.editor()->placeholderText(), QString());

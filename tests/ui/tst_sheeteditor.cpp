@@ -6,6 +6,7 @@
 #include "UProject.h"
 #include "WindowFixture.h"
 #include "XiButton.h"
+#include "AidTints.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -455,7 +456,7 @@ private slots:
     }
 
     // The cell that takes the keys stands out while the grid has the focus, and looks like
-    // the other cells once the focus is elsewhere.
+    // the other cells of its row once the focus is elsewhere.
     void focusedCellStandsOut()
     {
         TEditor e;
@@ -474,7 +475,8 @@ private slots:
         const QColor focused = blank();
         QVERIFY2(focused != cells, qPrintable(focused.name()));
         QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
-        QCOMPARE(blank(), cells);
+        // Row 1 is untranslated: it keeps its tint.
+        QCOMPARE(blank(), AidTints::TintOf(TEntryState::Untranslated));
         // Back by the keyboard: TLangage, Fiches, Sauvegarder, the grid.
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
