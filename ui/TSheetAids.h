@@ -86,8 +86,10 @@ protected:
     bool eventFilter(QObject *Object, QEvent *Event) override;
 
 private:
+    // Acts tells whether the command would act now (its item in the context menu is enabled
+    // then); none for a command that always acts.
     QAction *AddAction(const QString &Text, const QList<QKeySequence> &Keys,
-                       std::function<void()> Run);
+                       std::function<void()> Run, std::function<bool()> Acts = {});
     void CreateActions();
     bool HasEntries() const;
     int CurrentRow() const;
@@ -116,6 +118,7 @@ private:
 
     TSheetHost &FHost;
     QList<QAction *> FActions;
+    QHash<QAction *, std::function<bool()>> FActs;
     QAction *FFilterAction = nullptr;
     TFillQuestion FAskFill;
 

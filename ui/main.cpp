@@ -342,6 +342,11 @@ void TLngTranslate::SaveCommand()
         save->click();
 }
 
+bool TLngTranslate::CanSave() const
+{
+    return save->isEnabled();
+}
+
 void TLngTranslate::OpenCommand()
 {
     ouvrir->click();

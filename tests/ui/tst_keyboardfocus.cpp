@@ -15,7 +15,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolTip>
 
@@ -329,6 +332,92 @@ private slots:
         }
         k.press(Qt::CTRL | Qt::Key_Space);
         QCOMPARE(k.w->SheetModel()->Translation(3), QString());
+    }
+
+    // The context menu's commands are enabled exactly when their key would act; the keys of
+    // the disabled ones still say why they cannot.
+    void contextMenuStates_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("disabled");
+        const QString done = QStringLiteral("[Main]\nTitle=File\nOpen=Open\nCount=%d files|%d file\n"
+                                            "Close=Close\n[Menu]\nOpen=Open\nQuit=Quit\n"
+                                            "Save=Save\n[Done]\nYes=Yes\n[Last]\nAgain=Again\n"
+                                            "Help=Help\n");
+        QTest::newRow("first sheet, translated row")
+            << Translation << int(Main) << 0 << ""
+            << QStringList{"Fiche précédente", "Accepter la suggestion"};
+        QTest::newRow("row with a suggestion")
+            << Translation << int(Main) << 1 << ""
+            << QStringList{"Fiche précédente"};
+        QTest::newRow("edited, last sheet")
+            << Translation << int(Last) << 1 << "Aide"
+            << QStringList{"Fiche suivante", "Accepter la suggestion"};
+        QTest::newRow("nothing left")
+            << done << int(Done) << 0 << ""
+            << QStringList{"Entrée suivante à revoir", "Entrée précédente à revoir",
+                           "Accepter la suggestion", "Remplir les identiques", "Sauvegarder"};
+    }
+    void contextMenuStates()
+    {
+        QFETCH(QString, translation);
+        QFETCH(int, sheet);
+        QFETCH(int, row);
+        QFETCH(QString, typed);
+        QFETCH(QStringList, disabled);
+        TKeys k(Reference, translation);
+        k.open();
+        TWindowFixture::ChooseSheet(*k.w, sheet);
+        TWindowFixture::ClickCell(*k.w, row, 1);
+        TWindowFixture::Type(typed);
+        QLineEdit *editor = k.w->grid->Editor();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                editor->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(editor, &event);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        QStringList off;
+        int commands = 0;
+        for (QAction *action : menu->actions()) {
+            if (action->shortcut().isEmpty())
+                continue;
+            ++commands;
+            if (!action->isEnabled())
+                off << action->text();
+            // "Sauvegarder" as the button (a click on another row hands the cell back).
+            if (action->text() == QStringLiteral("Sauvegarder"))
+                QCOMPARE(action->isEnabled(), k.w->save->isEnabled());
+        }
+        menu->close();
+        QVERIFY(commands >= 11);
+        QCOMPARE(off, disabled);
+        if (disabled.contains(QStringLiteral("Remplir les identiques"))) {
+            k.press(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+            QCOMPARE(k.note(), QStringLiteral("Aucune entrée non traduite."));
+        }
+    }
+
+    // An item of the context menu runs its command.
+    void contextMenuRunsTheCommand()
+    {
+        TKeys k;
+        k.open();
+        TWindowFixture::ClickCell(*k.w, 1, 1);
+        QLineEdit *editor = k.w->grid->Editor();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                editor->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(editor, &event);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        for (QAction *action : menu->actions()) {
+            if (action->text() == QStringLiteral("Accepter la suggestion"))
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+        QCOMPARE(k.w->SheetModel()->Translation(1), QStringLiteral("Open"));
     }
 
     // Typing in the first entry of a sheet just entered makes it no longer fresh: Ctrl+J goes
