@@ -267,17 +267,26 @@ void TSheetGrid::focusInEvent(QFocusEvent *event)
 bool TSheetGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        // A reference text cut by its column shows whole in a tooltip.
+        // A reference cell's tooltip names the entry's key, and shows the text whole when its
+        // column cuts it.
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         // A translation cell's tooltip is its delegate's.
         if (index.isValid() && index.column() == 1)
             return QTableView::viewportEvent(event);
+        QStringList tip;
+        if (index.isValid() && FRowKey) {
+            const QString key = FRowKey(index.row());
+            if (!key.isEmpty())
+                tip << QStringLiteral("Clé : ") + key;
+        }
         const QString text = index.isValid() && index.column() == 0
             ? TSheetDelegate::ShowBreaks(index.data().toString()) : QString();
         const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
         if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + margins > columnWidth(0))
-            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            tip << text;
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip.join(u'\n'), viewport(), visualRect(index));
         else
             QToolTip::hideText();
         return true;

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 class TSheetModel;
 
 // The two-column grid of the sheet editor. A cell editor stays open on the selected
@@ -22,6 +24,11 @@ public:
 
     // Makes the translation cell of Row (a model row) the current cell.
     void SelectTranslation(int Row);
+    // The key of a row's entry, which its reference cell's tooltip names; empty for a row that
+    // belongs to no entry.
+    using TRowKey = std::function<QString(int Row)>;
+    void SetRowKey(TRowKey RowKey) { FRowKey = std::move(RowKey); }
+
     // The open cell editor, or none while there are no rows.
     QLineEdit *Editor() const { return FEditor; }
     // Gives the keys to the current translation cell, its caret where it stands: what is typed
@@ -69,6 +76,7 @@ private:
     TSheetModel *FModel = nullptr;
     QPointer<QLineEdit> FEditor;
     QPersistentModelIndex FEditorIndex;
+    TRowKey FRowKey;
     QColor FFocusedColour;
     QColor FRestingColour;
     bool FMovingEditor = false;

@@ -212,6 +212,10 @@ void TLngTranslate::CreateControls()
     grid->setPalette(gridColours);
     FSheetModel = new TSheetModel(grid);
     grid->SetSheetModel(FSheetModel);
+    grid->SetRowKey([this](int Row) {
+        return FProject && Row >= 0 && Row < FProject->EntryCount()
+            ? FProject->FOriginal.FEntries.Key(Row) : QString();
+    });
 
     // Tab order; panels, group boxes, labels, the picture and the grip take no focus.
     QWidget::setTabOrder(XiButton1, ouvrir);

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -418,6 +419,40 @@ private slots:
         }
         QTest::keyClick(menu, Qt::Key_Return);
         QCOMPARE(k.w->SheetModel()->Translation(1), QStringLiteral("Open"));
+    }
+
+    // The reference cell's tooltip names the entry's key (a button is told from a label), with
+    // the whole text when the column cuts it; a row of no entry has none.
+    void keyTooltip_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("tooltip");
+        const QString total = QStringLiteral(
+            "Total des entrées traduites dans toutes les fiches de ce projet, vérifiées ou non");
+        QTest::newRow("button, text whole") << 0 << "Clé : btnAjouter";
+        QTest::newRow("label, text cut") << 1 << "Clé : lblTotal\n" + total;
+        QTest::newRow("no entry") << -1 << "";
+    }
+    void keyTooltip()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, tooltip);
+        TKeys k(QStringLiteral("[Main]\nbtnAjouter=Ajouter\nlblTotal=Total des entrées traduites "
+                               "dans toutes les fiches de ce projet, vérifiées ou non\n[Vide]\n"),
+                QStringLiteral("[Main]\nbtnAjouter=Add\n"));
+        k.open();
+        if (row < 0) {
+            TWindowFixture::ChooseSheet(*k.w, 1);
+            row = 0;
+        }
+        TSheetGrid *grid = k.w->grid;
+        const QPoint at = grid->visualRect(k.w->SheetModel()->index(row, 0)).center();
+        QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &help);
+        QCOMPARE(QToolTip::isVisible(), !tooltip.isEmpty());
+        if (!tooltip.isEmpty())
+            QCOMPARE(QToolTip::text(), tooltip);
+        QToolTip::hideText();
     }
 
     // Typing in the first entry of a sheet just entered makes it no longer fresh: Ctrl+J goes

@@ -484,7 +484,8 @@ private slots:
         QCOMPARE(blank(), focused);
     }
 
-    // A reference text cut by its column shows whole in a tooltip; one that fits shows none.
+    // A reference cell's tooltip names the entry's key, and shows a text cut by its column
+    // whole.
     void wideReferenceTextHasATooltip_data()
     {
         QTest::addColumn<int>("firstColumn");
@@ -502,10 +503,10 @@ private slots:
         const QPoint at = e.w->grid->visualRect(e.cell(2, 0)).center();
         QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &help);
-        QCOMPARE(QToolTip::isVisible(), tooltip);
-        if (tooltip) {
-            QCOMPARE(QToolTip::text(), QStringLiteral("%d fichiers|%d fichier"));
-        }
+        // The entry's key always; the text when its column cuts it.
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tooltip ? QStringLiteral("Clé : Count\n%d fichiers|%d fichier")
+                                           : QStringLiteral("Clé : Count"));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
     }
