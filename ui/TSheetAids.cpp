@@ -2,6 +2,7 @@
 #include "TSheetAids.h"
 
 #include "AidTints.h"
+#include "FrenchNumber.h"
 #include "LngEntryCheck.h"
 #include "LngMarkers.h"
 #include "SheetHost.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <climits>
 
 TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Host)
 {
@@ -29,7 +31,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
                              "au même texte original ?")
             : QStringLiteral("Remplir %1 entrées non traduites avec la traduction la plus "
                              "fréquente du même texte original ?")
-                  .arg(Count);
+                  .arg(FrenchNumber(Count));
         return QMessageBox::question(FHost.HostWidget(), QStringLiteral("Remplir les identiques"),
                                      text)
             == QMessageBox::Yes;
@@ -143,6 +145,9 @@ void TSheetAids::ShowTallies(int Sheet)
     }
     list->setToolTip(FTallies.empty() && !FHost.Project() ? QString()
                                                           : StatsSummaryFr(FProjectTally));
+    // Every row's problems column has room for the most any sheet can have.
+    if (auto *rows = qobject_cast<TSheetListDelegate *>(list->itemDelegate()))
+        rows->SetLargestProblems(int(qMin<qint64>(FProjectTally.problems, INT_MAX)));
 }
 
 void TSheetAids::SheetLoaded()

@@ -3,6 +3,7 @@
 #include "EFileError.h"
 #include "EncodingQuestion.h"
 #include "ErrorReport.h"
+#include "FrenchNumber.h"
 #include "JournalKeeper.h"
 #include "LeaveQuestion.h"
 #include "PathRules.h"
@@ -609,9 +610,8 @@ bool TLngTranslate::AskToOpenExisting(const QString &Path, const QString &Projec
     }
     return Ask(TQuestion{QStringLiteral("Une traduction « %1 » en %2 existe déjà (%3 entrées, %4 "
                                         "traduites). L'ouvrir ?")
-                             .arg(Project, Language)
-                             .arg(total.entries)
-                             .arg(total.translated),
+                             .arg(Project, Language, FrenchNumber(total.entries),
+                                  FrenchNumber(total.translated)),
                          QStringLiteral("Ouvrir"), QStringLiteral("Annuler")});
 }
 
@@ -735,7 +735,7 @@ QString TLngTranslate::MergeNote(const TLngMerge &Merge)
         return QStringLiteral("1 entrée modifiée aussi hors de Velmora a été remplacée par votre "
                               "traduction : ") + where.join(QStringLiteral(" ; "));
     return QStringLiteral("%1 entrées modifiées aussi hors de Velmora ont été remplacées par vos "
-                          "traductions : ").arg(n) + where.join(QStringLiteral(" ; "));
+                          "traductions : ").arg(FrenchNumber(n)) + where.join(QStringLiteral(" ; "));
 }
 
 void TLngTranslate::SaveBeforeLeaving(bool Closing)
