@@ -455,6 +455,42 @@ private slots:
         QToolTip::hideText();
     }
 
+    // In the dropped-down list, the counts of a sheet with problems end where those of a sheet
+    // without end; "⚠ p" follows them in red.
+    void listCountsInOneColumn()
+    {
+        TKeys k;
+        k.open();
+        // Neither row compared is the selected one.
+        TWindowFixture::ChooseSheet(*k.w, Last);
+        k.w->Fiches->showPopup();
+        QAbstractItemView *view = k.w->Fiches->view();
+        QTRY_VERIFY(view->isVisible());
+        const QImage image = view->viewport()->grab().toImage();
+        k.w->Fiches->hidePopup();
+        // The rightmost grey pixel of a row's counts (not the name's black, not the red).
+        const auto countsEnd = [&](int Sheet, bool *Red) {
+            const QRect rect = view->visualRect(k.w->Fiches->model()->index(Sheet, 0));
+            int end = -1;
+            for (int x = rect.center().x(); x <= rect.right(); ++x) {
+                for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > c.green() + 60)
+                        *Red = true;
+                    else if (qAbs(c.red() - c.green()) < 16 && c.red() < 200)
+                        end = x;
+                }
+            }
+            return end;
+        };
+        bool mainRed = false;
+        bool menuRed = false;
+        const int main = countsEnd(Main, &mainRed);
+        const int menu = countsEnd(Menu, &menuRed);
+        QVERIFY(mainRed && !menuRed);
+        QVERIFY2(main > 0 && qAbs(main - menu) <= 1, qPrintable(QStringLiteral("%1, %2").arg(main).arg(menu)));
+    }
+
     // Typing in the first entry of a sheet just entered makes it no longer fresh: Ctrl+J goes
     // on from there.
     void typingEndsTheFreshStart()
