@@ -1,5 +1,7 @@
 #include "LngTally.h"
 
+#include "FrenchNumber.h"
+
 #include "LngMarkers.h"
 
 TEntryState EntryStateOf(QStringView Reference, QStringView Translation)
@@ -47,7 +49,6 @@ QString StatsSummaryFr(const TLngSheetStats &Stats)
 {
     const qint64 percent = Stats.entries > 0 ? Stats.translated * 100 / Stats.entries : 0;
     return QStringLiteral("%1/%2 entrées traduites (%3 %)")
-        .arg(Stats.translated)
-        .arg(Stats.entries)
-        .arg(percent);
+        .arg(FrenchNumber(Stats.translated), FrenchNumber(Stats.entries),
+             FrenchNumber(percent));
 }

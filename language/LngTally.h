@@ -21,5 +21,6 @@ inline qint64 ToReview(const TLngSheetStats &Stats)
     return Stats.untranslated + Stats.problems;
 }
 
-// "n/m entrées traduites (p %)": the percentage rounded down, so that 100 % means done.
+// "n/m entrées traduites (p %)": the percentage rounded down, so that 100 % means done; the
+// numbers in French form ("2 210 536/2 766 272").
 QString StatsSummaryFr(const TLngSheetStats &Stats);

@@ -1,6 +1,7 @@
 #include "ResumeQuestion.h"
 
 #include "ErrorReport.h"
+#include "FrenchNumber.h"
 #include "Question.h"
 #include "TReplaceable.h"
 
@@ -30,7 +31,7 @@ TResumeAsker SetResumeAsker(TResumeAsker NewAsker)
 QString ResumeQuestionText(int Count, const QString &Project, const QString &Language)
 {
     const QString what = Count == 1 ? QStringLiteral("1 traduction")
-                                    : QStringLiteral("%1 traductions").arg(Count);
+                                    : QStringLiteral("%1 traductions").arg(FrenchNumber(Count));
     const QString language =
         Language.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(Language);
     return QStringLiteral("Velmora s'est arrêté sans enregistrer %1 de « %2 »%3. %4")

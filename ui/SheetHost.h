@@ -40,6 +40,8 @@ public:
     virtual void SaveCommand() = 0;
     virtual void OpenCommand() = 0;
     virtual void NewCommand() = 0;
+    // True while the save command would save ("Sauvegarder" enabled).
+    virtual bool CanSave() const = 0;
 
     virtual ~TSheetHost() = default;
 };

@@ -3,10 +3,12 @@
 
 #include "AidTints.h"
 #include "BusyWork.h"
+#include "FrenchNumber.h"
 #include "LngEntryCheck.h"
 #include "LngMarkers.h"
 #include "SheetHost.h"
 #include "TAidDelegate.h"
+#include "TListChoiceWatch.h"
 #include "TLngSheetPair.h"
 #include "TLngSheetStats.h"
 #include "TSheetGrid.h"
@@ -20,6 +22,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <climits>
 
 TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Host)
 {
@@ -29,7 +32,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
                              "au même texte original ?")
             : QStringLiteral("Remplir %1 entrées non traduites avec la traduction la plus "
                              "fréquente du même texte original ?")
-                  .arg(Count);
+                  .arg(FrenchNumber(Count));
         return QMessageBox::question(FHost.HostWidget(), QStringLiteral("Remplir les identiques"),
                                      text)
             == QMessageBox::Yes;
@@ -65,6 +68,12 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         FProjectTally = {};
         FShownSheet = -1;
         ShowTallies(-1);
+    });
+    // A sheet chosen in the dropped-down list: the keys go to its cell (the window's handler,
+    // connected first, has shown it).
+    new TListChoiceWatch(FHost.SheetList(), [this] {
+        if (FHost.Project())
+            FocusCell();
     });
     // The grid moves its cell editor first (its own slot was connected before this one).
     connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -178,6 +187,9 @@ void TSheetAids::ShowTallies(int Sheet)
     }
     list->setToolTip(FTallies.empty() && !FHost.Project() ? QString()
                                                           : StatsSummaryFr(FProjectTally));
+    // Every row's problems column has room for the most any sheet can have.
+    if (auto *rows = qobject_cast<TSheetListDelegate *>(list->itemDelegate()))
+        rows->SetLargestProblems(int(qMin<qint64>(FProjectTally.problems, INT_MAX)));
 }
 
 void TSheetAids::SheetLoaded()
@@ -191,6 +203,7 @@ void TSheetAids::SheetLoaded()
         FStates = FSheetStates[size_t(FShownSheet)];
     ApplyFilter();
     EditorMoved();
+    FFreshSheet = true;
 }
 
 void TSheetAids::RereadLeftSheet()
@@ -281,6 +294,7 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
     const TEntryState before = FStates[Row] >= 0 ? TEntryState(FStates[Row])
                                                  : StateOf(Row, reference, Before);
     FEditedRows.insert(Row, now);
+    FFreshSheet = false;
     const TEntryState after = StateOf(Row, reference, now);
     FStates[Row] = qint8(after);
     FSuggestions.Remove(reference, Before);
@@ -337,6 +351,7 @@ void TSheetAids::EncodingChanged()
 
 void TSheetAids::EditorMoved()
 {
+    FFreshSheet = false;
     QLineEdit *editor = FHost.Grid()->Editor();
     if (!editor)
         return;
@@ -348,9 +363,24 @@ void TSheetAids::EditorMoved()
 
 void TSheetAids::StyleEditor(QLineEdit *Editor, int Row) const
 {
-    // The editor covers its cell: it carries the row's problems and suggestion itself, and
-    // while it takes the keys, a light shade of the row's tint.
-    FHost.Grid()->SetFocusedEditorColour(AidTints::EditingTintOf(RowState(Row)));
+    // The editor covers its cell: it carries the row's problems and suggestion itself, the
+    // row's tint without the focus, and a light shade of it while it takes the keys.
+    const TEntryState state = RowState(Row);
+    FHost.Grid()->SetFocusedEditorColour(AidTints::EditingTintOf(state));
+    FHost.Grid()->SetRestingEditorColour(AidTints::TintOf(state));
     Editor->setToolTip(RowProblems(Row));
-    Editor->setPlaceholderText(Suggestion(Row));
+    // A suggestion is set apart from a translation: in italics, after the key that takes it.
+    const QString suggestion = Suggestion(Row);
+    Editor->setPlaceholderText(suggestion.isEmpty() ? QString() : SuggestionText(suggestion));
+    QFont font = Editor->font();
+    const bool italic = !suggestion.isEmpty() && Editor->text().isEmpty();
+    if (font.italic() != italic) {
+        font.setItalic(italic);
+        Editor->setFont(font);
+    }
+}
+
+QString TSheetAids::SuggestionText(const QString &Suggestion)
+{
+    return QStringLiteral("Ctrl+Espace : ") + Suggestion;
 }

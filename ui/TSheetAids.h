@@ -58,6 +58,8 @@ public:
     QString RowProblems(int Row) const;
     // The translation of an identical reference text, for an untranslated row; else empty.
     QString Suggestion(int Row) const;
+    // How a suggestion shows, greyed in the empty cell of the current row.
+    static QString SuggestionText(const QString &Suggestion);
     const TLngSheetStats &ProjectTally() const { return FProjectTally; }
     bool FilterOn() const { return FFilterOn; }
     // The text of the last brief note shown beside the grid.
@@ -106,8 +108,10 @@ protected:
     bool eventFilter(QObject *Object, QEvent *Event) override;
 
 private:
+    // Acts tells whether the command would act now (its item in the context menu is enabled
+    // then); none for a command that always acts.
     QAction *AddAction(const QString &Text, const QList<QKeySequence> &Keys,
-                       std::function<void()> Run);
+                       std::function<void()> Run, std::function<bool()> Acts = {});
     void CreateActions();
     bool HasEntries() const;
     int CurrentRow() const;
@@ -127,6 +131,11 @@ private:
     void RereadLeftSheet();
     int FindToReview(int From, bool Forward) const;
     void SelectRow(int Row);
+    // Leads to the next entry that needs work, on through the project's end; returns the note
+    // to give, if any.
+    QString MoveToReview(bool Forward);
+    // The keys go to the current translation cell.
+    void FocusCell();
     void ApplyFilter();
     // Works out the state of every row of the shown sheet not known yet.
     void WorkOutStates() const;
@@ -136,6 +145,7 @@ private:
 
     TSheetHost &FHost;
     QList<QAction *> FActions;
+    QHash<QAction *, std::function<bool()>> FActs;
     QAction *FFilterAction = nullptr;
     TFillQuestion FAskFill;
     std::function<QList<QAction *>()> FMenuHead;
@@ -154,6 +164,9 @@ private:
     std::vector<std::vector<qint8>> FSheetStates;
     // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
     mutable std::vector<qint8> FStates;
+    // The grid's sheet was entered and the translator has not moved nor typed since: the next
+    // entry to review is looked for from its first entry (its last, backwards).
+    bool FFreshSheet = false;
     bool FFilterOn = false;
     bool FRowsHidden = false;
     QString FLastNote;

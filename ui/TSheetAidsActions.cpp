@@ -12,6 +12,7 @@
 #include "UProject.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,7 +21,7 @@
 #include <atomic>
 
 QAction *TSheetAids::AddAction(const QString &Text, const QList<QKeySequence> &Keys,
-                               std::function<void()> Run)
+                               std::function<void()> Run, std::function<bool()> Acts)
 {
     QWidget *window = FHost.HostWidget();
     auto *action = new QAction(Text, window);
@@ -29,35 +30,47 @@ QAction *TSheetAids::AddAction(const QString &Text, const QList<QKeySequence> &K
     connect(action, &QAction::triggered, this, [Run] { RunGuarded(Run); });
     window->addAction(action);
     FActions.append(action);
+    if (Acts)
+        FActs.insert(action, std::move(Acts));
     return action;
 }
 
 void TSheetAids::CreateActions()
 {
+    // What each key would do now: a key that would only say why it cannot act (nothing left
+    // to review, no sheet further on) has its menu item disabled.
+    const auto leftToReview = [this] { return FHost.Project() && ToReview(FProjectTally) > 0; };
+    const auto sheetAt = [this](int Step) {
+        const QComboBox *list = FHost.SheetList();
+        const int sheet = list->currentIndex() + Step;
+        return FHost.Project() && sheet >= 0 && sheet < list->count();
+    };
     AddAction(QStringLiteral("Entrée suivante à revoir"),
               {QKeySequence(Qt::CTRL | Qt::Key_J),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down)},
-              [this] { NextToReview(true); });
+              [this] { NextToReview(true); }, leftToReview);
     AddAction(QStringLiteral("Entrée précédente à revoir"),
               {QKeySequence(Qt::CTRL | Qt::Key_K),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up)},
-              [this] { NextToReview(false); });
+              [this] { NextToReview(false); }, leftToReview);
     AddAction(QStringLiteral("Fiche suivante"), {QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
-              [this] { NextSheet(1); });
+              [this] { NextSheet(1); }, [sheetAt] { return sheetAt(1); });
     AddAction(QStringLiteral("Fiche précédente"), {QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
-              [this] { NextSheet(-1); });
+              [this] { NextSheet(-1); }, [sheetAt] { return sheetAt(-1); });
     AddAction(QStringLiteral("Copier l'original"), {QKeySequence(Qt::CTRL | Qt::Key_B)},
-              [this] { CopyReference(); });
+              [this] { CopyReference(); }, [this] { return HasEntries(); });
     AddAction(QStringLiteral("Accepter la suggestion"), {QKeySequence(Qt::CTRL | Qt::Key_Space)},
-              [this] { AcceptSuggestion(); });
+              [this] { AcceptSuggestion(); },
+              [this] { return !Suggestion(CurrentRow()).isEmpty(); });
     AddAction(QStringLiteral("Remplir les identiques"),
               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
-              [this] { FillIdentical(); });
+              [this] { FillIdentical(); },
+              [this] { return FHost.Project() && FProjectTally.untranslated > 0; });
     FFilterAction = AddAction(QStringLiteral("Seulement les entrées à revoir"),
                               {QKeySequence(Qt::CTRL | Qt::Key_U)}, [this] { ToggleFilter(); });
     FFilterAction->setCheckable(true);
     AddAction(QStringLiteral("Sauvegarder"), {QKeySequence(Qt::CTRL | Qt::Key_S)},
-              [this] { FHost.SaveCommand(); });
+              [this] { FHost.SaveCommand(); }, [this] { return FHost.CanSave(); });
     AddAction(QStringLiteral("Ouvrir"), {QKeySequence(Qt::CTRL | Qt::Key_O)},
               [this] { FHost.OpenCommand(); });
     AddAction(QStringLiteral("Nouveau"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
@@ -81,7 +94,17 @@ QMenu *TSheetAids::NewContextMenu(QLineEdit *Editor, QWidget *Parent) const
         menu->addSeparator();
     }
     for (QAction *action : FActions) {
-        menu->addAction(action);
+        // An item of its own, enabled as the command would act now; the window's action (and
+        // so its key) stays enabled, to say why when it cannot act.
+        auto *item = new QAction(action->text(), menu);
+        item->setShortcuts(action->shortcuts());
+        item->setShortcutContext(Qt::WidgetShortcut);
+        item->setCheckable(action->isCheckable());
+        item->setChecked(action->isChecked());
+        const auto acts = FActs.constFind(action);
+        item->setEnabled(acts == FActs.cend() || (*acts)());
+        connect(item, &QAction::triggered, action, [action] { action->trigger(); });
+        menu->addAction(item);
         // The window's own commands come last, apart.
         if (action == FFilterAction)
             menu->addSeparator();
@@ -144,6 +167,10 @@ void TSheetAids::FillIdentical()
     if (!project)
         return;
     TSheetModel *model = FHost.SheetModel();
+    if (FProjectTally.untranslated == 0) {
+        Note(QStringLiteral("Aucune entrée non traduite."));
+        return;
+    }
 
     // The rows of the grid's sheet as they stand (typed texts included), then the plan.
     TLngFillPlan::TEditedRows shown;

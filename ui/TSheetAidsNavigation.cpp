@@ -35,33 +35,64 @@ void TSheetAids::SelectRow(int Row)
     grid->scrollTo(grid->currentIndex());
 }
 
+void TSheetAids::FocusCell()
+{
+    FHost.Grid()->FocusEditor();
+}
+
 void TSheetAids::NextToReview(bool Forward)
 {
-    if (FHost.Project()) {
-        const int step = Forward ? 1 : -1;
-        const int found = FindToReview(CurrentRow() + step, Forward);
-        if (found >= 0) {
-            SelectRow(found);
-            return;
+    const QString note = MoveToReview(Forward);
+    FocusCell();
+    if (!note.isEmpty())
+        Note(note);
+}
+
+QString TSheetAids::MoveToReview(bool Forward)
+{
+    static const QString NothingLeft = QStringLiteral("Plus rien à traduire ni à vérifier");
+    if (!FHost.Project())
+        return NothingLeft;
+    const int step = Forward ? 1 : -1;
+    const auto firstRow = [&] { return Forward ? 0 : FHost.Project()->EntryCount() - 1; };
+    // On a sheet just entered, its first entry (its last) is looked at too.
+    const bool fresh = std::exchange(FFreshSheet, false);
+    const int found = FindToReview(fresh ? firstRow() : CurrentRow() + step, Forward);
+    if (found >= 0) {
+        SelectRow(found);
+        return {};
+    }
+    // On through the following sheets, past the project's end round to the sheet left, whose
+    // entries before the current one (after it, backwards) come last.
+    const int sheets = int(FTallies.size());
+    const int here = FShownSheet >= 0 ? FShownSheet : FHost.SheetList()->currentIndex();
+    if (here < 0 || here >= sheets)
+        return NothingLeft;
+    bool wrapped = false;
+    for (int i = 1; i <= sheets; ++i) {
+        int sheet = here + i * step;
+        if (sheet < 0 || sheet >= sheets) {
+            wrapped = true;
+            sheet = (sheet + sheets) % sheets;
         }
-        const int sheets = int(FTallies.size());
-        int sheet = FShownSheet >= 0 ? FShownSheet : FHost.SheetList()->currentIndex();
-        for (sheet += step; sheet >= 0 && sheet < sheets; sheet += step) {
+        if (sheet != here) {
             if (ToReview(FTallies[sheet]) == 0)
                 continue;
             // The translator stayed on a sheet whose save failed: nothing moves.
             if (!FHost.ChooseSheet(sheet))
-                return;
-            const int row =
-                FindToReview(Forward ? 0 : FHost.Project()->EntryCount() - 1, Forward);
-            if (row >= 0) {
-                SelectRow(row);
-                return;
-            }
+                return {};
+        }
+        const int row = FindToReview(firstRow(), Forward);
+        FFreshSheet = false;
+        if (row >= 0) {
+            SelectRow(row);
+            if (!wrapped)
+                return {};
+            return Forward ? QStringLiteral("Reprise au début du projet")
+                           : QStringLiteral("Reprise à la fin du projet");
         }
     }
-    Note(Forward ? QStringLiteral("Plus rien à traduire ni à vérifier après cette entrée.")
-                 : QStringLiteral("Plus rien à traduire ni à vérifier avant cette entrée."));
+    return NothingLeft;
 }
 
 void TSheetAids::NextSheet(int Step)
@@ -70,6 +101,7 @@ void TSheetAids::NextSheet(int Step)
     const int sheet = list->currentIndex() + Step;
     if (sheet >= 0 && sheet < list->count())
         FHost.ChooseSheet(sheet);
+    FocusCell();
 }
 
 void TSheetAids::Note(const QString &Text)

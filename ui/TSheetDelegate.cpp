@@ -1,5 +1,6 @@
 #include "TSheetDelegate.h"
 
+#include <QAbstractItemView>
 #include <QLineEdit>
 
 #include <limits>
@@ -71,6 +72,24 @@ void TSheetDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option
     QStyleOptionViewItem drawn = option;
     initStyleOption(&drawn, index);
     FOverlay(painter, drawn, index);
+}
+
+QColor TSheetDelegate::CurrentRowColour(const QPalette &Palette)
+{
+    // A third of the way from the cells' colour to the selection's: clearly marked, and black
+    // text stays readable on it.
+    const QColor base = Palette.color(QPalette::Base);
+    const QColor mark = Palette.color(QPalette::Active, QPalette::Highlight);
+    return QColor((2 * base.red() + mark.red()) / 3, (2 * base.green() + mark.green()) / 3,
+                  (2 * base.blue() + mark.blue()) / 3);
+}
+
+void TSheetDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(option->widget);
+    if (index.column() == 0 && view && view->currentIndex().row() == index.row())
+        option->backgroundBrush = CurrentRowColour(option->palette);
 }
 
 bool TSheetDelegate::eventFilter(QObject *, QEvent *)

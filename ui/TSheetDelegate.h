@@ -35,8 +35,12 @@ public:
     void SetOverlay(TOverlay Overlay) { FOverlay = std::move(Overlay); }
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
+    // The background of the current row's reference cell, which shows the row as current
+    // whether the grid has the focus or not.
+    static QColor CurrentRowColour(const QPalette &Palette);
 
 protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:

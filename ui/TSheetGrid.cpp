@@ -69,6 +69,15 @@ void TSheetGrid::SelectTranslation(int Row)
         setCurrentIndex(FModel->index(Row, 1));
 }
 
+void TSheetGrid::FocusEditor()
+{
+    // An editor in a hidden row (every row filtered out) is hidden too: the grid takes the keys.
+    if (FEditor && !isRowHidden(FEditorIndex.row()))
+        FEditor->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+}
+
 bool TSheetGrid::FocusInside() const
 {
     const QWidget *focus = window()->focusWidget();
@@ -86,6 +95,13 @@ void TSheetGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         return;
     }
     QTableView::currentChanged(current, previous);
+    // The reference cells show which row is current (the delegate marks it).
+    if (FModel) {
+        for (const QModelIndex &row : {previous, current}) {
+            if (row.isValid())
+                viewport()->update(visualRect(FModel->index(row.row(), 0)));
+        }
+    }
     MoveEditorTo(current);
 }
 
@@ -253,17 +269,26 @@ void TSheetGrid::focusInEvent(QFocusEvent *event)
 bool TSheetGrid::viewportEvent(QEvent *event)
 {
     if (event->type() == QEvent::ToolTip) {
-        // A reference text cut by its column shows whole in a tooltip.
+        // A reference cell's tooltip names the entry's key, and shows the text whole when its
+        // column cuts it.
         auto *help = static_cast<QHelpEvent *>(event);
         const QModelIndex index = indexAt(help->pos());
         // A translation cell's tooltip is its delegate's.
         if (index.isValid() && index.column() == 1)
             return QTableView::viewportEvent(event);
+        QStringList tip;
+        if (index.isValid() && FRowKey) {
+            const QString key = FRowKey(index.row());
+            if (!key.isEmpty())
+                tip << QStringLiteral("Clé : ") + key;
+        }
         const QString text = index.isValid() && index.column() == 0
             ? TSheetDelegate::ShowBreaks(index.data().toString()) : QString();
         const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
         if (!text.isEmpty() && fontMetrics().horizontalAdvance(text) + margins > columnWidth(0))
-            QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+            tip << text;
+        if (!tip.isEmpty())
+            QToolTip::showText(help->globalPos(), tip.join(u'\n'), viewport(), visualRect(index));
         else
             QToolTip::hideText();
         return true;
@@ -328,13 +353,22 @@ bool TSheetGrid::eventFilter(QObject *object, QEvent *event)
 void TSheetGrid::ShowEditorFocus(bool Focused)
 {
     // The cell that takes the keys stands out as an edit field (on the window's base colour);
-    // without the focus it looks like the other cells.
+    // without the focus it looks like the other cells of its row, tint included.
     QPalette look = palette();
     if (Focused)
         look.setColor(QPalette::Base, FFocusedColour.isValid()
                                           ? FFocusedColour
                                           : QApplication::palette().color(QPalette::Base));
+    else if (FRestingColour.isValid())
+        look.setColor(QPalette::Base, FRestingColour);
     FEditor->setPalette(look);
+}
+
+void TSheetGrid::SetRestingEditorColour(const QColor &Colour)
+{
+    FRestingColour = Colour;
+    if (FEditor)
+        ShowEditorFocus(FEditor->hasFocus());
 }
 
 void TSheetGrid::SetFocusedEditorColour(const QColor &Colour)

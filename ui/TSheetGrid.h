@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTableView>
 
+#include <functional>
+
 class TSheetModel;
 
 // The two-column grid of the sheet editor. A cell editor stays open on the selected
@@ -22,11 +24,22 @@ public:
 
     // Makes the translation cell of Row (a model row) the current cell.
     void SelectTranslation(int Row);
+    // The key of a row's entry, which its reference cell's tooltip names; empty for a row that
+    // belongs to no entry.
+    using TRowKey = std::function<QString(int Row)>;
+    void SetRowKey(TRowKey RowKey) { FRowKey = std::move(RowKey); }
+
     // The open cell editor, or none while there are no rows.
     QLineEdit *Editor() const { return FEditor; }
+    // Gives the keys to the current translation cell, its caret where it stands: what is typed
+    // next lands in it.
+    void FocusEditor();
     // The cell editor's colour while it has the focus (the state of its row, say); invalid
     // for the window's base colour.
     void SetFocusedEditorColour(const QColor &Colour);
+    // The cell editor's colour without the focus (the tint of its row, say), so that the
+    // current row keeps its look; invalid for the grid's own colour.
+    void SetRestingEditorColour(const QColor &Colour);
 
 signals:
     // Raised before the selection moves to a cell, by mouse or keyboard. Rows are model rows
@@ -63,7 +76,9 @@ private:
     TSheetModel *FModel = nullptr;
     QPointer<QLineEdit> FEditor;
     QPersistentModelIndex FEditorIndex;
+    TRowKey FRowKey;
     QColor FFocusedColour;
+    QColor FRestingColour;
     bool FMovingEditor = false;
     // The editor's text when it came into its cell, which Escape restores.
     QString FEntryText;

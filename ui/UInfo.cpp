@@ -8,11 +8,13 @@
 #include "UFolders.h"
 
 #include <QAbstractItemView>
+#include <QCollator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 TFInfo::TFInfo(QWidget *parent)
@@ -178,6 +180,13 @@ bool EditProjectInfo(QString &Project, QString &Author, QString &Language,
               QStringLiteral("*.lng"), &paths);
     for (QString &path : paths)
         path = projectName(path);
+    // In the order a folder listing of the desktop shows them, not the directory's: accents
+    // and case as a French reader sorts them, numbers by their value ("Projet2" before
+    // "Projet10").
+    QCollator order{QLocale(QLocale::French, QLocale::France)};
+    order.setCaseSensitivity(Qt::CaseInsensitive);
+    order.setNumericMode(true);
+    std::stable_sort(paths.begin(), paths.end(), order);
     dialog->project->addItems(paths);
     dialog->project->setCurrentIndex(-1);
 

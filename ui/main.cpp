@@ -4,6 +4,7 @@
 #include "EFileError.h"
 #include "EncodingQuestion.h"
 #include "ErrorReport.h"
+#include "FrenchNumber.h"
 #include "JournalKeeper.h"
 #include "LeaveQuestion.h"
 #include "PathRules.h"
@@ -232,6 +233,10 @@ void TLngTranslate::CreateControls()
     grid->setPalette(gridColours);
     FSheetModel = new TSheetModel(grid);
     grid->SetSheetModel(FSheetModel);
+    grid->SetRowKey([this](int Row) {
+        return FProject && Row >= 0 && Row < FProject->EntryCount()
+            ? FProject->FOriginal.FEntries.Key(Row) : QString();
+    });
 
     // Tab order; panels, group boxes, labels, the picture and the grip take no focus.
     QWidget::setTabOrder(XiButton1, ouvrir);
@@ -360,6 +365,11 @@ void TLngTranslate::SaveCommand()
 {
     if (save->isEnabled())
         save->click();
+}
+
+bool TLngTranslate::CanSave() const
+{
+    return save->isEnabled();
 }
 
 void TLngTranslate::OpenCommand()
@@ -584,6 +594,8 @@ void TLngTranslate::ouvrirClick(QObject *)
         return;
     FLastChosenFile = chosen;
     OpenProject(chosen);
+    // What is typed next goes into the project's first cell, not on to the button.
+    grid->FocusEditor();
 }
 
 QFileDialog *TLngTranslate::OpenDialog()
@@ -618,8 +630,10 @@ void TLngTranslate::XiButton1Click(QObject *)
     // left alone, never given the dialog's author and language without a word. Asked before
     // anything else, so that "Annuler" leaves the window as it was.
     if (QFileInfo(path).isFile()) {
-        if (AskToOpenExisting(path, project, language))
+        if (AskToOpenExisting(path, project, language)) {
             OpenProject(path);
+            grid->FocusEditor();
+        }
         return;
     }
     // A modified sheet is saved first; should that fail, the error ends the command here and
@@ -637,6 +651,7 @@ void TLngTranslate::XiButton1Click(QObject *)
     FProject->FTranslation.WriteAuthor(author);
     FProject->FTranslation.WriteLanguage(language);
     ShowProject();
+    grid->FocusEditor();
     // The author and language are written at once, so that they survive a close before the
     // first sheet is saved. Should that fail, they stay in memory and ride along with the next
     // save, which leaving the sheet or the window now makes.
@@ -659,9 +674,8 @@ bool TLngTranslate::AskToOpenExisting(const QString &Path, const QString &Projec
     }
     return Ask(TQuestion{QStringLiteral("Une traduction « %1 » en %2 existe déjà (%3 entrées, %4 "
                                         "traduites). L'ouvrir ?")
-                             .arg(Project, Language)
-                             .arg(total.entries)
-                             .arg(total.translated),
+                             .arg(Project, Language, FrenchNumber(total.entries),
+                                  FrenchNumber(total.translated)),
                          QStringLiteral("Ouvrir"), QStringLiteral("Annuler")});
 }
 
@@ -793,7 +807,7 @@ QString TLngTranslate::MergeNote(const TLngMerge &Merge)
         return QStringLiteral("1 entrée modifiée aussi hors de Velmora a été remplacée par votre "
                               "traduction : ") + where.join(QStringLiteral(" ; "));
     return QStringLiteral("%1 entrées modifiées aussi hors de Velmora ont été remplacées par vos "
-                          "traductions : ").arg(n) + where.join(QStringLiteral(" ; "));
+                          "traductions : ").arg(FrenchNumber(n)) + where.join(QStringLiteral(" ; "));
 }
 
 void TLngTranslate::SaveBeforeLeaving(bool Closing)

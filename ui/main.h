@@ -129,6 +129,7 @@ public:
     void SaveCommand() override;
     void OpenCommand() override;
     void NewCommand() override;
+    bool CanSave() const override;
 
     TSheetAids *Aids() const { return FAids; }
     TJournalKeeper *Journal() const { return FJournal; }

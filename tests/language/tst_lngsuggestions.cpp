@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QLocale>
 #include <QTest>
 
 #include <memory>
@@ -97,13 +98,15 @@ private slots:
     {
         QTest::addColumn<int>("entries");
         QTest::addColumn<int>("translated");
-        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("text");   // "_" for the French group separator
         QTest::newRow("empty project") << 0 << 0 << "0/0 entrées traduites (0 %)";
         QTest::newRow("half") << 10 << 5 << "5/10 entrées traduites (50 %)";
         QTest::newRow("almost done is not 100")
-            << 1000 << 999 << "999/1000 entrées traduites (99 %)";
+            << 1000 << 999 << "999/1_000 entrées traduites (99 %)";
         QTest::newRow("done") << 7 << 7 << "7/7 entrées traduites (100 %)";
-        QTest::newRow("large") << 3000000 << 2999999 << "2999999/3000000 entrées traduites (99 %)";
+        QTest::newRow("large") << 3000000 << 2999999 << "2_999_999/3_000_000 entrées traduites (99 %)";
+        QTest::newRow("numbers in French form")
+            << 2766272 << 2210536 << "2_210_536/2_766_272 entrées traduites (79 %)";
     }
     void summary()
     {
@@ -114,6 +117,7 @@ private slots:
         stats.entries = entries;
         stats.translated = translated;
         stats.untranslated = entries - translated;
+        text.replace(u'_', QLocale(QLocale::French).groupSeparator());
         QCOMPARE(StatsSummaryFr(stats), text);
     }
 

@@ -289,7 +289,7 @@ private slots:
         const int rows = list->viewport()->height() / list->sizeHintForRow(0);
         QVERIFY2(rows >= 25 && rows <= 31, qPrintable(QString::number(rows)));
         QTRY_VERIFY(list->verticalScrollBar()->isVisible());
-        QVERIFY(list->window()->height() < 31 * 14 + 40);
+        QVERIFY(list->window()->height() < 31 * list->sizeHintForRow(0) + 40);
         QTest::keyClick(list, Qt::Key_Escape);
         QTRY_VERIFY(!list->isVisible());
     }
@@ -436,10 +436,11 @@ private slots:
         QVERIFY(w->XiButton1->toolTip().isEmpty());
         QVERIFY(w->ouvrir->toolTip().isEmpty());
         QVERIFY(!w->Fiches->isEditable());
-        // The list keeps its items in the file's order and rows 14 pixels high.
+        // The list keeps its items in the file's order, in rows at least 14 pixels high and
+        // high enough for accented capitals (18 in the window's font).
         w->Fiches->addItems({QStringLiteral("b"), QStringLiteral("a")});
         QCOMPARE(w->Fiches->itemText(0), QStringLiteral("b"));
-        QCOMPARE(w->Fiches->view()->sizeHintForRow(0), 14);
+        QCOMPARE(w->Fiches->view()->sizeHintForRow(0), 18);
         QVERIFY(!w->save->isEnabled());
     }
 };

@@ -340,7 +340,8 @@ private slots:
     }
 
     // Ctrl+J and Ctrl+Shift+Down go to the next entry that needs work, on into the following
-    // sheets (skipping a done one); Ctrl+K and Ctrl+Shift+Up come back. At the end a brief note.
+    // sheets (skipping a done one); Ctrl+K and Ctrl+Shift+Up come back. Past the project's end
+    // they go on from its other end, with a brief note.
     void nextAndPrevious_data()
     {
         QTest::addColumn<QKeyCombination>("forward");
@@ -367,17 +368,18 @@ private slots:
                                        "Last:1"}));
         QVERIFY(a.aids()->LastNote().isEmpty());
         a.press(forward);
-        QCOMPARE(where(), QStringLiteral("Last:1"));
-        QVERIFY(!a.aids()->LastNote().isEmpty());
+        QCOMPARE(where(), QStringLiteral("Main:1"));
+        QCOMPARE(a.aids()->LastNote(), QStringLiteral("Reprise au début du projet"));
         QTRY_COMPARE(QToolTip::text(), a.aids()->LastNote());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
 
         visited.clear();
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             a.press(backward);
             visited << where();
         }
-        QCOMPARE(visited, (QStringList{"Last:0", "Menu:1", "Main:3", "Main:2", "Main:1"}));
+        QCOMPARE(visited, (QStringList{"Last:1", "Last:0", "Menu:1", "Main:3", "Main:2", "Main:1"}));
+        QCOMPARE(a.aids()->LastNote(), QStringLiteral("Reprise à la fin du projet"));
         QVERIFY(a.fx.Errors.isEmpty());
     }
 
@@ -422,7 +424,7 @@ private slots:
         TAids a;
         QCOMPARE(a.editor()->placeholderText(), QString());
         a.click(1);
-        QCOMPARE(a.editor()->placeholderText(), QStringLiteral("Open"));
+        QCOMPARE(a.editor()->placeholderText(), TSheetAids::SuggestionText(QStringLiteral("Open")));
         QCOMPARE(a.editor()->text(), QString());
         a.click(3);
         QCOMPARE(a.editor()->placeholderText(), QString());

@@ -5,6 +5,8 @@
 #include "TSheetModel.h"
 #include "UProject.h"
 #include "WindowFixture.h"
+#include "XiButton.h"
+#include "AidTints.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -454,7 +456,7 @@ private slots:
     }
 
     // The cell that takes the keys stands out while the grid has the focus, and looks like
-    // the other cells once the focus is elsewhere.
+    // the other cells of its row once the focus is elsewhere.
     void focusedCellStandsOut()
     {
         TEditor e;
@@ -463,6 +465,8 @@ private slots:
             return editor->grab().toImage().pixelColor(editor->width() - 3, editor->height() / 2);
         };
         const QColor cells = e.w->grid->palette().color(QPalette::Base);
+        // "Ouvrir" gave the keys to the grid; they go elsewhere.
+        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
         QVERIFY(!e.w->grid->isAncestorOf(QApplication::focusWidget()));
         QVERIFY(!e.w->grid->Editor()->hasSelectedText());
         QCOMPARE(blank(), cells);
@@ -471,7 +475,8 @@ private slots:
         const QColor focused = blank();
         QVERIFY2(focused != cells, qPrintable(focused.name()));
         QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
-        QCOMPARE(blank(), cells);
+        // Row 1 is untranslated: it keeps its tint.
+        QCOMPARE(blank(), AidTints::TintOf(TEntryState::Untranslated));
         // Back by the keyboard: TLangage, Fiches, Sauvegarder, the grid.
         for (int i = 0; i < 4; ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -479,7 +484,8 @@ private slots:
         QCOMPARE(blank(), focused);
     }
 
-    // A reference text cut by its column shows whole in a tooltip; one that fits shows none.
+    // A reference cell's tooltip names the entry's key, and shows a text cut by its column
+    // whole.
     void wideReferenceTextHasATooltip_data()
     {
         QTest::addColumn<int>("firstColumn");
@@ -497,10 +503,10 @@ private slots:
         const QPoint at = e.w->grid->visualRect(e.cell(2, 0)).center();
         QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &help);
-        QCOMPARE(QToolTip::isVisible(), tooltip);
-        if (tooltip) {
-            QCOMPARE(QToolTip::text(), QStringLiteral("%d fichiers|%d fichier"));
-        }
+        // The entry's key always; the text when its column cuts it.
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), tooltip ? QStringLiteral("Clé : Count\n%d fichiers|%d fichier")
+                                           : QStringLiteral("Clé : Count"));
         QToolTip::hideText();
         QTRY_VERIFY(!QToolTip::isVisible());
     }
@@ -549,11 +555,20 @@ private slots:
     // Focus moving inside the window elsewhere than from the grid hands nothing back.
     void focusElsewhereLeavesTheSheetClean()
     {
-        TEditor e;
-        QTest::mouseClick(e.w->TAuteur, Qt::LeftButton);
-        QTest::keyClick(e.w->TAuteur, Qt::Key_Tab);
-        QTest::mouseClick(e.w->OAuteur, Qt::LeftButton);
-        QVERIFY(!e.w->save->isEnabled());
+        // Opened at the start, which leaves the keys on "Nouveau" ("Ouvrir" gives them to the
+        // grid, whose leaving hands its cell back).
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
+        fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), Translation);
+        fx.WriteRaw(QStringLiteral("velmora.ini"),
+                    ("[projet]\nlast=" + fx.Path(QStringLiteral("Anglais/Demo.lng")) + "\n").toUtf8());
+        auto w = fx.NewWindow();
+        QVERIFY(w->FProject);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->XiButton1));
+        QTest::mouseClick(w->TAuteur, Qt::LeftButton);
+        QTest::keyClick(w->TAuteur, Qt::Key_Tab);
+        QTest::mouseClick(w->OAuteur, Qt::LeftButton);
+        QVERIFY(!w->save->isEnabled());
     }
 
     // Column 0 is never selected: a click on a reference text selects the translation of the
@@ -998,7 +1013,6 @@ private slots:
         QFETCH(bool, byNewProject);
         TBigSheet b;
         QVERIFY(b.model()->Pending());
-        const QByteArray before = b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng"));
         if (byNewProject) {
             b.fx.WriteRaw(QStringLiteral("Blocked"), QByteArray("file"));
             TWindowFixture::NewProject(*b.w, QStringLiteral("Big"), QStringLiteral("Moi"),
@@ -1008,6 +1022,9 @@ private slots:
             TWindowFixture::ChooseFile(*b.w, b.fx.Path(QStringLiteral("Anglais/Broken.lng")));
         }
         QCOMPARE(b.fx.Errors.size(), 1);
+        // The button took the keys from the grid, which handed its cell back: the sheet was
+        // saved as it was before the project closed.
+        const QByteArray before = b.fx.ReadRaw(QStringLiteral("Anglais/Big.lng"));
         QVERIFY(!b.w->FProject);
         QCOMPARE(Shown(*b.w), QStringLiteral("||||||="));
         QVERIFY(!b.model()->Pending());

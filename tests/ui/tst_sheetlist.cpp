@@ -1,10 +1,13 @@
 // A row of the sheet list drawn into an image: its name at the left, clear of its counts, which
 // stand at the right in a colour of their own.
 #include "TSheetListDelegate.h"
+#include "WindowFonts.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QLocale>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyleOptionViewItem>
 #include <QTest>
 
@@ -25,7 +28,8 @@ QFont crispFont()
     return font;
 }
 
-QImage paintRow(const QString &Name, int Entries, int Translated, int Problems, bool Selected)
+QImage paintRow(const QString &Name, int Entries, int Translated, int Problems, bool Selected,
+               int ProblemsColumn = -1)
 {
     QStyleOptionViewItem option;
     option.text = Name;
@@ -39,12 +43,13 @@ QImage paintRow(const QString &Name, int Entries, int Translated, int Problems, 
     option.palette.setColor(QPalette::HighlightedText, HighlightInk);
     option.state = QStyle::State_Enabled | QStyle::State_Active;
     if (Selected)
-        option.state |= QStyle::State_Selected;
+        option.state |= QStyle::State_Selected | QStyle::State_HasFocus;
     QImage image(RowSize, QImage::Format_RGB32);
     image.fill(Paper);
     QPainter painter(&image);
     painter.setFont(option.font);
-    TSheetListDelegate::PaintRow(painter, image.rect(), option, Entries, Translated, Problems);
+    TSheetListDelegate::PaintRow(painter, image.rect(), option, Entries, Translated, Problems,
+                                 ProblemsColumn);
     return image;
 }
 
@@ -129,6 +134,84 @@ private slots:
                  qPrintable(QStringLiteral("name ink up to %1, count from %2")
                                 .arg(nameInk.last)
                                 .arg(count.first)));
+        if (problems > 0) {
+            // "⚠ p" in its own dark red, after the counts.
+            const QColor red = TSheetListDelegate::ProblemsColour(selected);
+            const TSpan warning = columnsOf(image, red);
+            QVERIFY2(warning.first > count.last, "no problems drawn after the counts");
+            QVERIFY(red.lightnessF() < 0.45 && red.red() > 2 * red.green());
+        }
+        if (selected) {
+            // One block of selection colour: no seam or frame where the name ends.
+            for (int x = 0; x < RowSize.width(); ++x) {
+                QCOMPARE(image.pixelColor(x, 0), Highlight);
+                QCOMPARE(image.pixelColor(x, RowSize.height() - 1), Highlight);
+            }
+        }
+    }
+
+    // The counts of every row end at one place, whatever problems follow them.
+    void countsInOneColumn()
+    {
+        const QFontMetrics metrics(crispFont());
+        const int column = TSheetListDelegate::ProblemsWidth(metrics, 120);
+        QList<int> ends;
+        for (int problems : {0, 1, 12, 120}) {
+            const QImage image = paintRow(QStringLiteral("Main"), 40, 20, problems, false, column);
+            ends << columnsOf(image, QColor(127, 127, 127)).last;
+        }
+        QCOMPARE(ends, QList<int>(4, ends.first()));
+    }
+
+    // Numbers in French form.
+    void frenchNumbers()
+    {
+        const QString space = QLocale(QLocale::French).groupSeparator();
+        QCOMPARE(TSheetListDelegate::CountText(2766272, 2210536, 1234),
+                 u'2' + space + "210" + space + "536/2" + space + "766" + space
+                     + QStringLiteral("272  ⚠ 1") + space + "234");
+        QCOMPARE(TSheetListDelegate::CountText(3, 3, 0), QStringLiteral("✓ 3/3"));
+    }
+
+    // A row is high enough for accented capitals in the window's font: "À" keeps its accent.
+    void rowHoldsAccentedCapitals()
+    {
+        LoadWindowFonts();
+        QFont font = TahomaFont(12);
+        font.setStyleStrategy(QFont::NoAntialias);
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem(QStringLiteral("À propos")));
+        model.appendRow(new QStandardItem(QStringLiteral("A propos")));
+        TSheetListDelegate rows(14);
+        QStyleOptionViewItem option;
+        option.font = font;
+        option.fontMetrics = QFontMetrics(font);
+        option.palette.setColor(QPalette::Text, Ink);
+        option.palette.setColor(QPalette::Base, Paper);
+        option.state = QStyle::State_Enabled;
+        // As a list view lays its items out.
+        option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        const QSize size = rows.sizeHint(option, model.index(0, 0));
+        QVERIFY(size.height() >= 14);
+        // The topmost row of ink of each name, painted in a row of that height.
+        const auto top = [&](int Row) {
+            QImage image(QSize(200, size.height()), QImage::Format_RGB32);
+            image.fill(Paper);
+            QPainter painter(&image);
+            option.rect = image.rect();
+            rows.paint(&painter, option, model.index(Row, 0));
+            painter.end();
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y) == Ink)
+                        return y;
+                }
+            }
+            return -1;
+        };
+        const int accented = top(0);
+        QVERIFY2(accented >= 1, qPrintable(QString::number(accented)));
+        QVERIFY2(accented < top(1), qPrintable(QStringLiteral("%1, %2").arg(accented).arg(top(1))));
     }
 };
 

@@ -84,6 +84,7 @@ private slots:
     void editProjectInfoHandsBack();
     void projectList_data();
     void projectList();
+    void projectListOrder();
 
 private:
     // Opens the dialog without blocking, active and with the focus where it starts.
@@ -535,6 +536,31 @@ void TestUInfo::projectList()
     sortedListed.sort();
     names.sort();
     QCOMPARE(sortedListed, names);
+}
+
+// The projects are listed as a folder listing of the desktop sorts them: accents and case as a
+// French reader takes them, numbers by value; the first one is proposed.
+void TestUInfo::projectListOrder()
+{
+    QTemporaryDir program;
+    QVERIFY(program.isValid());
+    const QString translate = program.path() + QStringLiteral("/Translate/");
+    QVERIFY(QDir().mkpath(translate));
+    for (const char *name : {"zèbre", "Projet10", "Écran", "abc", "Projet2", "éclair", "Beta"})
+        touch(translate + QString::fromUtf8(name) + QStringLiteral(".lng"));
+
+    QStringList listed;
+    QString shown;
+    FWatch.WhenShown([&](TFInfo *dialog) {
+        listed = ItemsOf(dialog->project);
+        shown = dialog->project->currentText();
+        press(Qt::Key_Escape);
+    });
+    QString project, author, language;
+    QVERIFY(!EditProjectInfo(project, author, language, program.path() + u'/'));
+    QCOMPARE(listed, QStringList({"abc", "Beta", "éclair", "Écran", "Projet2", "Projet10",
+                                  "zèbre"}));
+    QCOMPARE(shown, QStringLiteral("abc"));
 }
 
 QTEST_MAIN(TestUInfo)
