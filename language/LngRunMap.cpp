@@ -31,7 +31,7 @@ const TLngRunMap::TRun &TLngRunMap::findRun(qint64 index) const
     return FRuns[FAt];
 }
 
-void TLngRunMap::Set(qint64 Index, qint32 Value)
+void TLngRunMap::set(qint64 Index, qint32 Value)
 {
     if (FDenseMode) {
         FDense[size_t(Index)] = Value;

@@ -145,6 +145,8 @@ void TLngSheetPair::pairByIndex()
             return LngFold::Same(rule, TextOf(FLines).Key(FLines.lines[size_t(k)]), key);
         });
         FLineOf.Set(i, j);
+        if (j >= 0 && j != next)
+            FScattered = true;
         if (j >= 0)
             next = j + 1;
         if (j >= 0 && misses >= 8 && !lines) {
@@ -195,9 +197,10 @@ QString TLngSheetPair::Original(int i) const
 
 void TLngSheetPair::FetchAhead(int i) const
 {
-    // Lent lines are the documents' in order, read as they come.
+    // Lent lines are the documents' in order, read as they come; lines found in order are
+    // read in order.
     const TLngLine *const lines = FLines.lines.Data();
-    if (!lines)
+    if (!lines || !FScattered)
         return;
     constexpr int Ahead = 6;
     const auto count = int(FLineOf.Size());

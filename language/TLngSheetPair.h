@@ -74,4 +74,7 @@ private:
     // again), so that a sheet of millions of the shortest lines costs nothing more a line.
     TLngRunMap FHiddenBy;   // nothing held in most sheets: no line is hidden
     TLngRunMap FLineOf;
+    // Whether some entry's line was found away from the line after the one before: only then
+    // is there anything to fetch ahead.
+    bool FScattered = false;
 };
