@@ -39,8 +39,13 @@ public:
     QString Original(int i) const;
     // A pass over the entries in order calls this at entry i: the translation lines of the
     // entries a little further on are fetched ahead (the line, then its bytes), as a shuffled
-    // translation sends each entry far from the last.
-    void FetchAhead(int i) const;
+    // translation sends each entry far from the last (nothing when the lines were found in
+    // order).
+    void FetchAhead(int i) const
+    {
+        if (FScattered)
+            fetchAhead(i);
+    }
     // IsUntranslated(Translation(i)), without decoding it.
     bool Untranslated(int i) const;
     // Whether CheckMarkers(Original(i), Translation(i)) finds anything, without decoding them.
@@ -65,6 +70,14 @@ private:
     // pairing to the index, when that cannot be shown to give what the index would.
     bool pairInOrder();
     void pairByIndex();
+    // Whether the first entries' keys stand in the translation's first lines in order (the
+    // index path then finds most lines as the line after the one before).
+    bool startsInOrder() const;
+    // Pairs every entry by sorting both sides by key hash and walking them together, for a
+    // large translation out of order: no look-up far from the last into a table larger than
+    // the caches.
+    void pairBySort();
+    void fetchAhead(int i) const;
     static TValue ValueOf(const TLngSheetLines &lines, qint32 j);
     static QString Decode(const TLngSheetLines &lines, const TValue &v);
 
