@@ -94,13 +94,15 @@ bool TLngSheetPair::pairInOrder()
     return j == n;
 }
 
-bool TLngSheetPair::startsInOrder() const
+bool TLngSheetPair::looksShuffled() const
 {
     // The first entries tried against the lines in order, a line left out or put in between
-    // passed over.
+    // passed over: shuffled when most of a fair number of tries miss. Lines without "=" are
+    // no sign of either (and are never copied for the index's sake).
     const TRule rule = FLines.rule;
     const auto n = qint32(FLines.lines.size());
-    const int tries = qMin(FEntries.Count(), 64);
+    const int count = qMin(FEntries.Count(), 64);
+    int tries = 0;
     int hits = 0;
     qint32 j = 0;
     const auto keyAt = [&](qint32 k) { return TextOf(FLines).Key(FLines.lines[size_t(k)]); };
@@ -109,12 +111,13 @@ bool TLngSheetPair::startsInOrder() const
             ++k;
         return k;
     };
-    for (int i = 0; i < tries; ++i) {
+    for (int i = 0; i < count; ++i) {
         QString holder;
         const TName key = FEntries.KeyOf(i).Under(rule, holder);
         j = nextKeyed(j);
         if (j == n)
             break;
+        ++tries;
         if (LngFold::Same(rule, keyAt(j), key)) {
             ++hits;
             ++j;
@@ -126,7 +129,7 @@ bool TLngSheetPair::startsInOrder() const
             j = after + 1;
         }
     }
-    return hits * 2 >= tries;
+    return tries >= 16 && hits * 2 < tries;
 }
 
 void TLngSheetPair::pairBySort()
@@ -251,7 +254,7 @@ void TLngSheetPair::pairBySort()
 
 void TLngSheetPair::pairByIndex()
 {
-    if (qint32(FLines.lines.size()) >= SortFrom && !startsInOrder()) {
+    if (qint32(FLines.lines.size()) >= SortFrom && looksShuffled()) {
         pairBySort();
         return;
     }

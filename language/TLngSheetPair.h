@@ -70,9 +70,9 @@ private:
     // pairing to the index, when that cannot be shown to give what the index would.
     bool pairInOrder();
     void pairByIndex();
-    // Whether the first entries' keys stand in the translation's first lines in order (the
-    // index path then finds most lines as the line after the one before).
-    bool startsInOrder() const;
+    // Whether the first entries' keys mostly miss the translation's first lines in order (in
+    // order, the index path finds most lines as the line after the one before).
+    bool looksShuffled() const;
     // Pairs every entry by sorting both sides by key hash and walking them together, for a
     // large translation out of order: no look-up far from the last into a table larger than
     // the caches.
