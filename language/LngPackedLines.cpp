@@ -17,7 +17,8 @@ void TLngPackedLines::Push(const TLngLine &Line)
     if ((FSize & Mask) == 0) {
         // A block lies in one chunk, so that reading it never crosses one.
         if (FUsed + MostBytes * (size_t(Mask) + 1) > ChunkBytes) {
-            FChunks.push_back(std::unique_ptr<quint8[]>(new quint8[ChunkBytes]));
+            // zeroed: reading a block may look at the byte after its last line
+            FChunks.push_back(std::unique_ptr<quint8[]>(new quint8[ChunkBytes]()));
             FUsed = 0;
         }
         FHeads.Push(THead{Line.start, quint32(FChunks.size() - 1), quint32(FUsed)});
@@ -63,9 +64,17 @@ int TLngPackedLines::decodeBlock(qint64 b, TLngLine *Out) const
         quint64 gap = tag & GapMore;
         if (gap == GapMore)
             gap = LngVarint::Get(p);
+        // A length of 31 or more follows the tag, mostly in one byte: taken without a jump
+        // that the lengths of a file's lines, long and short by turns, would mispredict.
         quint64 len = tag >> 3;
-        if (len == LenMore)
+        const bool more = len == LenMore;
+        const quint8 next = *p;
+        len = more ? next : len;
+        p += more;
+        if (Q_UNLIKELY(more & bool(next & 0x80))) {
+            --p;
             len = LngVarint::Get(p);
+        }
         TLngLine &l = Out[i];
         l.start = end + qint64(gap);
         l.len = quint32(len);
