@@ -1,7 +1,7 @@
 // velmora-lng-bench: the counts of every sheet of a large project (what the window computes when
 // it shows a project) and velmora-lng's stats and check on it, against reading its two files.
 //
-//   velmora-lng-bench [--quick] [--reps N] [--dir FOLDER]
+//   velmora-lng-bench [--quick] [--reps N] [--dir FOLDER] [--only pair|shuffled]
 //
 // Prints its table and the goals with PASS/FAIL. The exit status says only whether the run
 // itself worked: timings never fail it.
@@ -158,10 +158,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     BenchSupport::TOptions options;
-    if (!BenchSupport::ParseOptions(app.arguments().mid(1), {}, options)) {
-        std::fprintf(stderr, "usage: velmora-lng-bench [--quick] [--reps N] [--dir FOLDER]\n");
+    if (!BenchSupport::ParseOptions(app.arguments().mid(1), {QStringLiteral("pair"), QStringLiteral("shuffled")},
+                                    options)) {
+        std::fprintf(stderr, "usage: velmora-lng-bench [--quick] [--reps N] [--dir FOLDER] [--only pair|shuffled]\n");
         return 2;
     }
+    // The generated project (reading, counts, stats, check) and the shuffled pairing.
+    const bool pairPart = options.only.isEmpty() || options.only == QLatin1String("pair");
+    const bool shuffledPart = options.only.isEmpty() || options.only == QLatin1String("shuffled");
     const bool quick = options.quick;
     const int reps = options.reps > 0 ? options.reps : (quick ? 1 : 3);
     const QString &dirOption = options.dir;
@@ -177,18 +181,18 @@ int main(int argc, char **argv)
     qint64 trBytes = 0;
     qint64 trEntries = 0;
     QString error;
-    if (!LngGen::WriteSheets(ref, SheetList(sheets), kSeed, false, &refStats, &error)) {
+    if (pairPart && !LngGen::WriteSheets(ref, SheetList(sheets), kSeed, false, &refStats, &error)) {
         std::fprintf(stderr, "velmora-lng-bench: %s\n", qPrintable(error));
         return 2;
     }
-    if (!WriteTranslation(ref, tr, &trBytes, &trEntries)) {
+    if (pairPart && !WriteTranslation(ref, tr, &trBytes, &trEntries)) {
         std::fprintf(stderr, "velmora-lng-bench: cannot write %s\n", qPrintable(tr));
         return 2;
     }
 
     std::vector<double> read, counts, stats, check;
     qint64 translated = -1;
-    for (int r = 0; r < reps; ++r) {
+    for (int r = 0; pairPart && r < reps; ++r) {
         std::unique_ptr<TLngProject> project;
         read.push_back(FreshCpuMs([&] { project = std::make_unique<TLngProject>(TReferencePath{ref}, tr); }));
         // The counts run at once on the project just read, as velmora-lng runs them.
@@ -205,13 +209,15 @@ int main(int argc, char **argv)
         // The translation has marker problems, so check ends with 1.
         check.push_back(ToolMs({"check", ref, tr}, 1));
     }
-    if (translated <= 0)
+    if (pairPart && translated <= 0)
         std::fprintf(stderr, "velmora-lng-bench: no entry counted as translated\n");
 
     // Pairing a shuffled translation: velmora-lng stats on one sheet of N entries and of 4N.
     const qint64 shuffled = quick ? 125000 : 1250000;
     std::vector<double> small, large;
     for (const qint64 n : {shuffled, 4 * shuffled}) {
+        if (!shuffledPart)
+            break;
         const QString sref = dir + QStringLiteral("/shuffled-ref.lng");
         const QString str = dir + QStringLiteral("/shuffled-tr.lng");
         if (!WriteShuffledPair(sref, str, n)) {
@@ -228,19 +234,23 @@ int main(int argc, char **argv)
     std::printf("velmora-lng-bench %s, %s, Qt %s, %d run(s), median CPU ms\n",
                 qPrintable(QDateTime::currentDateTime().toString(Qt::ISODate)),
                 qPrintable(QSysInfo::prettyProductName()), qVersion(), reps);
-    std::printf("pair: reference %.1f MB (%d sheets, %lld entries), translation %.1f MB (%lld entries)\n\n",
-                double(refStats.bytes) / 1e6, refStats.sheets, (long long)refStats.entries,
-                double(trBytes) / 1e6, (long long)trEntries);
-    std::printf("| step | ms (CPU) | / read | goal |\n|---|---|---|---|\n");
-    std::printf("| read both files (TLngProject) | %s | 1.00x | |\n", qPrintable(Ms(readMs)));
-    auto goal = [&](const char *name, double ms, double limit) {
-        const bool pass = ms >= 0 && ms <= limit * readMs;
-        std::printf("| %s | %s | %s | at most %.0fx: %s |\n", name, qPrintable(Ms(ms)),
-                    qPrintable(Ratio(ms, readMs)), limit, pass ? "PASS" : "FAIL");
-    };
-    goal("counts of every sheet (TLngSheetStats::CountAll)", Median(counts), 1);
-    goal("velmora-lng stats (process, start included)", Median(stats), 2);
-    goal("velmora-lng check (process, start included)", Median(check), 2);
+    if (pairPart) {
+        std::printf("pair: reference %.1f MB (%d sheets, %lld entries), translation %.1f MB (%lld entries)\n\n",
+                    double(refStats.bytes) / 1e6, refStats.sheets, (long long)refStats.entries,
+                    double(trBytes) / 1e6, (long long)trEntries);
+        std::printf("| step | ms (CPU) | / read | goal |\n|---|---|---|---|\n");
+        std::printf("| read both files (TLngProject) | %s | 1.00x | |\n", qPrintable(Ms(readMs)));
+        auto goal = [&](const char *name, double ms, double limit) {
+            const bool pass = ms >= 0 && ms <= limit * readMs;
+            std::printf("| %s | %s | %s | at most %.0fx: %s |\n", name, qPrintable(Ms(ms)),
+                        qPrintable(Ratio(ms, readMs)), limit, pass ? "PASS" : "FAIL");
+        };
+        goal("counts of every sheet (TLngSheetStats::CountAll)", Median(counts), 1);
+        goal("velmora-lng stats (process, start included)", Median(stats), 2);
+        goal("velmora-lng check (process, start included)", Median(check), 2);
+    }
+    if (!shuffledPart)
+        return 0;
 
     const double smallMs = Median(small);
     const double largeMs = Median(large);

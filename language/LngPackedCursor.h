@@ -2,9 +2,9 @@
 
 #include <QtGlobal>
 
-// The packed line and section lists are read through two cursors, each at one item of a block
-// of 2^Shift items, so that two passes going on at once do not throw each other back to their
-// blocks' starts. A cursor serves an index when it stands in the same block, at or before it.
+// The packed section list is read through two cursors, each at one item of a block of 2^Shift
+// items, so that two passes going on at once do not throw each other back to their blocks'
+// starts. A cursor serves an index when it stands in the same block, at or before it.
 namespace LngPackedCursor {
 
 // The cursor to read index with: the one used last when it serves, else the other one; with

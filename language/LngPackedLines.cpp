@@ -2,6 +2,8 @@
 
 #include "LngVarint.h"
 
+#include <algorithm>
+
 TLngPackedLines::TLngPackedLines() = default;
 TLngPackedLines::~TLngPackedLines() = default;
 
@@ -15,7 +17,8 @@ void TLngPackedLines::Push(const TLngLine &Line)
     if ((FSize & Mask) == 0) {
         // A block lies in one chunk, so that reading it never crosses one.
         if (FUsed + MostBytes * (size_t(Mask) + 1) > ChunkBytes) {
-            FChunks.push_back(std::unique_ptr<quint8[]>(new quint8[ChunkBytes]));
+            // zeroed: reading a block may look at the byte after its last line
+            FChunks.push_back(std::unique_ptr<quint8[]>(new quint8[ChunkBytes]()));
             FUsed = 0;
         }
         FHeads.Push(THead{Line.start, quint32(FChunks.size() - 1), quint32(FUsed)});
@@ -43,16 +46,48 @@ void TLngPackedLines::Push(const TLngLine &Line)
     *begin = tag;
     FUsed += size_t(p - begin);
     FPushEnd = Line.start + qint64(Line.len);
+    // A block unpacked before this line was pushed lacks it.
+    for (TBlock &b : FBlocks)
+        if (b.block == (FSize >> Shift))
+            b.block = -1;
     ++FSize;
 }
 
-void TLngPackedLines::toBlock(TCursor &c, qint64 index) const
+int TLngPackedLines::decodeBlock(qint64 b, TLngLine *Out) const
 {
-    const THead &h = FHeads[index >> Shift];
-    c.index = (index & ~Mask) - 1;
-    c.next = FChunks[h.chunk].get() + h.offset;
-    c.line.start = h.start;   // the first line's distance is 0
-    c.line.len = 0;
+    const THead &h = FHeads[b];
+    const int n = int(qMin(FSize - (b << Shift), Mask + 1));
+    const quint8 *p = FChunks[h.chunk].get() + h.offset;
+    qint64 end = h.start;   // the first line's distance is 0
+    for (int i = 0; i < n; ++i) {
+        const quint8 tag = *p++;
+        quint64 gap = tag & GapMore;
+        if (gap == GapMore)
+            gap = LngVarint::Get(p);
+        // A length of 31 or more follows the tag, mostly in one byte: taken without a jump
+        // that the lengths of a file's lines, long and short by turns, would mispredict.
+        quint64 len = tag >> 3;
+        const bool more = len == LenMore;
+        const quint8 next = *p;
+        len = more ? next : len;
+        p += more;
+        if (Q_UNLIKELY(more & bool(next & 0x80))) {
+            --p;
+            len = LngVarint::Get(p);
+        }
+        TLngLine &l = Out[i];
+        l.start = end + qint64(gap);
+        l.len = quint32(len);
+        l.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(LngVarint::Get(p));
+        end = l.start + qint64(len);
+    }
+    return n;
+}
+
+void TLngPackedLines::unpackBlock(qint64 b, TBlock &into) const
+{
+    decodeBlock(b, into.lines);
+    into.block = b;
 }
 
 TLngLine TLngPackedLines::atReplaced(qint64 index) const
@@ -73,8 +108,44 @@ void TLngPackedLines::Set(qint64 Index, const TLngLine &Line)
 
 void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine> &Out) const
 {
-    for (qint64 i = 0; i < Count; ++i)
-        Out.push_back(At(First + i));
+    if (Count <= 0)
+        return;
+    if (FWhole) {
+        FWhole->AppendTo(First, Count, Out);
+        return;
+    }
+    // Whole blocks are unpacked straight into Out, the partial ones at either end through a
+    // block of their own.
+    const size_t base = Out.size();
+    Out.resize(base + size_t(Count));
+    TLngLine *out = Out.data() + base;
+    const qint64 end = First + Count;
+    TLngLine block[size_t(1) << Shift];
+    for (qint64 i = First; i < end;) {
+        const qint64 b = i >> Shift;
+        const qint64 from = b << Shift;
+        if (i == from && end - from > Mask) {
+            out += decodeBlock(b, out);
+            i += Mask + 1;
+            continue;
+        }
+        decodeBlock(b, block);
+        const qint64 upto = qMin(end, from + Mask + 1);
+        out = std::copy(block + (i - from), block + (upto - from), out);
+        i = upto;
+    }
+    // Lines replaced since: looked for one by one, or all of them gone through when fewer.
+    if (qint64(FSet.size()) < Count) {
+        for (const auto &[index, line] : FSet)
+            if (index >= First && index < end)
+                Out[base + size_t(index - First)] = line;
+    } else {
+        for (qint64 i = First; i < end; ++i) {
+            const auto it = FSet.find(i);
+            if (it != FSet.end())
+                Out[base + size_t(i - First)] = it->second;
+        }
+    }
 }
 
 void TLngPackedLines::unpack()
@@ -86,6 +157,6 @@ void TLngPackedLines::unpack()
     FChunks.clear();
     FHeads = {};
     FSet.clear();
-    FCursors[0] = {};
-    FCursors[1] = {};
+    FBlocks[0].block = -1;
+    FBlocks[1].block = -1;
 }

@@ -2,7 +2,6 @@
 
 #include "LngBlockList.h"
 #include "LngLine.h"
-#include "LngPackedCursor.h"
 #include "LngVarint.h"
 
 #include <memory>
@@ -11,10 +10,11 @@
 
 // The lines read from a file, in file order, packed for files of millions of tiny lines: each
 // line as its distance from the end of the line before, its length and the offset of its "=",
-// in one to a few bytes (a line "k" takes one), with the start of every 32nd line kept whole so
-// that any line is found by reading at most 31 others. Reading them in order costs one line
-// each (the last line read is remembered). A line replaced later (a value written over one of
-// the file) is kept aside; when most are, the list unpacks into whole records.
+// in one to a few bytes (a line "k" takes one), with the start of every 32nd line kept whole.
+// A line is read by unpacking its block of 32 into a small buffer, where the block's other
+// lines are then plain reads: a pass in order unpacks each line once. A line replaced later (a
+// value written over one of the file) is kept aside; when most are, the list unpacks into
+// whole records.
 class TLngPackedLines
 {
 public:
@@ -52,42 +52,29 @@ private:
         quint32 chunk;
         quint32 offset;   // of the block's first packed line in its chunk
     };
-    struct TCursor
+    // One block unpacked. Two of them, so that two passes going on at once (a line and the
+    // lines fetched ahead of it, or a pass in order and look-ups elsewhere) do not unpack each
+    // other's blocks again and again.
+    struct TBlock
     {
-        qint64 index = -1;   // the line last read; -1: none
-        const quint8 *next = nullptr;
-        TLngLine line{};
+        qint64 block = -1;   // -1: none
+        TLngLine lines[size_t(1) << Shift];
     };
 
-    // Inline: a pass over a large file reads every line through it. Two cursors, so that two
-    // passes going on at once (a line and the lines fetched ahead of it, or a pass in order and
-    // look-ups elsewhere) do not throw each other back to their blocks' starts.
+    // Inline: a pass over a large file reads every line through it.
     TLngLine decode(qint64 index) const
     {
-        bool fresh;
-        const int k = LngPackedCursor::Pick<Shift>(FCursors, FLast, index, &fresh);
-        if (fresh)
-            toBlock(FCursors[k], index);
-        FLast = k;
-        TCursor &c = FCursors[k];
-        while (c.index < index) {
-            const quint8 *p = c.next;
-            const quint8 tag = *p++;
-            quint64 gap = tag & GapMore;
-            if (gap == GapMore)
-                gap = LngVarint::Get(p);
-            quint64 len = tag >> 3;
-            if (len == LenMore)
-                len = LngVarint::Get(p);
-            c.line.start = c.line.start + qint64(c.line.len) + qint64(gap);
-            c.line.len = quint32(len);
-            c.line.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(LngVarint::Get(p));
-            c.next = p;
-            ++c.index;
+        const qint64 b = index >> Shift;
+        if (FBlocks[FLast].block != b) {
+            FLast = 1 - FLast;
+            if (FBlocks[FLast].block != b)
+                unpackBlock(b, FBlocks[FLast]);
         }
-        return c.line;
+        return FBlocks[FLast].lines[index & Mask];
     }
-    void toBlock(TCursor &c, qint64 index) const;
+    // The lines of block b, written to Out (as many as the block holds); their count.
+    int decodeBlock(qint64 b, TLngLine *Out) const;
+    void unpackBlock(qint64 b, TBlock &into) const;
     TLngLine atReplaced(qint64 index) const;
 
     // A line's first byte: bits 0-1 the distance from the end of the line before (3: more
@@ -104,8 +91,8 @@ private:
     TLngBlockList<THead, 10> FHeads;
     qint64 FSize = 0;
     qint64 FPushEnd = 0;         // the end of the line pushed last
-    mutable TCursor FCursors[2];
-    mutable int FLast = 0;   // the cursor used last
+    mutable TBlock FBlocks[2];
+    mutable int FLast = 0;   // the block read last
     std::unordered_map<qint64, TLngLine> FSet;   // lines replaced since
     std::unique_ptr<TLngBlockList<TLngLine, 12>> FWhole;   // once unpacked: every line whole
 };

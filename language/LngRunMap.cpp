@@ -1,5 +1,7 @@
 #include "LngRunMap.h"
 
+#include "LngZeroed.h"
+
 #include <algorithm>
 
 void TLngRunMap::Reset(qint64 Size)
@@ -31,7 +33,7 @@ const TLngRunMap::TRun &TLngRunMap::findRun(qint64 index) const
     return FRuns[FAt];
 }
 
-void TLngRunMap::Set(qint64 Index, qint32 Value)
+void TLngRunMap::set(qint64 Index, qint32 Value)
 {
     if (FDenseMode) {
         FDense[size_t(Index)] = Value;
@@ -73,7 +75,10 @@ void TLngRunMap::Set(qint64 Index, qint32 Value)
 
 void TLngRunMap::makeDense()
 {
-    std::vector<qint32> dense(size_t(FSize), -1);
+    std::vector<qint32> dense;
+    dense.reserve(size_t(FSize));
+    LngZeroed::AdviseHuge(dense.data(), size_t(FSize) * sizeof(qint32));   // read at random
+    dense.assign(size_t(FSize), -1);
     for (size_t k = 0; k < FRuns.size(); ++k) {
         const qint64 end = k + 1 < FRuns.size() ? FRuns[k + 1].first : FEnd;
         for (qint64 i = FRuns[k].first; i < end; ++i)

@@ -29,7 +29,17 @@ public:
 
     // Sets position Index. Positions set in increasing order keep the runs; setting one below a
     // position set before to another value makes the map dense.
-    void Set(qint64 Index, qint32 Value);
+    void Set(qint64 Index, qint32 Value)
+    {
+        // Inline, the step a pairing in order takes at every entry: the next position, going on
+        // up from the run before.
+        if (!FDenseMode && Index == FEnd && !FRuns.empty() && FRuns.back().step == 1
+            && Value == valueIn(FRuns.back(), Index)) {
+            FEnd = Index + 1;
+            return;
+        }
+        set(Index, Value);
+    }
 
 private:
     struct TRun
@@ -43,6 +53,7 @@ private:
     {
         return r.value + qint32(r.step * (index - r.first));
     }
+    void set(qint64 index, qint32 value);
     const TRun &findRun(qint64 index) const;
     void makeDense();
 

@@ -4,6 +4,7 @@
 #include "LngFold.h"
 #include "LngLine.h"
 #include "LngPackedLines.h"
+#include "LngZeroed.h"
 
 #include <QString>
 
@@ -49,6 +50,8 @@ public:
             return;
         std::vector<TLngLine> lines;
         lines.reserve(size());
+        // read at random from here on
+        LngZeroed::AdviseHuge(lines.data(), lines.capacity() * sizeof(TLngLine));
         FBlocks->AppendTo(FFirst, FCount, lines);
         if (FAdded)
             lines.insert(lines.end(), FAdded->begin(), FAdded->end());

@@ -18,6 +18,9 @@ inline quint8 *Put(quint8 *p, quint64 n)
 
 inline quint64 Get(const quint8 *&p)
 {
+    // Most numbers of a file's lines take one byte.
+    if (!(*p & 0x80))
+        return *p++;
     quint64 n = 0;
     for (int shift = 0;; shift += 7) {
         const quint8 b = *p++;

@@ -75,4 +75,21 @@ void Free(void *Block, std::size_t Bytes)
     std::free(Block);
 }
 
+void AdviseHuge(void *Start, std::size_t Bytes)
+{
+#ifdef Q_OS_LINUX
+    if (!mapped(Bytes))
+        return;
+    // Only the whole pages of the block: what lies before or after it is not ours.
+    constexpr std::uintptr_t Page = 4096;
+    const auto start = (reinterpret_cast<std::uintptr_t>(Start) + Page - 1) & ~(Page - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(Start) + Bytes) & ~(Page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);   // a hint
+#else
+    Q_UNUSED(Start);
+    Q_UNUSED(Bytes);
+#endif
+}
+
 } // namespace LngZeroed

@@ -14,4 +14,8 @@ void *Allocate(std::size_t Bytes);
 // Gives back a block from Allocate, with the size it was asked for.
 void Free(void *Block, std::size_t Bytes);
 
+// Asks for huge pages under a large block allocated elsewhere and not yet written (a vector
+// just reserved), for the same reason; nothing for a small one.
+void AdviseHuge(void *Start, std::size_t Bytes);
+
 } // namespace LngZeroed

@@ -5,10 +5,12 @@
 #include "LngLines.h"
 #include "LngMarkers.h"
 #include "LngNameIndex.h"
+#include "LngZeroed.h"
 #include "UProject.h"
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -17,6 +19,35 @@ using LngFold::TName;
 using LngFold::TRule;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
+
+// A translation of at least this many lines, out of order, is paired by sorting.
+constexpr qint32 SortFrom = 1 << 16;
+
+// An item (an entry or a line) under the hash of its key.
+struct THashed
+{
+    quint32 hash;
+    qint32 item;
+};
+
+// Sorts by hash, items of one hash kept in the order given: eleven bits at a time, each pass
+// reading in order and writing to 2,048 places that each go on in order. Other is scratch
+// space, kept for the next sort (the two hold each other's storage after it).
+void SortByHash(std::vector<THashed> &items, std::vector<THashed> &other)
+{
+    other.resize(items.size());
+    for (const int shift : {0, 11, 22}) {
+        size_t at[2048] = {};
+        for (const THashed &h : items)
+            ++at[(h.hash >> shift) & 2047];
+        size_t sum = 0;
+        for (size_t &a : at)
+            sum += std::exchange(a, sum);
+        for (const THashed &h : items)
+            other[at[(h.hash >> shift) & 2047]++] = h;
+        items.swap(other);
+    }
+}
 
 } // namespace
 
@@ -63,8 +94,170 @@ bool TLngSheetPair::pairInOrder()
     return j == n;
 }
 
+bool TLngSheetPair::looksShuffled() const
+{
+    // The first entries tried against the lines in order, a line left out or put in between
+    // passed over: shuffled when most of a fair number of tries miss. Lines without "=" are
+    // no sign of either (and are never copied for the index's sake).
+    const TRule rule = FLines.rule;
+    const auto n = qint32(FLines.lines.size());
+    const int count = qMin(FEntries.Count(), 64);
+    int tries = 0;
+    int hits = 0;
+    qint32 j = 0;
+    const auto keyAt = [&](qint32 k) { return TextOf(FLines).Key(FLines.lines[size_t(k)]); };
+    const auto nextKeyed = [&](qint32 k) {
+        while (k < n && FLines.lines[size_t(k)].eq == NoEq)
+            ++k;
+        return k;
+    };
+    for (int i = 0; i < count; ++i) {
+        QString holder;
+        const TName key = FEntries.KeyOf(i).Under(rule, holder);
+        j = nextKeyed(j);
+        if (j == n)
+            break;
+        ++tries;
+        if (LngFold::Same(rule, keyAt(j), key)) {
+            ++hits;
+            ++j;
+            continue;
+        }
+        const qint32 after = nextKeyed(j + 1);
+        if (after < n && LngFold::Same(rule, keyAt(after), key)) {
+            ++hits;
+            j = after + 1;
+        }
+    }
+    return tries >= 16 && hits * 2 < tries;
+}
+
+void TLngSheetPair::pairBySort()
+{
+    const TRule rule = FLines.rule;
+    const auto n = qint32(FLines.lines.size());
+    const int count = FEntries.Count();
+    FHiddenBy.Reset(n);
+    FLineOf.Reset(count);
+    FScattered = true;
+    // The lines are read in order while hashing, then at random: copied whole first.
+    FLines.lines.Own();
+    const TLngLine *const lines = FLines.lines.Data();
+    const auto keyAt = [&](qint32 k) { return TextOf(FLines).Key(lines[k]); };
+
+    const auto reserved = [](size_t size) {
+        std::vector<THashed> v;
+        v.reserve(size);
+        LngZeroed::AdviseHuge(v.data(), size * sizeof(THashed));
+        return v;
+    };
+    const size_t most = qMax(size_t(n), size_t(count));
+    std::vector<THashed> byLine = reserved(most);
+    for (qint32 j = 0; j < n; ++j)
+        if (lines[j].eq != NoEq)
+            byLine.push_back(THashed{LngFold::Hash(rule, keyAt(j)), j});
+    std::vector<THashed> scratch = reserved(most);
+    SortByHash(byLine, scratch);
+    std::vector<THashed> byEntry = std::move(scratch);
+    byEntry.resize(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        QString holder;
+        byEntry[size_t(i)] = THashed{LngFold::Hash(rule, FEntries.KeyOf(i).Under(rule, holder)), i};
+    }
+    scratch = reserved(most);
+    SortByHash(byEntry, scratch);
+    scratch = {};
+
+    // Both walked together, a hash at a time. Of a key standing more than once the last line
+    // counts and hides the line of that key before it; the lines of one hash (in file order)
+    // are told apart by their keys only when there are several.
+    std::vector<std::pair<qint32, qint32>> hidden;   // line, hidden by
+    struct TKeyLines
+    {
+        qint32 last;       // the line that counts
+        qint32 earliest;   // the earliest line met so far
+    };
+    std::vector<TKeyLines> keys;   // of one hash
+    size_t e = 0;
+    for (size_t t = 0; t < byLine.size();) {
+        const quint32 hash = byLine[t].hash;
+        size_t end = t + 1;
+        while (end < byLine.size() && byLine[end].hash == hash)
+            ++end;
+        while (e < byEntry.size() && byEntry[e].hash < hash)
+            ++e;
+        if (end - t == 1) {
+            // One line of that hash: each entry of the hash is given it, and the keys are
+            // compared below, in the entries' order.
+            for (; e < byEntry.size() && byEntry[e].hash == hash; ++e)
+                FLineOf.Set(byEntry[e].item, byLine[t].item);
+            t = end;
+            continue;
+        }
+        keys.clear();
+        for (size_t k = end; k-- > t;) {
+            const qint32 j = byLine[k].item;
+            const TName key = keyAt(j);
+            bool seen = false;
+            for (TKeyLines &kl : keys) {
+                if (LngFold::Same(rule, keyAt(kl.last), key)) {
+                    hidden.emplace_back(j, kl.earliest);
+                    kl.earliest = j;
+                    seen = true;
+                    break;
+                }
+            }
+            if (!seen)
+                keys.push_back(TKeyLines{j, j});
+        }
+        for (; e < byEntry.size() && byEntry[e].hash == hash; ++e) {
+            const int i = byEntry[e].item;
+            QString holder;
+            const TName key = FEntries.KeyOf(i).Under(rule, holder);
+            for (const TKeyLines &kl : keys) {
+                if (LngFold::Same(rule, keyAt(kl.last), key)) {
+                    FLineOf.Set(i, kl.last);
+                    break;
+                }
+            }
+        }
+        t = end;
+    }
+    byLine = {};
+    byEntry = {};
+    std::sort(hidden.begin(), hidden.end());
+    for (const auto &[line, by] : hidden)
+        FHiddenBy.Set(line, by);
+
+    // The entries given the one line of their hash: kept where the keys are the same. The
+    // lines and their bytes are fetched a few entries ahead.
+    constexpr int Ahead = 8;
+    for (int i = 0; i < count; ++i) {
+        if (i + 2 * Ahead < count) {
+            const qint32 k = FLineOf[i + 2 * Ahead];
+            if (k >= 0)
+                __builtin_prefetch(lines + k);
+        }
+        if (i + Ahead < count) {
+            const qint32 k = FLineOf[i + Ahead];
+            if (k >= 0 && lines[k].start >= 0)
+                __builtin_prefetch(FLines.bytes->Data() + lines[k].start);
+        }
+        const qint32 j = FLineOf[i];
+        if (j < 0)
+            continue;
+        QString holder;
+        if (!LngFold::Same(rule, keyAt(j), FEntries.KeyOf(i).Under(rule, holder)))
+            FLineOf.Set(i, -1);
+    }
+}
+
 void TLngSheetPair::pairByIndex()
 {
+    if (qint32(FLines.lines.size()) >= SortFrom && looksShuffled()) {
+        pairBySort();
+        return;
+    }
     // The translation lines indexed as the document finds them: of a key standing more than
     // once, the last line counts and hides the earlier ones.
     const TRule rule = FLines.rule;
@@ -145,6 +338,8 @@ void TLngSheetPair::pairByIndex()
             return LngFold::Same(rule, TextOf(FLines).Key(FLines.lines[size_t(k)]), key);
         });
         FLineOf.Set(i, j);
+        if (j >= 0 && j != next)
+            FScattered = true;
         if (j >= 0)
             next = j + 1;
         if (j >= 0 && misses >= 8 && !lines) {
@@ -193,7 +388,7 @@ QString TLngSheetPair::Original(int i) const
     return FEntries.ValueOfKey(i);
 }
 
-void TLngSheetPair::FetchAhead(int i) const
+void TLngSheetPair::fetchAhead(int i) const
 {
     // Lent lines are the documents' in order, read as they come.
     const TLngLine *const lines = FLines.lines.Data();

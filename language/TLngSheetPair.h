@@ -40,8 +40,13 @@ public:
     QString Original(int i) const;
     // A pass over the entries in order calls this at entry i: the translation lines of the
     // entries a little further on are fetched ahead (the line, then its bytes), as a shuffled
-    // translation sends each entry far from the last.
-    void FetchAhead(int i) const;
+    // translation sends each entry far from the last (nothing when the lines were found in
+    // order).
+    void FetchAhead(int i) const
+    {
+        if (FScattered)
+            fetchAhead(i);
+    }
     // IsUntranslated(Translation(i)), without decoding it.
     bool Untranslated(int i) const;
     // Whether CheckMarkers(Original(i), Translation(i), Checks) finds anything, without
@@ -70,6 +75,14 @@ private:
     // pairing to the index, when that cannot be shown to give what the index would.
     bool pairInOrder();
     void pairByIndex();
+    // Whether the first entries' keys mostly miss the translation's first lines in order (in
+    // order, the index path finds most lines as the line after the one before).
+    bool looksShuffled() const;
+    // Pairs every entry by sorting both sides by key hash and walking them together, for a
+    // large translation out of order: no look-up far from the last into a table larger than
+    // the caches.
+    void pairBySort();
+    void fetchAhead(int i) const;
     static TValue ValueOf(const TLngSheetLines &lines, qint32 j);
     static QString Decode(const TLngSheetLines &lines, const TValue &v);
 
@@ -79,4 +92,7 @@ private:
     // again), so that a sheet of millions of the shortest lines costs nothing more a line.
     TLngRunMap FHiddenBy;   // nothing held in most sheets: no line is hidden
     TLngRunMap FLineOf;
+    // Whether some entry's line was found away from the line after the one before: only then
+    // is there anything to fetch ahead.
+    bool FScattered = false;
 };

@@ -1,7 +1,7 @@
 // The packed lines of a document: every line reads back as it was pushed, in order, out of
 // order and across blocks and chunks, whatever its distance from the line before, its length and
 // the place of its "="; a line replaced reads as replaced, also once most are and the list
-// unpacks.
+// unpacks; lines read while the list still grows, and any stretch copied out at once.
 
 #include "LngPackedLines.h"
 
@@ -49,6 +49,8 @@ private slots:
     void readBack_data();
     void readBack();
     void replaced();
+    void readWhilePushing();
+    void copiedStretches();
 };
 
 void TestLngPackedLines::readBack_data()
@@ -104,6 +106,50 @@ void TestLngPackedLines::replaced()
         if (i % 999 == 0 || i + 3 >= count)
             for (int j = 0; j < count; ++j)
                 QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QString::number(j)));
+    }
+}
+
+void TestLngPackedLines::readWhilePushing()
+{
+    // The last block read is kept unpacked: lines pushed into it afterwards must show.
+    const std::vector<TLngLine> lines = makeLines(200, 20261216, false);
+    TLngPackedLines packed;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        packed.Push(lines[i]);
+        QVERIFY2(same(packed.At(qint64(i)), lines[i]), qPrintable(QString::number(i)));
+        if (i >= 40)
+            QVERIFY2(same(packed.At(qint64(i) - 40), lines[i - 40]), qPrintable(QString::number(i)));
+    }
+    for (size_t i = 0; i < lines.size(); ++i)
+        QVERIFY2(same(packed.At(qint64(i)), lines[i]), qPrintable(QString::number(i)));
+}
+
+void TestLngPackedLines::copiedStretches()
+{
+    // Every start and length around the blocks' edges, on the packed list and with a few lines
+    // replaced (kept aside, fewer than the stretch or more).
+    const int count = 100;
+    std::vector<TLngLine> lines = makeLines(count, 20261217, true);
+    TLngPackedLines packed;
+    for (const TLngLine &l : lines)
+        packed.Push(l);
+    for (int round = 0; round < 2; ++round) {
+        for (int first = 0; first <= count; ++first) {
+            for (int n = 0; first + n <= count; ++n) {
+                std::vector<TLngLine> out(1, TLngLine{-5, 5, 5});   // copied after what is there
+                packed.AppendTo(first, n, out);
+                QCOMPARE(qint64(out.size()), qint64(n) + 1);
+                QCOMPARE(out[0].start, qint64(-5));
+                for (int k = 0; k < n; ++k)
+                    QVERIFY2(same(out[size_t(k) + 1], lines[size_t(first + k)]),
+                             qPrintable(QStringLiteral("%1 %2 %3").arg(first).arg(n).arg(k)));
+            }
+        }
+        for (const int i : {0, 31, 32, 33, 64, 99}) {
+            const TLngLine written{-1 - qint64(i), 1, 1};
+            packed.Set(i, written);
+            lines[size_t(i)] = written;
+        }
     }
 }
 

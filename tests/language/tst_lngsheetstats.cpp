@@ -1,6 +1,7 @@
 // The counts of a sheet's entries (translated, untranslated, with a marker problem), read as the
 // project reads them for the grid.
 
+#include "LngFold.h"
 #include "LngKeyFold.h"
 #include "LngMarkers.h"
 #include "TLngDocument.h"
@@ -82,6 +83,8 @@ private slots:
     void windows1252MatchingIsNoLooserThanFolding();
     void entriesFindTheFirstLineOfAKey();
     void countAllInOrder();
+    void largeShuffledPairing_data();
+    void largeShuffledPairing();
 };
 
 void TestLngSheetStats::count_data()
@@ -306,6 +309,108 @@ void TestLngSheetStats::countAllInOrder()
     for (const TLngSheetStats &s : all)
         total += s;
     QCOMPARE(total, stats(3, 2, 1));
+}
+
+void TestLngSheetStats::largeShuffledPairing_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("windows-1252") << false;
+    QTest::newRow("utf-8 translation") << true;
+}
+
+void TestLngSheetStats::largeShuffledPairing()
+{
+    // A sheet of many thousands of keys whose translation is shuffled (paired by sorting both
+    // sides by key hash), with keys standing again in another case, keys missing and extra,
+    // lines without "=", and two keys of the same hash: every entry reads the translation the
+    // document gives it, and every line is hidden by the next line of its key.
+    QFETCH(bool, utf8);
+    const LngFold::TRule rule = utf8 ? LngFold::TRule::Unicode : LngFold::TRule::Ansi;
+    const auto hashOf = [&](const QByteArray &key) { return LngFold::Hash(rule, LngFold::TName(QByteArrayView(key))); };
+    // Two keys of one hash, found among many.
+    QByteArray twin1;
+    QByteArray twin2;
+    {
+        std::vector<std::pair<quint32, int>> hashes;
+        for (int k = 0; k < 300000; ++k)
+            hashes.emplace_back(hashOf("t" + QByteArray::number(k)), k);
+        std::sort(hashes.begin(), hashes.end());
+        for (size_t k = 1; k < hashes.size() && twin1.isEmpty(); ++k) {
+            if (hashes[k].first == hashes[k - 1].first) {
+                twin1 = "t" + QByteArray::number(hashes[k - 1].second);
+                twin2 = "t" + QByteArray::number(hashes[k].second);
+            }
+        }
+    }
+    QVERIFY(!twin1.isEmpty());
+    QCOMPARE(hashOf(twin1), hashOf(twin2));
+
+    QRandomGenerator random(20261218);
+    const int count = 80000;
+    QList<QByteArray> refKeys;
+    for (int i = 0; i < count; ++i)
+        refKeys << "key" + QByteArray::number(i) + (utf8 ? "\xc3\xa9" : "\xe9");
+    // Both twins in the reference, one of them only in the translation; a third key of a hash
+    // met once, whose one line has another key.
+    refKeys.insert(100, twin1);
+    refKeys.insert(200, twin2);
+    QList<QByteArray> trLines;
+    for (int i = 0; i < refKeys.size(); ++i) {
+        const QByteArray &k = refKeys[i];
+        if (k == twin1 || i % 97 == 5)
+            continue;   // missing
+        trLines << k + "=T" + QByteArray::number(i) + (i % 3 ? " %d" : "");
+        if (i % 50 == 7)
+            trLines << k.toUpper() + "=again" + QByteArray::number(i);   // the key again, later
+        if (i % 1000 == 9)
+            trLines << "extra" + QByteArray::number(i) + "=x";
+        if (i % 1000 == 11)
+            trLines << "bare line";
+    }
+    std::shuffle(trLines.begin(), trLines.end(), random);
+    QByteArray reference = "[S]\r\n";
+    for (int i = 0; i < refKeys.size(); ++i)
+        reference += refKeys[i] + "=R" + QByteArray::number(i) + " %d\r\n";
+    QByteArray translation = utf8 ? "\xEF\xBB\xBF[S]\r\n" : "[S]\r\n";
+    for (const QByteArray &l : std::as_const(trLines))
+        translation += l + "\r\n";
+    if (!utf8) {
+        // A non-ASCII key read as Windows-1252 on both sides.
+        QVERIFY(!reference.contains("\xc3"));
+    }
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), utf8 ? "\xEF\xBB\xBF" + reference : reference);
+    writeBytes(dir.filePath("tr.lng"), translation);
+    TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));
+    const TLngSheetPair pair(project, QStringLiteral("S"));
+    project.SelectSheet(QStringLiteral("S"));
+    QCOMPARE(pair.Count(), project.EntryCount());
+    int found = 0;
+    for (int i = 0; i < pair.Count(); ++i) {
+        QCOMPARE(pair.Translation(i), project.GetTranslation(i));
+        found += pair.TranslationLine(i) >= 0;
+    }
+    QCOMPARE(found, int(refKeys.size()) - 1 - (count + 96) / 97);
+
+    // Each line hidden by the next line of its key, the keys compared without regard to case.
+    const TLngSheetLines &lines = pair.TranslationLines();
+    QHash<QString, qint32> lastOf;
+    std::vector<qint32> hiddenBy(lines.lines.size(), -1);
+    for (qint32 j = qint32(lines.lines.size()) - 1; j >= 0; --j) {
+        const QByteArray line = trLines[j];
+        const qsizetype eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = (utf8 ? QString::fromUtf8(line.first(eq)) : QString::fromLatin1(line.first(eq))).toLower();
+        hiddenBy[size_t(j)] = lastOf.value(key, -1);
+        lastOf[key] = j;
+    }
+    QCOMPARE(qsizetype(lines.lines.size()), trLines.size());
+    for (qint32 j = 0; j < qint32(lines.lines.size()); ++j)
+        QVERIFY2(pair.HiddenBy(j) == hiddenBy[size_t(j)], qPrintable(QString::number(j)));
+    // The counts as the window's grid gives them.
+    QCOMPARE(TLngSheetStats::Count(pair), walk(project, QStringLiteral("S")));
 }
 
 QTEST_GUILESS_MAIN(TestLngSheetStats)
