@@ -1,6 +1,7 @@
 #include "TFindCommand.h"
 
 #include "LngFindPattern.h"
+#include "LngLineNumbers.h"
 #include "LngLines.h"
 #include "TLngDocument.h"
 #include "TLngSheetPair.h"
@@ -11,47 +12,6 @@
 #include <limits>
 
 namespace {
-
-// The line numbers of offsets of one file: counted on from the offset asked for last, again
-// from the start when an offset lies before it (a translation in another order than its
-// reference), so that a search in file order splits the file once.
-class TLineNumbers
-{
-public:
-    explicit TLineNumbers(QByteArrayView Bytes) : FBytes(Bytes), FSplit(Bytes) { advance(); }
-
-    // The number (from 1) of the line holding Offset; 0 for a line written since the file was
-    // read (there are none here: the tool writes nothing).
-    qint64 LineOf(qint64 Offset)
-    {
-        if (Offset < 0)
-            return 0;
-        if (Offset < FLastAsked) {
-            FSplit = LngLines::TLineSplitter(FBytes);
-            FCount = 0;
-            advance();
-        }
-        FLastAsked = Offset;
-        while (FNextStart <= Offset) {
-            ++FCount;
-            advance();
-        }
-        return FCount;
-    }
-
-private:
-    void advance()
-    {
-        QByteArrayView line;
-        FNextStart = FSplit.Next(line) ? qint64(FSplit.Offset(line)) : std::numeric_limits<qint64>::max();
-    }
-
-    QByteArrayView FBytes;
-    LngLines::TLineSplitter FSplit;
-    qint64 FNextStart = 0;
-    qint64 FCount = 0;
-    qint64 FLastAsked = 0;
-};
 
 bool Holds(const TLngFindPattern &Pattern, const TLngSheetPair::TValue &Value, LngFold::TRule Rule)
 {
@@ -74,8 +34,8 @@ int RunFindCommand(const QStringList &Arguments, const QStringList &Options, QTe
     const TLngDocument reference(referenceName);
     // Without a translation only the reference is searched.
     const TLngDocument translation(translationName);
-    TLineNumbers referenceLines(reference.SectionLinesLent(QString()).bytes->View());
-    TLineNumbers translationLines(translation.SectionLinesLent(QString()).bytes->View());
+    TLngLineNumbers referenceLines(reference.SectionLinesLent(QString()).bytes->View());
+    TLngLineNumbers translationLines(translation.SectionLinesLent(QString()).bytes->View());
 
     bool found = false;
     auto print = [&](const QString &file, qint64 line, const QString &sheet, const QString &key,

@@ -1,6 +1,7 @@
 #include "LngCheck.h"
 
 #include "LngCodec.h"
+#include "LngLineNumbers.h"
 #include "LngLineText.h"
 #include "LngLines.h"
 #include "TLngSheetPair.h"
@@ -20,38 +21,6 @@ using LngFold::TName;
 using Kind = TLngFinding::Kind;
 
 constexpr quint32 NoEq = TLngLine::NoEq;
-
-// The line numbers of offsets asked for in increasing order, counted in one pass over a file's
-// bytes as the findings come: a file is never split twice, and no offset is kept.
-class TLineCounter
-{
-public:
-    explicit TLineCounter(QByteArrayView bytes) : FSplitter(bytes) { advance(); }
-
-    // The number (from 1) of the line holding offset; 0 for an offset below 0 (a line written
-    // since the file was read). An offset is never below one asked for before.
-    qint64 LineOf(qint64 offset)
-    {
-        if (offset < 0)
-            return 0;
-        while (FNextStart <= offset) {
-            ++FCount;
-            advance();
-        }
-        return FCount;
-    }
-
-private:
-    void advance()
-    {
-        QByteArrayView line;
-        FNextStart = FSplitter.Next(line) ? qint64(FSplitter.Offset(line)) : std::numeric_limits<qint64>::max();
-    }
-
-    LngLines::TLineSplitter FSplitter;
-    qint64 FNextStart = 0;
-    qint64 FCount = 0;   // lines that start at or before the last offset asked for
-};
 
 // The sheets of a document that stand more than once: for the last section of each (the one
 // read), how often its name stands and the line of its header. Held for those names only.
@@ -74,7 +43,7 @@ std::map<qint64, TRepeat> sheetRepeats(const TLngDocument &document)
     }
     if (repeats.empty())
         return repeats;
-    TLineCounter counter(document.SectionLinesLent(QString()).bytes->View());
+    TLngLineNumbers counter(document.SectionLinesLent(QString()).bytes->View());
     for (auto &[index, repeat] : repeats)
         repeat.line = counter.LineOf(document.SectionNameStart(index));
     return repeats;
@@ -105,7 +74,7 @@ private:
 
     // A section never read, as a later one of the same name hides it.
     TLngFinding hiddenSheet(const TLngDocument &document, qint64 k, const QString &name,
-                            const std::map<qint64, TRepeat> &repeats, TLineCounter &counter) const
+                            const std::map<qint64, TRepeat> &repeats, TLngLineNumbers &counter) const
     {
         TLngFinding f = finding(Kind::DuplicateSheet, name);
         f.line = counter.LineOf(document.SectionNameStart(k));
@@ -124,7 +93,7 @@ private:
     {
         const TLngDocument &reference = FReference;
         const std::map<qint64, TRepeat> repeats = sheetRepeats(reference);
-        TLineCounter counter(reference.SectionLinesLent(QString()).bytes->View());
+        TLngLineNumbers counter(reference.SectionLinesLent(QString()).bytes->View());
         for (qint64 k = 0; k < reference.SectionCount(); ++k) {
             const QString name = reference.SectionName(k);
             if (!TLngIniFile::IsSheetName(name))
@@ -147,7 +116,7 @@ private:
 
     // The lines of a reference sheet whose key stands higher up: the grid shows them with the
     // texts of that first line.
-    void repeatedKeys(const TLngEntries &entries, const QString &sheet, TLineCounter &counter)
+    void repeatedKeys(const TLngEntries &entries, const QString &sheet, TLngLineNumbers &counter)
     {
         const TLngSheetLines &lines = entries.Lines();
         std::unordered_map<qint32, qint64> firstLines;   // first line of a repeated key -> its number
@@ -184,7 +153,7 @@ private:
         const std::shared_ptr<const TLngBuffer> bytes = translation.SectionLinesLent(QString()).bytes;
         const std::map<qint64, TRepeat> repeats = has(TLngCheck::Duplicates) ? sheetRepeats(translation)
                                                                              : std::map<qint64, TRepeat>();
-        TLineCounter counter(bytes->View());
+        TLngLineNumbers counter(bytes->View());
         for (qint64 k = 0; k < translation.SectionCount(); ++k) {
             const QString name = translation.SectionName(k);
             if (translation.SectionIndex(name) != k) {
@@ -209,7 +178,7 @@ private:
     }
 
     // The findings of one translation sheet, line by line.
-    void checkSheet(const TLngSheetPair &pair, const QString &sheet, TLineCounter &counter)
+    void checkSheet(const TLngSheetPair &pair, const QString &sheet, TLngLineNumbers &counter)
     {
         const TLngSheetLines &lines = pair.TranslationLines();
         const auto n = qint32(lines.lines.size());
@@ -241,7 +210,7 @@ private:
                     hiders.push_back({pair.HiddenBy(j), 0});
             std::sort(hiders.begin(), hiders.end());
             hiders.erase(std::unique(hiders.begin(), hiders.end()), hiders.end());
-            TLineCounter ahead = counter;
+            TLngLineNumbers ahead = counter;
             for (auto &[j, line] : hiders)
                 line = ahead.LineOf(lines.lines[size_t(j)].start);
         }
@@ -254,7 +223,7 @@ private:
             const qint64 hiderStart = lines.lines[size_t(h)].start;
             if (start < 0 || hiderStart < 0)
                 return 0;
-            TLineCounter from(bytes.sliced(start));
+            TLngLineNumbers from(bytes.sliced(start));
             return line + from.LineOf(hiderStart - start) - 1;
         };
 
@@ -299,7 +268,7 @@ private:
     {
         const TLngDocument &reference = FReference;
         const std::shared_ptr<const TLngBuffer> bytes = reference.SectionLinesLent(QString()).bytes;
-        TLineCounter counter(bytes->View());
+        TLngLineNumbers counter(bytes->View());
         for (qint64 k = 0; k < reference.SectionCount(); ++k) {
             const QString sheet = reference.SectionName(k);
             if (!TLngIniFile::IsSheetName(sheet) || reference.SectionIndex(sheet) != k)

@@ -1,5 +1,6 @@
 #include "SpellProjectCheck.h"
 
+#include "LngLineNumbers.h"
 #include "LngLines.h"
 #include "LngRunMap.h"
 #include "SpellChecker.h"
@@ -18,37 +19,6 @@ namespace {
 constexpr qsizetype MaxKeptValue = 256;
 constexpr qint64 MaxKeptBytes = qint64(16) << 20;
 
-// The numbers of the lines holding offsets asked for in increasing order, in one pass over the
-// file's bytes.
-class TLineNumbers
-{
-public:
-    explicit TLineNumbers(QByteArrayView Bytes) : FSplitter(Bytes) { Advance(); }
-
-    qint64 LineOf(qint64 Offset)
-    {
-        if (Offset < 0)
-            return 0;
-        while (FNextStart <= Offset) {
-            ++FCount;
-            Advance();
-        }
-        return FCount;
-    }
-
-private:
-    void Advance()
-    {
-        QByteArrayView line;
-        FNextStart = FSplitter.Next(line) ? qint64(FSplitter.Offset(line))
-                                          : std::numeric_limits<qint64>::max();
-    }
-
-    LngLines::TLineSplitter FSplitter;
-    qint64 FNextStart = 0;
-    qint64 FCount = 0;
-};
-
 } // namespace
 
 QString LanguageField(const TLngDocument &Translation)
@@ -61,7 +31,7 @@ void CheckSpelling(const TLngDocument &Reference, const TLngDocument &Translatio
                    TSpellChecker &Checker, const std::function<void(const TSpellFinding &)> &Found)
 {
     const std::shared_ptr<const TLngBuffer> bytes = Translation.SectionLinesLent(QString()).bytes;
-    TLineNumbers numbers(bytes->View());
+    TLngLineNumbers numbers(bytes->View());
     QHash<QString, QStringList> suggestions;
     // A user interface says the same things again and again: the stored bytes of short values
     // found without an unknown word are kept (up to a bound), so that a value met again is
