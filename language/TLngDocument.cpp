@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,7 +89,9 @@ struct TLngDocument::TData : TLngStore
     int sectionScans = 0;                   // look-ups served without the index so far
 
     TDiskStamp stamp;                       // the file as read or last written
-    std::vector<TPendingEdit> edits;        // in the order of their first write
+    // In the order of their first write; a deque, so that a fill of a million entries never
+    // holds the records twice while they grow.
+    std::deque<TPendingEdit> edits;
     // The section's index and the folded key's hash -> the places in edits with them: no string
     // is made per edit to find it again.
     QMultiHash<quint64, size_t> editAt;
