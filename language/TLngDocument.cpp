@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -75,6 +76,7 @@ struct TPendingEdit
 {
     QString section;
     QString key;
+    qint32 sectionAt;                       // the section's index in the document
     std::optional<QString> value;
     std::optional<QByteArray> base;
 };
@@ -87,8 +89,12 @@ struct TLngDocument::TData : TLngStore
     int sectionScans = 0;                   // look-ups served without the index so far
 
     TDiskStamp stamp;                       // the file as read or last written
-    std::vector<TPendingEdit> edits;        // in the order of their first write
-    QHash<QString, size_t> editAt;          // folded section and key -> its place in edits
+    // In the order of their first write; a deque, so that a fill of a million entries never
+    // holds the records twice while they grow.
+    std::deque<TPendingEdit> edits;
+    // The section's index and the folded key's hash -> the places in edits with them: no string
+    // is made per edit to find it again.
+    QMultiHash<quint64, size_t> editAt;
     // An encoding chosen for a file that was read in another one (a conversion), carried over
     // when the file is read again before a save.
     std::optional<TLngEncoding> chosenEncoding;
@@ -241,7 +247,9 @@ struct TLngDocument::TData : TLngStore
         return true;
     }
 
-    void writeValue(const QString &section, const LngFold::TKey &key, const QString &value)
+    // KeyString, when given, is the string that Key's text views: the edit record shares it.
+    void writeValue(const QString &section, const LngFold::TKey &key, const QString &value,
+                    const QString *keyString = nullptr)
     {
         qint32 si = findSection(section);
         if (si < 0)
@@ -252,12 +260,20 @@ struct TLngDocument::TData : TLngStore
         const qint64 li = findKey(s, name);
         if (li >= 0 && readsAs(Line(s, li), name, value))
             return;
-        QString keyText = name.isText ? name.text.toString() : key.Text();
-        noteEdit(section, keyText, li >= 0 ? std::optional(Line(s, li)) : std::nullopt, value);
+        const bool shared = name.isText && keyString && name.text.data() == keyString->constData()
+                            && name.text.size() == keyString->size();
+        const QString keyText = shared ? *keyString
+                                : name.isText ? name.text.toString() : key.Text();
+        noteEdit(section, si, name, keyText,
+                 li >= 0 ? std::optional(Line(s, li)) : std::nullopt, value);
         // An owned line's len is the length of the key it was written under: the save check
         // refuses a key holding "=", which would read back as a shorter key.
         const auto keyLength = quint32(keyText.size());
-        QString text = std::move(keyText) + u'=' + value;
+        QString text;
+        text.reserve(keyText.size() + 1 + value.size());
+        text += keyText;
+        text += u'=';
+        text += value;
         const auto eq = quint32(text.indexOf(u'='));   // inside the key when the key holds one
 
         if (li >= 0) {
@@ -299,7 +315,7 @@ struct TLngDocument::TData : TLngStore
         const qint64 last = findKey(s, name);
         if (last < 0)
             return false;
-        noteEdit(section, name.isText ? name.text.toString() : key.Text(), Line(s, last),
+        noteEdit(section, si, name, name.isText ? name.text.toString() : key.Text(), Line(s, last),
                  std::nullopt);
         // The section's lines that stay move to its written lines, as spans of the file where
         // they were read from it: the lines read from the file are one run for every section.
@@ -368,12 +384,21 @@ struct TLngDocument::TData : TLngStore
     }
     QByteArray markOf(const TLngLine &l) const
     {
+        // Most values replaced at once are empty (untranslated entries): one digest shared.
+        if (l.start < 0 ? Text().Owned(l.start).size() == qsizetype(l.eq) + 1
+                        : Text().ValueBytes(l).isEmpty())
+            return emptyMark();
         QCryptographicHash hash(QCryptographicHash::Sha1);
         if (l.start < 0)
             addText(hash, QStringView(Text().Owned(l.start)).sliced(qsizetype(l.eq) + 1));
         else
             inPieces(Text().ValueBytes(l), [&](QStringView piece) { addText(hash, piece); });
         return hash.result();
+    }
+    static const QByteArray &emptyMark()
+    {
+        static const QByteArray mark = QCryptographicHash::hash(QByteArray(), QCryptographicHash::Sha1);
+        return mark;
     }
     static QByteArray markOfText(QStringView text)
     {
@@ -384,36 +409,36 @@ struct TLngDocument::TData : TLngStore
 
     // ---- edits since the document last agreed with the disk
 
-    QString foldedIdentity(const QString &section, const QString &key) const
+    quint64 editSlot(qint32 sectionAt, const TName &key) const
     {
-        QString id;
-        id.reserve(section.size() + key.size() + 1);
-        const auto fold = [&](const QString &text) {
-            for (char32_t c : text.toUcs4()) {
-                const char32_t u = LngFold::Upper(Rule(), c);
-                id += QStringView(QChar::fromUcs4(u));
-            }
-        };
-        fold(section);
-        id += QChar(0);
-        fold(key);
-        return id;
+        return (quint64(quint32(sectionAt)) << 32) | LngFold::Hash(Rule(), key);
     }
 
-    // Notes a write (after) or a removal (no after) of a key whose line was before (none when
-    // the key was missing); the first edit of a key keeps the digest of what it replaced.
-    void noteEdit(const QString &section, const QString &key, const std::optional<TLngLine> &before,
-                  std::optional<QString> after)
+    // Notes a write (after) or a removal (no after) of a key (name, spelled key) of the section
+    // at sectionAt whose line was before (none when the key was missing); the first edit of a
+    // key keeps the digest of what it replaced.
+    void noteEdit(const QString &section, qint32 sectionAt, const TName &name, const QString &key,
+                  const std::optional<TLngLine> &before, std::optional<QString> after)
     {
-        const QString id = foldedIdentity(section, key);
-        const auto at = editAt.constFind(id);
-        if (at != editAt.constEnd()) {
-            edits[*at].value = std::move(after);
-            return;
+        const quint64 slot = editSlot(sectionAt, name);
+        for (auto at = editAt.constFind(slot); at != editAt.cend() && at.key() == slot; ++at) {
+            TPendingEdit &e = edits[*at];
+            if (e.sectionAt == sectionAt && LngFold::Same(Rule(), TName(QStringView(e.key)), name)) {
+                e.value = std::move(after);
+                return;
+            }
         }
-        editAt.insert(id, edits.size());
-        edits.push_back(TPendingEdit{section, key, std::move(after),
+        editAt.insert(slot, edits.size());
+        edits.push_back(TPendingEdit{section, key, sectionAt, std::move(after),
                                      before ? std::optional(markOf(*before)) : std::nullopt});
+    }
+
+    // The places of the edits again, after a change of the rule that names are matched by.
+    void reindexEdits()
+    {
+        editAt.clear();
+        for (size_t i = 0; i < edits.size(); ++i)
+            editAt.insert(editSlot(edits[i].sectionAt, TName(QStringView(edits[i].key))), i);
     }
 
     void agreeWithDisk()
@@ -473,11 +498,14 @@ struct TLngDocument::TData : TLngStore
 
     void setEncoding(TLngEncoding to)
     {
-        if (RuleOf(to) != Rule())
+        const bool ruleChanges = RuleOf(to) != Rule();
+        if (ruleChanges)
             materialise();   // the buffer's bytes and the matching rule change with the encoding
         if (fileRead && to != encoding)
             chosenEncoding = to;
         encoding = to;
+        if (ruleChanges)
+            reindexEdits();
     }
 
     QString readValue(const QString &section, const LngFold::TKey &key, const QString &def)
@@ -712,7 +740,7 @@ QString TLngDocument::ReadValue(const QString &Section, const LngFold::TKey &Key
 
 void TLngDocument::WriteValue(const QString &Section, const QString &Key, const QString &Value)
 {
-    d->writeValue(Section, TextKey(Key), Value);
+    d->writeValue(Section, TextKey(Key), Value, &Key);
 }
 
 void TLngDocument::WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value)

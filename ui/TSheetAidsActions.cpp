@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -209,11 +210,20 @@ void TSheetAids::FillIdentical()
     std::vector<std::pair<int, TLngSheetStats>> counted;
     TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Remplissage des entrées…"), [&] {
         plan.WriteEntries(*project, sheets);
+        // The plan shares one copy of each reference text among its entries, and a reference
+        // text gets one text: its state is found once.
+        QHash<const QChar *, std::pair<const QChar *, TEntryState>> stateOf;
         for (const TLngFillPlan::TEntry &fill : std::as_const(plan.Entries)) {
             FSuggestions.Add(fill.Reference, fill.Text);
             if (counted.empty() || counted.back().first != fill.Sheet)
                 counted.emplace_back(fill.Sheet, FTallies[size_t(fill.Sheet)]);
-            const TEntryState state = EntryStateOf(fill.Reference, fill.Text);
+            auto known = stateOf.constFind(fill.Reference.constData());
+            if (known == stateOf.cend())
+                known = stateOf.insert(fill.Reference.constData(),
+                                       {fill.Text.constData(), EntryStateOf(fill.Reference, fill.Text)});
+            const TEntryState state = known->first == fill.Text.constData()
+                                          ? known->second
+                                          : EntryStateOf(fill.Reference, fill.Text);
             RemoveEntry(counted.back().second, TEntryState::Untranslated);
             AddEntry(counted.back().second, state);
             if (size_t(fill.Sheet) < FSheetStates.size()

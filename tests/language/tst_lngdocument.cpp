@@ -649,6 +649,20 @@ void TestLngDocument::saveMergesChangesMadeOutside_data()
     QTest::newRow("written twice here, the last text counts")
         << ab << QStringList{"s/a=2", "s/A=3"} << QByteArray("[s]\r\na=1\r\nb=8\r\n") << false
         << QByteArray("[s]\r\na=3\r\nb=8\r\n\r\n") << true << QStringList();
+    QTest::newRow("written twice here under other spellings of the section and key")
+        << ab << QStringList{"s/a=2", "S/b=5", "S/A=3"} << QByteArray("[s]\r\na=1\r\nb=1\r\nc=8\r\n") << false
+        << QByteArray("[s]\r\na=3\r\nb=5\r\nc=8\r\n\r\n") << true << QStringList();
+    const QByteArray empty("[s]\r\na=\r\nb=\r\n[t]\r\na=\r\n");
+    QTest::newRow("empty values filled, one changed outside")
+        << empty << QStringList{"s/a=2", "s/b=2", "t/a=2"}
+        << QByteArray("[s]\r\na=\r\nb=9\r\n[t]\r\na=\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=2\r\n\r\n[t]\r\na=2\r\n\r\n") << true
+        << QStringList{"s/b"};
+    QTest::newRow("empty values filled, another section changed outside")
+        << empty << QStringList{"s/a=2", "t/a=2"}
+        << QByteArray("[s]\r\na=\r\nb=\r\n[t]\r\na=\r\nz=1\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=\r\n\r\n[t]\r\na=2\r\nz=1\r\n\r\n") << true
+        << QStringList();
     QTest::newRow("a file removed outside gets this document whole")
         << ab << QStringList{"s/a=2"} << QByteArray("-") << false
         << QByteArray("[s]\r\na=2\r\nb=1\r\n\r\n") << false << QStringList();
