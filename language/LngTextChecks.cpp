@@ -762,6 +762,21 @@ struct TSeenBytes
 
 constexpr TSeenBytes SeenBytes;
 
+#if defined(__SSE2__)
+// The same bytes sixteen times over, made once rather than at every text.
+struct TSeenVectors
+{
+    __m128i below0 = _mm_set1_epi8('0' - 1);
+    __m128i above9 = _mm_set1_epi8('9' + 1);
+    __m128i singles[14] = {_mm_set1_epi8('%'), _mm_set1_epi8('&'), _mm_set1_epi8('\\'), _mm_set1_epi8('<'),
+                           _mm_set1_epi8('('), _mm_set1_epi8(')'), _mm_set1_epi8('['), _mm_set1_epi8(']'),
+                           _mm_set1_epi8('{'), _mm_set1_epi8('}'), _mm_set1_epi8('@'), _mm_set1_epi8(':'),
+                           _mm_set1_epi8('w'), _mm_set1_epi8('W')};
+};
+
+const TSeenVectors SeenVectors;
+#endif
+
 // True when bytes holds none of those bytes, sixteen at a time: then the scan of a reference
 // text (without the words) would find nothing but its end. Most reference texts are such.
 bool holdsNothingSeen(QByteArrayView bytes)
@@ -770,15 +785,12 @@ bool holdsNothingSeen(QByteArrayView bytes)
     const qsizetype n = bytes.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i below0 = _mm_set1_epi8('0' - 1);
-    const __m128i above9 = _mm_set1_epi8('9' + 1);
-    static const char singles[] = {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'};
     for (; i + 16 <= n; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
         // signed compares: bytes from 0x80 are below '0' and never taken for digits
-        __m128i hit = _mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9));
-        for (char c : singles)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, _mm_set1_epi8(c)));
+        __m128i hit = _mm_and_si128(_mm_cmpgt_epi8(v, SeenVectors.below0), _mm_cmplt_epi8(v, SeenVectors.above9));
+        for (const __m128i &c : SeenVectors.singles)
+            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, c));
         if (_mm_movemask_epi8(hit))
             return false;
     }
