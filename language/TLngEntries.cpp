@@ -14,9 +14,13 @@ using LngFold::TName;
 
 namespace {
 
-// A sheet of at least this many lines finds its repeated keys by sorting and is indexed only
-// when looked up by key; a smaller one is indexed at once (its index stays in the caches).
+// A sheet of at least this many lines, of at least SortBytes bytes of its file a line on
+// average, finds its repeated keys by sorting and is indexed only when looked up by key; a
+// smaller one is indexed at once (its index stays in the caches), and so are the shortest lines
+// (the sort's lists take 16 bytes a line while it runs, the index of one key standing again
+// and again next to nothing).
 constexpr qint32 LazyFrom = 1 << 16;
+constexpr qint64 SortBytes = 16;
 
 // Guards the building of an index at its first look-up: a sheet may be read from two threads.
 std::mutex indexing;
@@ -199,8 +203,12 @@ void TLngEntries::Assign(TLngSheetLines lines)
     FFirst.Reset(n);
     FDistinct = true;
     if (n >= LazyFrom) {
-        firstBySort();
-        return;
+        const TLngLine &first = F.lines[0];
+        const TLngLine &last = F.lines[size_t(n - 1)];
+        if (first.start >= 0 && last.start >= 0 && last.start + qint64(last.len) - first.start >= SortBytes * n) {
+            firstBySort();
+            return;
+        }
     }
     // Indexed at once, in the order of the lines, so that the first line with a key is the one
     // kept.

@@ -14,9 +14,9 @@
 // The stored lines of the sheet loaded last (FEntries), read by position and by key.
 // The lookup by key finds the first line, counted from the top, whose key equals the given
 // key without regard to case (LngKeyFold: Unicode simple case folding); reading every entry of a
-// sheet costs O(n) in all. A large sheet's keys are indexed only at the first look-up by key
-// (its repeated keys are found by sorting their hashes): a sheet read entry by entry, as a
-// pairing reads its reference, never needs the index.
+// sheet costs O(n) in all. A large sheet's keys (lines not of the shortest) are indexed only at
+// the first look-up by key (its repeated keys are found by sorting their hashes): a sheet read
+// entry by entry, as a pairing reads its reference, never needs the index.
 //
 // The lines are spans of the file's bytes, decoded only when asked for.
 class TLngEntries

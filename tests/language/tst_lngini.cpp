@@ -252,7 +252,7 @@ void TestLngIni::sheetKeys()
         else if (repeats && i % 700 == 350)
             sheet << "=empty" + QByteArray::number(i);
         else
-            sheet << key + "=v" + QByteArray::number(i);
+            sheet << key + "=v" + QByteArray::number(i) + " some text";
     }
     sheet.insert(10, twin1 + "=twin one");
     sheet.insert(lines / 2, twin2 + "=twin two");
@@ -281,7 +281,7 @@ void TestLngIni::sheetKeys()
     }
     QCOMPARE(e.Value(QString::fromLatin1(twin1)), QStringLiteral("twin one"));
     QCOMPARE(e.Value(QString::fromLatin1(twin2).toUpper()), QStringLiteral("twin two"));
-    QCOMPARE(e.Value(QStringLiteral("KEY1\u00e9")), QStringLiteral("v1"));
+    QCOMPARE(e.Value(QStringLiteral("KEY1\u00e9")), QStringLiteral("v1 some text"));
     QVERIFY(!e.HasKey(QStringLiteral("bare line 250")));
     QVERIFY(!e.HasKey(QStringLiteral("key%1").arg(lines)));
 }
