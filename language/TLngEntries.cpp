@@ -3,9 +3,48 @@
 #include "LngKeyFold.h"
 #include "LngLineText.h"
 
+#include "LngHashSort.h"
+
+#include <algorithm>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 using LngFold::TName;
+
+namespace {
+
+// A sheet of at least this many lines, of at least SortBytes bytes of its file a line on
+// average, finds its repeated keys by sorting and is indexed only when looked up by key; a
+// smaller one is indexed at once (its index stays in the caches), and so are the shortest lines
+// (the sort's lists take 16 bytes a line while it runs, the index of one key standing again
+// and again next to nothing).
+constexpr qint32 LazyFrom = 1 << 16;
+constexpr qint64 SortBytes = 16;
+
+// Guards the building of an index at its first look-up: a sheet may be read from two threads.
+std::mutex indexing;
+
+} // namespace
+
+TLngEntries::TLngEntries(TLngEntries &&Other) noexcept
+    : F(std::move(Other.F))
+    , FIndex(std::move(Other.FIndex))
+    , FIndexed(Other.FIndexed.load())
+    , FFirst(std::move(Other.FFirst))
+    , FDistinct(Other.FDistinct)
+{
+}
+
+TLngEntries &TLngEntries::operator=(TLngEntries &&Other) noexcept
+{
+    F = std::move(Other.F);
+    FIndex = std::move(Other.FIndex);
+    FIndexed = Other.FIndexed.load();
+    FFirst = std::move(Other.FFirst);
+    FDistinct = Other.FDistinct;
+    return *this;
+}
 
 TLngLineText TLngEntries::text() const
 {
@@ -14,6 +53,8 @@ TLngLineText TLngEntries::text() const
 
 qint32 TLngEntries::find(const TName &key) const
 {
+    if (!FIndexed.load(std::memory_order_acquire))
+        index();
     return FIndex.Find(LngKeyFold::Hash(F.rule, key), [&](qint32 j) {
         return LngKeyFold::Same(F.rule, text().Key(F.lines[size_t(j)]), key);
     });
@@ -74,15 +115,103 @@ void TLngEntries::Clear()
     Assign({});
 }
 
+void TLngEntries::index() const
+{
+    const std::lock_guard lock(indexing);
+    if (FIndexed.load(std::memory_order_relaxed))
+        return;
+    // In the order of the lines, so that the first line with a key is the one kept.
+    const TLngLineText t = text();
+    FIndex.Clear();
+    FIndex.Fill(
+        qint64(F.lines.size()), [&](qint64 i) { return LngKeyFold::Hash(F.rule, t.Key(F.lines[size_t(i)])); },
+        [&](qint64 i, quint32 hash) {
+            const TLngLine &l = F.lines[size_t(i)];
+            if (l.eq == TLngLine::NoEq)
+                return;   // a line without "=" never matches
+            const TName key = t.Key(l);
+            FIndex.PutFirst(hash, qint32(i), [&](qint32 j) {
+                return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
+            });
+        });
+    FIndexed.store(true, std::memory_order_release);
+}
+
+void TLngEntries::firstBySort()
+{
+    using LngHashSort::THashed;
+    const TLngLineText t = text();
+    const auto n = qint32(F.lines.size());
+    std::vector<THashed> byHash = LngHashSort::Reserved(size_t(n));
+    for (qint32 i = 0; i < n; ++i) {
+        const TLngLine &l = F.lines[size_t(i)];
+        if (l.eq == TLngLine::NoEq)
+            FDistinct = false;
+        else
+            byHash.push_back(THashed{LngKeyFold::Hash(F.rule, t.Key(l)), i});
+    }
+    {
+        std::vector<THashed> scratch = LngHashSort::Reserved(byHash.size());
+        LngHashSort::SortByHash(byHash, scratch);
+    }
+    // The lines of one hash, in file order, told apart by their keys: each line after the first
+    // of its key is noted with that first line.
+    std::vector<std::pair<qint32, qint32>> repeats;   // line, first line of its key
+    std::vector<qint32> firsts;                       // of one hash
+    for (size_t k = 0; k < byHash.size();) {
+        size_t end = k + 1;
+        while (end < byHash.size() && byHash[end].hash == byHash[k].hash)
+            ++end;
+        if (end - k > 1) {
+            firsts.clear();
+            for (size_t m = k; m < end; ++m) {
+                const qint32 i = byHash[m].item;
+                const TName key = t.Key(F.lines[size_t(i)]);
+                const auto first = std::find_if(firsts.begin(), firsts.end(), [&](qint32 j) {
+                    return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
+                });
+                if (first == firsts.end())
+                    firsts.push_back(i);
+                else
+                    repeats.emplace_back(i, *first);
+            }
+        }
+        k = end;
+    }
+    byHash = {};
+    if (!repeats.empty())
+        FDistinct = false;
+    std::sort(repeats.begin(), repeats.end());
+    // Set in the order of the lines, so that distinct keys stay one run.
+    auto repeat = repeats.cbegin();
+    for (qint32 i = 0; i < n; ++i) {
+        if (F.lines[size_t(i)].eq == TLngLine::NoEq)
+            continue;
+        if (repeat != repeats.cend() && repeat->first == i)
+            FFirst.Set(i, (repeat++)->second);
+        else
+            FFirst.Set(i, i);
+    }
+}
+
 void TLngEntries::Assign(TLngSheetLines lines)
 {
     F = std::move(lines);
     FIndex.Clear();
-    // Indexed at once, in the order of the lines, so that the first line with a key is the one
-    // kept.
+    FIndexed = false;
     const auto n = qint32(F.lines.size());
     FFirst.Reset(n);
     FDistinct = true;
+    if (n >= LazyFrom) {
+        const TLngLine &first = F.lines[0];
+        const TLngLine &last = F.lines[size_t(n - 1)];
+        if (first.start >= 0 && last.start >= 0 && last.start + qint64(last.len) - first.start >= SortBytes * n) {
+            firstBySort();
+            return;
+        }
+    }
+    // Indexed at once, in the order of the lines, so that the first line with a key is the one
+    // kept.
     const TLngLineText t = text();
     FIndex.Fill(
         n, [&](qint64 i) { return LngKeyFold::Hash(F.rule, t.Key(F.lines[size_t(i)])); },
@@ -100,4 +229,5 @@ void TLngEntries::Assign(TLngSheetLines lines)
             if (earlier >= 0)
                 FDistinct = false;
         });
+    FIndexed = true;
 }

@@ -8,17 +8,24 @@
 
 #include <QString>
 
+#include <atomic>
 #include <vector>
 
 // The stored lines of the sheet loaded last (FEntries), read by position and by key.
 // The lookup by key finds the first line, counted from the top, whose key equals the given
-// key without regard to case (LngKeyFold: Unicode simple case folding); it is indexed when the
-// lines are assigned, so reading every entry of a sheet costs O(n) in all.
+// key without regard to case (LngKeyFold: Unicode simple case folding); reading every entry of a
+// sheet costs O(n) in all. A large sheet's keys (lines not of the shortest) are indexed only at
+// the first look-up by key (its repeated keys are found by sorting their hashes): a sheet read
+// entry by entry, as a pairing reads its reference, never needs the index.
 //
 // The lines are spans of the file's bytes, decoded only when asked for.
 class TLngEntries
 {
 public:
+    TLngEntries() = default;
+    TLngEntries(TLngEntries &&Other) noexcept;
+    TLngEntries &operator=(TLngEntries &&Other) noexcept;
+
     int Count() const;
     QString Line(int i) const;
     // The text before the first "=" of line i; empty when the line holds none.
@@ -50,10 +57,15 @@ public:
 private:
     TLngLineText text() const;
     qint32 find(const LngFold::TName &key) const;
+    // Indexes the keys (the first line of each) unless done.
+    void index() const;
+    // Finds the first line of each key and whether the keys are distinct, without the index.
+    void firstBySort();
 
     TLngSheetLines F;
-    // folded key -> first line with it
-    TLngNameIndex FIndex;
+    // folded key -> first line with it; built once FIndexed says so (at once for a small sheet)
+    mutable TLngNameIndex FIndex;
+    mutable std::atomic<bool> FIndexed = false;
     // for each line, the first line with its key (found while indexing, so that reading the
     // entries in order waits on no look-up); -1 for a line without "=". Runs, not a number a
     // line, where the keys are distinct or stand again and again.

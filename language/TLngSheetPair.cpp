@@ -1,5 +1,6 @@
 #include "TLngSheetPair.h"
 
+#include "LngHashSort.h"
 #include "LngKeyFold.h"
 #include "LngLineText.h"
 #include "LngLines.h"
@@ -23,31 +24,8 @@ constexpr quint32 NoEq = TLngLine::NoEq;
 // A translation of at least this many lines, out of order, is paired by sorting.
 constexpr qint32 SortFrom = 1 << 16;
 
-// An item (an entry or a line) under the hash of its key.
-struct THashed
-{
-    quint32 hash;
-    qint32 item;
-};
-
-// Sorts by hash, items of one hash kept in the order given: eleven bits at a time, each pass
-// reading in order and writing to 2,048 places that each go on in order. Other is scratch
-// space, kept for the next sort (the two hold each other's storage after it).
-void SortByHash(std::vector<THashed> &items, std::vector<THashed> &other)
-{
-    other.resize(items.size());
-    for (const int shift : {0, 11, 22}) {
-        size_t at[2048] = {};
-        for (const THashed &h : items)
-            ++at[(h.hash >> shift) & 2047];
-        size_t sum = 0;
-        for (size_t &a : at)
-            sum += std::exchange(a, sum);
-        for (const THashed &h : items)
-            other[at[(h.hash >> shift) & 2047]++] = h;
-        items.swap(other);
-    }
-}
+using LngHashSort::THashed;
+using LngHashSort::SortByHash;
 
 } // namespace
 
@@ -145,12 +123,7 @@ void TLngSheetPair::pairBySort()
     const TLngLine *const lines = FLines.lines.Data();
     const auto keyAt = [&](qint32 k) { return TextOf(FLines).Key(lines[k]); };
 
-    const auto reserved = [](size_t size) {
-        std::vector<THashed> v;
-        v.reserve(size);
-        LngZeroed::AdviseHuge(v.data(), size * sizeof(THashed));
-        return v;
-    };
+    const auto reserved = LngHashSort::Reserved;
     const size_t most = qMax(size_t(n), size_t(count));
     std::vector<THashed> byLine = reserved(most);
     for (qint32 j = 0; j < n; ++j)

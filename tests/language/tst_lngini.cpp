@@ -1,6 +1,7 @@
 // The language file on top of its document: the sheet list, the project info section and the
 // lines of the sheet loaded last.
 
+#include "LngKeyFold.h"
 #include "TestFiles.h"
 #include "ULngIni.h"
 
@@ -28,6 +29,8 @@ private slots:
     void entries();
     void entryValue_data();
     void entryValue();
+    void sheetKeys_data();
+    void sheetKeys();
     void entriesAreASnapshot();
     void loadMissingSheet();
 
@@ -200,6 +203,87 @@ void TestLngIni::entryValue()
     TLngIniFile ini(fixture("[s]\r\n" + sheet));
     ini.LoadSheet(QStringLiteral("s"));
     QCOMPARE(ini.FEntries.Value(key), value);
+}
+
+void TestLngIni::sheetKeys_data()
+{
+    // A small sheet is indexed at once; a large one finds its repeated keys by sorting and is
+    // indexed at its first look-up by key.
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<bool>("repeats");
+    QTest::newRow("small, keys again") << 2000 << true;
+    QTest::newRow("large, keys again") << 70000 << true;
+    QTest::newRow("large, distinct keys") << 70000 << false;
+}
+
+void TestLngIni::sheetKeys()
+{
+    // Every line reads the value of the first line of its key (compared without regard to
+    // case), a line without "=" that of the first line with an empty key; two keys of one hash
+    // stay apart.
+    QFETCH(int, lines);
+    QFETCH(bool, repeats);
+    const auto hashOf = [](const QByteArray &key) {
+        return LngKeyFold::Hash(LngFold::TRule::Ansi, LngFold::TName(QByteArrayView(key)));
+    };
+    QByteArray twin1;
+    QByteArray twin2;
+    {
+        std::vector<std::pair<quint32, int>> hashes;
+        for (int k = 0; k < 300000; ++k)
+            hashes.emplace_back(hashOf("t" + QByteArray::number(k)), k);
+        std::sort(hashes.begin(), hashes.end());
+        for (size_t k = 1; k < hashes.size() && twin1.isEmpty(); ++k) {
+            if (hashes[k].first == hashes[k - 1].first) {
+                twin1 = "t" + QByteArray::number(hashes[k - 1].second);
+                twin2 = "t" + QByteArray::number(hashes[k].second);
+            }
+        }
+    }
+    QVERIFY(!twin1.isEmpty());
+
+    QList<QByteArray> sheet;
+    for (int i = 0; i < lines; ++i) {
+        QByteArray key = "key" + QByteArray::number(i) + "\xe9";
+        if (repeats && i % 31 == 30)
+            key = ("key" + QByteArray::number(i / 2) + "\xc9").toUpper();   // stood higher up
+        if (repeats && i % 500 == 250)
+            sheet << "bare line " + QByteArray::number(i);
+        else if (repeats && i % 700 == 350)
+            sheet << "=empty" + QByteArray::number(i);
+        else
+            sheet << key + "=v" + QByteArray::number(i) + " some text";
+    }
+    sheet.insert(10, twin1 + "=twin one");
+    sheet.insert(lines / 2, twin2 + "=twin two");
+    QByteArray bytes = "[s]\r\n";
+    for (const QByteArray &l : std::as_const(sheet))
+        bytes += l + "\r\n";
+    TLngIniFile ini(fixture(bytes));
+    ini.LoadSheet(QStringLiteral("s"));
+    const TLngEntries &e = ini.FEntries;
+    QCOMPARE(e.Count(), int(sheet.size()));
+    QCOMPARE(e.KeysDistinct(), !repeats);
+
+    QHash<QString, QString> firstValue;   // the earliest line of a key written last
+    for (qsizetype i = sheet.size() - 1; i >= 0; --i) {
+        const QByteArray &l = sheet[i];
+        const qsizetype eq = l.indexOf('=');
+        const QString key = eq < 0 ? QString() : QString::fromLatin1(l.first(eq)).toCaseFolded();
+        if (eq >= 0)
+            firstValue[key] = QString::fromLatin1(l.sliced(eq + 1));
+    }
+    for (int i = 0; i < e.Count(); ++i) {
+        const QByteArray &l = sheet[i];
+        const qsizetype eq = l.indexOf('=');
+        const QString key = eq < 0 ? QString() : QString::fromLatin1(l.first(eq)).toCaseFolded();
+        QVERIFY2(e.ValueOfKey(i) == firstValue.value(key), qPrintable(QString::number(i)));
+    }
+    QCOMPARE(e.Value(QString::fromLatin1(twin1)), QStringLiteral("twin one"));
+    QCOMPARE(e.Value(QString::fromLatin1(twin2).toUpper()), QStringLiteral("twin two"));
+    QCOMPARE(e.Value(QStringLiteral("KEY1\u00e9")), QStringLiteral("v1 some text"));
+    QVERIFY(!e.HasKey(QStringLiteral("bare line 250")));
+    QVERIFY(!e.HasKey(QStringLiteral("key%1").arg(lines)));
 }
 
 void TestLngIni::entriesAreASnapshot()
