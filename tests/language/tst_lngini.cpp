@@ -1,6 +1,7 @@
 // The language file on top of its document: the sheet list, the project info section and the
 // lines of the sheet loaded last.
 
+#include "KeyTwins.h"
 #include "LngKeyFold.h"
 #include "TestFiles.h"
 #include "ULngIni.h"
@@ -226,20 +227,7 @@ void TestLngIni::sheetKeys()
     const auto hashOf = [](const QByteArray &key) {
         return LngKeyFold::Hash(LngFold::TRule::Ansi, LngFold::TName(QByteArrayView(key)));
     };
-    QByteArray twin1;
-    QByteArray twin2;
-    {
-        std::vector<std::pair<quint32, int>> hashes;
-        for (int k = 0; k < 300000; ++k)
-            hashes.emplace_back(hashOf("t" + QByteArray::number(k)), k);
-        std::sort(hashes.begin(), hashes.end());
-        for (size_t k = 1; k < hashes.size() && twin1.isEmpty(); ++k) {
-            if (hashes[k].first == hashes[k - 1].first) {
-                twin1 = "t" + QByteArray::number(hashes[k - 1].second);
-                twin2 = "t" + QByteArray::number(hashes[k].second);
-            }
-        }
-    }
+    const auto [twin1, twin2] = KeysOfOneHash(hashOf);
     QVERIFY(!twin1.isEmpty());
 
     QList<QByteArray> sheet;

@@ -1,6 +1,7 @@
 // The counts of a sheet's entries (translated, untranslated, with a marker problem), read as the
 // project reads them for the grid.
 
+#include "KeyTwins.h"
 #include "LngFold.h"
 #include "LngKeyFold.h"
 #include "LngMarkers.h"
@@ -328,20 +329,7 @@ void TestLngSheetStats::largeShuffledPairing()
     const LngFold::TRule rule = utf8 ? LngFold::TRule::Unicode : LngFold::TRule::Ansi;
     const auto hashOf = [&](const QByteArray &key) { return LngFold::Hash(rule, LngFold::TName(QByteArrayView(key))); };
     // Two keys of one hash, found among many.
-    QByteArray twin1;
-    QByteArray twin2;
-    {
-        std::vector<std::pair<quint32, int>> hashes;
-        for (int k = 0; k < 300000; ++k)
-            hashes.emplace_back(hashOf("t" + QByteArray::number(k)), k);
-        std::sort(hashes.begin(), hashes.end());
-        for (size_t k = 1; k < hashes.size() && twin1.isEmpty(); ++k) {
-            if (hashes[k].first == hashes[k - 1].first) {
-                twin1 = "t" + QByteArray::number(hashes[k - 1].second);
-                twin2 = "t" + QByteArray::number(hashes[k].second);
-            }
-        }
-    }
+    const auto [twin1, twin2] = KeysOfOneHash(hashOf);
     QVERIFY(!twin1.isEmpty());
     QCOMPARE(hashOf(twin1), hashOf(twin2));
 
