@@ -268,20 +268,20 @@ bool IsUntranslatedT(View t, const TLngCheckText &text)
     return !beyondAscii || LngTextChecks::IsBlankOnly(text);
 }
 
-inline bool isIndexed(QStringView spec)
+inline bool isIndexed(QStringView specifier)
 {
     qsizetype i = 1;
-    while (i < spec.size() && isDigit(spec[i].unicode()))
+    while (i < specifier.size() && isDigit(specifier[i].unicode()))
         ++i;
-    return i > 1 && i < spec.size() && (spec[i] == u':' || spec[i] == u'$');
+    return i > 1 && i < specifier.size() && (specifier[i] == u':' || specifier[i] == u'$');
 }
 
-inline bool isIndexed(QByteArrayView spec)
+inline bool isIndexed(QByteArrayView specifier)
 {
     qsizetype i = 1;
-    while (i < spec.size() && isDigit(char16_t(spec[i])))
+    while (i < specifier.size() && isDigit(char16_t(specifier[i])))
         ++i;
-    return i > 1 && i < spec.size() && (spec[i] == ':' || spec[i] == '$');
+    return i > 1 && i < specifier.size() && (specifier[i] == ':' || specifier[i] == '$');
 }
 
 // The first place where the unindexed specifiers of the two texts, taken in turn, differ;

@@ -19,7 +19,7 @@ const char *const Reference =
     "[::Projet Info::]\n"
     "Author=A\n"
     "[Main]\n"
-    "spec=Police : %s, %d pt\n"
+    "fontLabel=Police : %s, %d pt\n"
     "sep=Ouvrir|Ouvre un fichier\n"
     "acc=&Fichier\n"
     "amp=Noir && blanc\n"
@@ -46,7 +46,7 @@ const char *const Reference =
 // Every check fails once; the last three entries are near misses.
 const char *const Faulty =
     "[Main]\n"
-    "spec=Font: %d, %s pt\n"
+    "fontLabel=Font: %d, %s pt\n"
     "sep=Open\n"
     "acc=File\n"
     "amp=Black & white\n"
@@ -74,7 +74,7 @@ const char *const Faulty =
 // The same entries translated right, French typography and all left behind.
 const char *const Clean =
     "[Main]\n"
-    "spec=Font: %s, %d pt\n"
+    "fontLabel=Font: %s, %d pt\n"
     "sep=Open|Opens a file\n"
     "acc=&File\n"
     "amp=Black && white\n"
@@ -97,7 +97,7 @@ const char *const Clean =
 
 // What check prints for Faulty, every check on.
 const char *const FaultyFindings =
-    "TR:2: sheet \"Main\", key \"spec\": \"%d\" stands where the reference has \"%s\": unindexed specifiers must keep the reference's order\n"
+    "TR:2: sheet \"Main\", key \"fontLabel\": \"%d\" stands where the reference has \"%s\": unindexed specifiers must keep the reference's order\n"
     "TR:3: sheet \"Main\", key \"sep\": 1 \"|\" in the reference, 0 in the translation\n"
     "TR:4: sheet \"Main\", key \"acc\": accelerator \"&\" is missing from the translation\n"
     "TR:5: sheet \"Main\", key \"amp\": \"&&\" (an ampersand) written \"&\" in the translation\n"
