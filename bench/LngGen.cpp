@@ -410,4 +410,16 @@ bool WriteShape(const QString &path, TShape shape, qint64 targetBytes, QString *
     return true;
 }
 
+QList<QPair<QString, int>> SheetSizes(int sheets, std::uint64_t seed)
+{
+    QList<QPair<QString, int>> list;
+    list.reserve(sheets);
+    std::uint64_t x = seed;
+    for (int i = 0; i < sheets; ++i) {
+        x = x * 6364136223846793005ull + 1442695040888963407ull;
+        list.append({QStringLiteral("TForm%1").arg(i + 1), 5 + int((x >> 33) % 146)});
+    }
+    return list;
+}
+
 } // namespace LngGen

@@ -36,6 +36,10 @@ bool WriteSingleSheet(const QString &path, const QString &sheetName, int entries
 bool WriteSheets(const QString &path, const QList<QPair<QString, int>> &sheets,
                  std::uint64_t seed, bool translationOf, Stats *stats, QString *error = nullptr);
 
+// The sheets of a generated project as WriteSheets takes them: "TForm1", "TForm2", ..., each of
+// 5 to 150 entries drawn from seed (about 3.6 KB a sheet once written).
+QList<QPair<QString, int>> SheetSizes(int sheets, std::uint64_t seed);
+
 // Files of unusual shapes, for the memory of velmora-lng: each about targetBytes.
 enum class TShape {
     TinySections,    // "[S0000001]" headers and nothing else

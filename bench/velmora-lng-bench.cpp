@@ -60,18 +60,6 @@ double ToolMs(const QStringList &arguments, int expectedCode)
     return ChildrenCpuMs() - before;
 }
 
-// Sheets of 5 to 150 entries, as many as the size asks for (about 3.6 KB a sheet).
-QList<QPair<QString, int>> SheetList(int sheets)
-{
-    QList<QPair<QString, int>> list;
-    std::uint64_t x = kSeed;
-    for (int i = 0; i < sheets; ++i) {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        list.append({QStringLiteral("TForm%1").arg(i + 1), 5 + int((x >> 33) % 146)});
-    }
-    return list;
-}
-
 // A translation under way made from the reference file: the same sheets and keys in the same
 // order, every third entry left empty, one in fifty with a specifier too many (a marker problem),
 // the others a little longer, their markers kept: about the reference's size.
@@ -181,7 +169,7 @@ int main(int argc, char **argv)
     qint64 trBytes = 0;
     qint64 trEntries = 0;
     QString error;
-    if (pairPart && !LngGen::WriteSheets(ref, SheetList(sheets), kSeed, false, &refStats, &error)) {
+    if (pairPart && !LngGen::WriteSheets(ref, LngGen::SheetSizes(sheets, kSeed), kSeed, false, &refStats, &error)) {
         std::fprintf(stderr, "velmora-lng-bench: %s\n", qPrintable(error));
         return 2;
     }

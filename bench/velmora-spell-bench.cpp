@@ -64,17 +64,6 @@ double ToolMs(const QStringList &Arguments, qint64 *Lines = nullptr)
     return ChildrenCpuMs() - before;
 }
 
-QList<QPair<QString, int>> SheetList(int sheets)
-{
-    QList<QPair<QString, int>> list;
-    std::uint64_t x = kSeed;
-    for (int i = 0; i < sheets; ++i) {
-        x = x * 6364136223846793005ull + 1442695040888963407ull;
-        list.append({QStringLiteral("TForm%1").arg(i + 1), 5 + int((x >> 33) % 146)});
-    }
-    return list;
-}
-
 // A French translation under way of the generated reference: its language field "Français",
 // every third entry empty, the others the reference's French text with a few words more (one
 // in forty with a typo), so the dictionary has real words to look up.
@@ -178,7 +167,7 @@ int main(int argc, char **argv)
     LngGen::Stats refStats;
     qint64 trBytes = 0;
     QString error;
-    if (!LngGen::WriteSheets(ref, SheetList(quick ? 2700 : 27000), kSeed, false, &refStats, &error)) {
+    if (!LngGen::WriteSheets(ref, LngGen::SheetSizes(quick ? 2700 : 27000, kSeed), kSeed, false, &refStats, &error)) {
         std::fprintf(stderr, "velmora-spell-bench: %s\n", qPrintable(error));
         return 2;
     }
