@@ -1,6 +1,7 @@
 #include "LngCheck.h"
 
 #include "LngCodec.h"
+#include "LngLineEntries.h"
 #include "LngLineNumbers.h"
 #include "LngLineText.h"
 #include "LngLines.h"
@@ -182,16 +183,8 @@ private:
     {
         const TLngSheetLines &lines = pair.TranslationLines();
         const auto n = qint32(lines.lines.size());
-        // For each line, the first entry that reads it (a key standing twice in the reference
-        // reads the same line: it is checked once); -1 for none. Runs while the lines read
-        // follow the entries.
-        TLngRunMap entryOf;
-        entryOf.Reset(n);
-        for (int i = 0; i < pair.Count(); ++i) {
-            const qint32 j = pair.TranslationLine(i);
-            if (j >= 0 && entryOf[j] < 0)
-                entryOf.Set(j, i);
-        }
+        // A line read by two entries (a key standing twice in the reference) is checked once.
+        const TLngRunMap entryOf = LngLineEntries::FirstEntryOfEachLine(pair);
         // The lines that hide another stand further down than the line reported. When the
         // bytes between each hidden line and the line hiding it add up to little (as when a key
         // stands again soon after), those bytes are counted for each; else the hiding lines'

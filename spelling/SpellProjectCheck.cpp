@@ -1,5 +1,6 @@
 #include "SpellProjectCheck.h"
 
+#include "LngLineEntries.h"
 #include "LngLineNumbers.h"
 #include "LngLines.h"
 #include "LngRunMap.h"
@@ -50,14 +51,7 @@ void CheckSpelling(const TLngDocument &Reference, const TLngDocument &Translatio
         const TLngSheetPair pair(Reference, Translation, name);
         const TLngSheetLines &lines = pair.TranslationLines();
         const auto n = qint32(lines.lines.size());
-        // For each line, the first entry that reads it; -1 for none.
-        TLngRunMap entryOf;
-        entryOf.Reset(n);
-        for (int i = 0; i < pair.Count(); ++i) {
-            const qint32 j = pair.TranslationLine(i);
-            if (j >= 0 && entryOf[j] < 0)
-                entryOf.Set(j, i);
-        }
+        const TLngRunMap entryOf = LngLineEntries::FirstEntryOfEachLine(pair);
         for (qint32 j = 0; j < n; ++j) {
             const qint32 i = entryOf[j];
             if (i < 0 || pair.Untranslated(i))
