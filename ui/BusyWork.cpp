@@ -1,4 +1,5 @@
 #include "BusyWork.h"
+#include "TTypeAhead.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -50,8 +51,11 @@ protected:
             auto *widget = qobject_cast<QWidget *>(Object);
             if (Open && widget && (widget == Open || Open->isAncestorOf(widget)))
                 return false;
-            if (Object->isWidgetType() || Object->isWindowType())
+            if (Object->isWidgetType() || Object->isWindowType()) {
+                // Keys typed while a sheet is written go on once it is (TTypeAhead).
+                TTypeAhead::Keep(Event);
                 return true;
+            }
             return false;
         }
         default:

@@ -19,6 +19,7 @@
 #include "TSheetListDelegate.h"
 #include "TSheetModel.h"
 #include "TSpellAids.h"
+#include "TTypeAhead.h"
 #include "TLngSheetStats.h"
 #include "UFolders.h"
 #include "UInfo.h"
@@ -754,7 +755,9 @@ void TLngTranslate::SaveCurrentSheet()
     // is read first.
     FSheetModel->FetchAll();
     try {
-        // A large translation takes a while to write: the window stays drawn meanwhile.
+        // A large translation takes a while to write: the window stays drawn meanwhile, and
+        // what is typed meanwhile goes on in the cell the command leads to.
+        TTypeAhead typing;
         TBusyWork::Run(this,
                        QStringLiteral("Enregistrement de « %1 »…")
                            .arg(QDir::toNativeSeparators(FProject->FFileName)),

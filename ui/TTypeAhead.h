@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QEvent>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// Keys typed while a sheet is being written: the window ignores input while work runs on a
+// thread of its own (TBusyWork), but a translator who presses Ctrl+J and types at once, and
+// whose move saves the sheet left first, means those keys for the cell the move leads to. While
+// a TTypeAhead lives, the keys the busy window would drop are kept; once it goes they are handed,
+// in the order typed, to the widget that has the keys after the command that made the save is
+// done, as if typed then (a kept Ctrl+J runs then). They are dropped instead when the save
+// fails (an error and a question follow, which must not take them as answers), when a modal
+// dialog is up by then, or when another window has become the active one.
+class TTypeAhead
+{
+public:
+    TTypeAhead();
+    ~TTypeAhead();
+
+    TTypeAhead(const TTypeAhead &) = delete;
+    TTypeAhead &operator=(const TTypeAhead &) = delete;
+
+    // For the busy window's input gate: keeps Event when it is a key press or release and a
+    // TTypeAhead lives; true when it was kept (the gate then drops it).
+    static bool Keep(QEvent *Event);
+
+private:
+    struct TKey
+    {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        bool autoRepeat;
+        quint16 count;
+        quint32 scanCode;
+        quint32 virtualKey;
+        quint32 nativeModifiers;
+    };
+
+    static void HandOn(const QList<TKey> &Keys, const QPointer<QWidget> &Window);
+
+    QList<TKey> FKeys;
+    // The active window when the first key was kept: the keys go on there only.
+    QPointer<QWidget> FWindow;
+    TTypeAhead *FOuter;
+    int FExceptions;
+};
