@@ -1,4 +1,5 @@
 #include "TFindDialog.h"
+#include "TSheetListDelegate.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -94,6 +95,8 @@ TFindDialog::TFindDialog(QWidget *Parent)
     SheetList->setGeometry(104, 228, 308, 90);
     SheetList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SheetList->setUniformItemSizes(true);
+    // Rows high enough for accented capitals ("À propos"), as in the window's sheet list.
+    SheetList->setItemDelegate(new TSheetListDelegate(0, SheetList));
     FSheetNames = new QStringListModel(this);
     SheetList->setModel(FSheetNames);
 
