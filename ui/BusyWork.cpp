@@ -48,14 +48,15 @@ protected:
         case QEvent::ContextMenu:
         case QEvent::InputMethod:
         case QEvent::Drop: {
+            // Keys typed while a sheet is written go on once it is (TTypeAhead), those that
+            // reach its progress dialog too: it has nothing to type into.
+            if ((Object->isWidgetType() || Object->isWindowType()) && TTypeAhead::Keep(Event))
+                return true;
             auto *widget = qobject_cast<QWidget *>(Object);
             if (Open && widget && (widget == Open || Open->isAncestorOf(widget)))
                 return false;
-            if (Object->isWidgetType() || Object->isWindowType()) {
-                // Keys typed while a sheet is written go on once it is (TTypeAhead).
-                TTypeAhead::Keep(Event);
+            if (Object->isWidgetType() || Object->isWindowType())
                 return true;
-            }
             return false;
         }
         default:

@@ -14,7 +14,8 @@ TTypeAhead *Current = nullptr;
 
 } // namespace
 
-TTypeAhead::TTypeAhead() : FOuter(Current), FExceptions(std::uncaught_exceptions())
+TTypeAhead::TTypeAhead(QWidget *Window)
+    : FWindow(Window), FOuter(Current), FExceptions(std::uncaught_exceptions())
 {
     Current = this;
 }
@@ -35,8 +36,6 @@ bool TTypeAhead::Keep(QEvent *Event)
     if (!Current || (Event->type() != QEvent::KeyPress && Event->type() != QEvent::KeyRelease))
         return false;
     const auto *key = static_cast<const QKeyEvent *>(Event);
-    if (Current->FKeys.isEmpty())
-        Current->FWindow = QApplication::activeWindow();
     Current->FKeys.append({key->type(), key->key(), key->modifiers(), key->text(),
                            key->isAutoRepeat(), key->count(), key->nativeScanCode(),
                            key->nativeVirtualKey(), key->nativeModifiers()});
@@ -48,13 +47,16 @@ bool TTypeAhead::Keep(QEvent *Event)
 void TTypeAhead::HandOn(const QList<TKey> &Keys, const QPointer<QWidget> &Window)
 {
     for (const TKey &k : Keys) {
-        // Looked at before each key: a key handed on may open a dialog or move the focus.
-        QWidget *focus = QApplication::focusWidget();
-        if (!focus || !Window || QApplication::activeModalWidget()
-            || QApplication::activeWindow() != Window)
+        // Looked at before each key: a key handed on may open a dialog or move the focus. The
+        // window may not be active again yet when the progress dialog has just gone.
+        if (!Window || QApplication::activeModalWidget())
+            return;
+        const QWidget *active = QApplication::activeWindow();
+        QWidget *focus = Window->focusWidget();
+        if ((active && active != Window) || !focus)
             return;
         QKeyEvent event(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers,
-                        k.text, k.autoRepeat, k.count);
+                        k.text, k.autoRepeat, quint16(k.count));
         // Sent as the test library sends keys: a key that is a shortcut runs its command.
         QApplication::sendEvent(focus, &event);
     }

@@ -11,15 +11,16 @@ class QWidget;
 // Keys typed while a sheet is being written: the window ignores input while work runs on a
 // thread of its own (TBusyWork), but a translator who presses Ctrl+J and types at once, and
 // whose move saves the sheet left first, means those keys for the cell the move leads to. While
-// a TTypeAhead lives, the keys the busy window would drop are kept; once it goes they are handed,
-// in the order typed, to the widget that has the keys after the command that made the save is
-// done, as if typed then (a kept Ctrl+J runs then). They are dropped instead when the save
-// fails (an error and a question follow, which must not take them as answers), when a modal
-// dialog is up by then, or when another window has become the active one.
+// a TTypeAhead lives, the keys the busy window would drop are kept, and those that reach the
+// progress dialog (which has no button then: a save cannot stop half done); once it goes they
+// are handed, in the order typed, to the widget of Window that has the keys after the command
+// that made the save is done, as if typed then (a kept Ctrl+J runs then). They are dropped
+// instead when the save fails (an error and a question follow, which must not take them as
+// answers), when a modal dialog is up by then, or when another window has become the active one.
 class TTypeAhead
 {
 public:
-    TTypeAhead();
+    explicit TTypeAhead(QWidget *Window);
     ~TTypeAhead();
 
     TTypeAhead(const TTypeAhead &) = delete;
@@ -37,7 +38,7 @@ private:
         Qt::KeyboardModifiers modifiers;
         QString text;
         bool autoRepeat;
-        quint16 count;
+        int count;
         quint32 scanCode;
         quint32 virtualKey;
         quint32 nativeModifiers;
@@ -46,7 +47,7 @@ private:
     static void HandOn(const QList<TKey> &Keys, const QPointer<QWidget> &Window);
 
     QList<TKey> FKeys;
-    // The active window when the first key was kept: the keys go on there only.
+    // The window the keys go on in.
     QPointer<QWidget> FWindow;
     TTypeAhead *FOuter;
     int FExceptions;

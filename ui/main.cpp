@@ -757,7 +757,7 @@ void TLngTranslate::SaveCurrentSheet()
     try {
         // A large translation takes a while to write: the window stays drawn meanwhile, and
         // what is typed meanwhile goes on in the cell the command leads to.
-        TTypeAhead typing;
+        TTypeAhead typing(this);
         TBusyWork::Run(this,
                        QStringLiteral("Enregistrement de « %1 »…")
                            .arg(QDir::toNativeSeparators(FProject->FFileName)),

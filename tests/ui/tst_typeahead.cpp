@@ -46,6 +46,7 @@ class TestTypeAhead : public QObject
 
 private slots:
     void init() { QToolTip::hideText(); }
+    void cleanup() { TBusyWork::SetDialogDelay(500); }
 
     // Keys typed into one field while the work runs, the focus moved to another after it (as a
     // command that saves and then leads to the next cell): where do they land?
@@ -60,6 +61,8 @@ private slots:
             << "a b" << "focus moves" << "" << "a b" << 0;
         QTest::newRow("in the order typed, a shortcut running in its turn")
             << "x^Uy" << "focus moves" << "" << "xy" << 1;
+        QTest::newRow("typed into the progress dialog")
+            << "a b" << "focus moves, dialog" << "" << "a b" << 0;
         QTest::newRow("not after a failed work") << "a b" << "work fails" << "" << "" << 0;
         QTest::newRow("not into a modal dialog") << "a b" << "modal dialog" << "" << "" << 0;
     }
@@ -84,20 +87,32 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         one->setFocus();
         std::atomic<bool> go(false);
-        QTimer::singleShot(10, &window, [&] {
+        // The keys go to the widget that has them, or to the progress dialog once it shows.
+        const bool toDialog = after.endsWith(QLatin1String("dialog")) && after != QLatin1String("modal dialog");
+        TBusyWork::SetDialogDelay(toDialog ? 0 : 500);
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &window, [&] {
+            QWidget *target = QApplication::focusWidget();
+            if (toDialog) {
+                target = window.findChild<QWidget *>(QStringLiteral("BusyProgress"));
+                if (!target || !target->isVisible())
+                    return;
+            }
+            poll.stop();
             for (const QString &part : typed.split(QLatin1Char('^'))) {
                 if (part.startsWith(QLatin1Char('U'))) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_U, Qt::ControlModifier);
-                    QTest::keyClicks(QApplication::focusWidget(), part.mid(1));
+                    QTest::keyClick(target, Qt::Key_U, Qt::ControlModifier);
+                    QTest::keyClicks(target, part.mid(1));
                 } else {
-                    QTest::keyClicks(QApplication::focusWidget(), part);
+                    QTest::keyClicks(target, part);
                 }
             }
             go = true;
         });
+        poll.start(1);
         QDialog question(&window);
         try {
-            TTypeAhead typing;
+            TTypeAhead typing(&window);
             TBusyWork::Run(&window, QStringLiteral("Enregistrement"), [&] {
                 WaitFor(go);
                 if (after == QLatin1String("work fails"))
