@@ -49,7 +49,7 @@ void TTypeAhead::HandOn(const QList<TKey> &Keys, const QPointer<QWidget> &Window
     for (const TKey &k : Keys) {
         // Looked at before each key: a key handed on may open a dialog or move the focus. The
         // window may not be active again yet when the progress dialog has just gone.
-        if (!Window || QApplication::activeModalWidget())
+        if (!Window || !Window->isVisible() || QApplication::activeModalWidget())
             return;
         const QWidget *active = QApplication::activeWindow();
         QWidget *focus = Window->focusWidget();

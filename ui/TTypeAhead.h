@@ -16,7 +16,8 @@ class QWidget;
 // are handed, in the order typed, to the widget of Window that has the keys after the command
 // that made the save is done, as if typed then (a kept Ctrl+J runs then). They are dropped
 // instead when the save fails (an error and a question follow, which must not take them as
-// answers), when a modal dialog is up by then, or when another window has become the active one.
+// answers), when a modal dialog is up by then, when another window has become the active one,
+// or when the window has closed (the save was that of its closing).
 class TTypeAhead
 {
 public:

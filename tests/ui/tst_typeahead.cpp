@@ -65,6 +65,8 @@ private slots:
             << "a b" << "focus moves, dialog" << "" << "a b" << 0;
         QTest::newRow("not after a failed work") << "a b" << "work fails" << "" << "" << 0;
         QTest::newRow("not into a modal dialog") << "a b" << "modal dialog" << "" << "" << 0;
+        QTest::newRow("not into a window closed meanwhile") << "a b" << "window closes" << "" << ""
+                                                          << 0;
     }
     void keysGoOnAfterTheWork()
     {
@@ -124,6 +126,8 @@ private slots:
         QCOMPARE(one->text(), QString());
         QCOMPARE(ran, 0);
         two->setFocus();
+        if (after == QLatin1String("window closes"))
+            window.hide();
         if (after == QLatin1String("modal dialog")) {
             auto *field = new QLineEdit(&question);
             question.setModal(true);
@@ -139,6 +143,7 @@ private slots:
         QCOMPARE(ran, shortcuts);
         // Later keys are the window's own again.
         question.hide();
+        window.show();
         QApplication::setActiveWindow(&window);
         two->setFocus();
         QTest::keyClicks(two, QStringLiteral("z"));
