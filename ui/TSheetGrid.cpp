@@ -69,6 +69,31 @@ void TSheetGrid::SelectTranslation(int Row)
         setCurrentIndex(FModel->index(Row, 1));
 }
 
+void TSheetGrid::SetRowsHidden(const std::vector<bool> &Hidden)
+{
+    // A header that repaints works out where every row starts after each row it hides, which
+    // made hiding cost the square of the rows; and every row it reports resized is one more
+    // row for the view to look at later. So the header changes them all with its updates off
+    // and without a word, and the view lays itself out and repaints once afterwards.
+    QHeaderView *rows = verticalHeader();
+    const int count = FModel ? FModel->rowCount() : 0;
+    // With none hidden yet (the usual case), no row needs asking.
+    const bool someHidden = rows->hiddenSectionCount() > 0;
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker quiet(rows);
+        for (int row = 0; row < count; ++row) {
+            const bool hide = size_t(row) < Hidden.size() && Hidden[size_t(row)];
+            if (hide != (someHidden && rows->isSectionHidden(row)))
+                rows->setSectionHidden(row, hide);
+        }
+    }
+    rows->setUpdatesEnabled(updates);
+    updateGeometries();
+    viewport()->update();
+}
+
 void TSheetGrid::FocusEditor()
 {
     // An editor in a hidden row (every row filtered out) is hidden too: the grid takes the keys.
