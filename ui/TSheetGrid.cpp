@@ -57,10 +57,11 @@ void TSheetGrid::SetSheetModel(TSheetModel *Model)
     titles->setSectionResizeMode(0, QHeaderView::Interactive);
     titles->setSectionResizeMode(1, QHeaderView::Fixed);
     setColumnWidth(0, FirstColumnWidth);
-    // The titles highlight no selection, yet a header asks after every change of selection
-    // whether each column is wholly selected, which for the reference column (no cell of it
-    // selectable) means a look at every row: on a large sheet, milliseconds at each move of
-    // the current row. They get a selection of their own, which never changes.
+    // The titles highlight no selection, yet a header drawn after a change of selection asks
+    // again whether each column is wholly selected, which for the reference column (no cell
+    // of it selectable) means a look at every row: milliseconds on a large sheet, each time
+    // the filter moves the current row, say. They get a selection of their own, which never
+    // changes.
     titles->setSelectionModel(new QItemSelectionModel(Model, titles));
     FitColumns();
     connect(Model, &QAbstractItemModel::modelAboutToBeReset, this,
