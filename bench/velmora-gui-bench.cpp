@@ -542,6 +542,25 @@ public:
             if (!FErrors.isEmpty())
                 return Report();
         }
+        // Arriving on the large sheet from another, without the filter and with it on: the
+        // difference is what the filter adds to each arrival (for information).
+        Series arrive, arriveFiltered;
+        for (const bool filtered : {false, true}) {
+            if (aids->FilterOn() != filtered)
+                aids->ToggleFilter();
+            for (int r = 0; r < reps; ++r) {
+                window->Fiches->setCurrentIndex(small);
+                emit window->Fiches->activated(small);
+                Settle(*window, gridPaints);
+                (filtered ? arriveFiltered : arrive).Add(Measure([&] {
+                    window->Fiches->setCurrentIndex(large);
+                    emit window->Fiches->activated(large);
+                    Settle(*window, gridPaints);
+                }));
+            }
+        }
+        if (aids->FilterOn())
+            aids->ToggleFilter();
 
         // "Remplir les identiques" over the whole project: up to its question, then after "Oui".
         window.reset();
@@ -581,6 +600,8 @@ public:
         row("start: project shown and grid drawn", open);
         row("filter on, large sheet (Ctrl+U, drawn)", filter);
         row("filter off again", filterOff);
+        row("arrival on the large sheet, filter off", arrive);
+        row("arrival on the large sheet, filter on", arriveFiltered);
         std::printf("%-48s %9s %9s %8.3fx\n", "fill: up to the question", "", qPrintable(Ms(plan)),
                     plan / base);
         std::printf("%-48s %9s %9s %8.3fx\n", "fill: after \"Oui\"", "", qPrintable(Ms(apply)),

@@ -56,7 +56,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
     connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
         FStates.clear();
         if (FRowsHidden)
-            SetRowsHidden([](int) { return false; });
+            FHost.Grid()->SetRowsHidden({});
         FRowsHidden = false;
     });
     // A list emptied (no project shown any more) takes the counts with it.

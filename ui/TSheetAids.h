@@ -139,8 +139,6 @@ private:
     void ApplyFilter();
     // Works out the state of every row of the shown sheet not known yet.
     void WorkOutStates() const;
-    // Hides the grid's rows for which Hide is true, shows the others.
-    void SetRowsHidden(const std::function<bool(int Row)> &Hide);
     void TypeIntoEditor(const QString &Text);
 
     TSheetHost &FHost;

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolTip>
 
@@ -173,10 +172,20 @@ void TSheetAids::ApplyFilter()
         SelectRow(first);
     const QWidget *focus = QApplication::focusWidget();
     const bool focusInside = focus && (focus == grid || grid->isAncestorOf(focus));
-    SetRowsHidden([&](int Row) {
-        return filtering && !(keepCurrent && Row == current)
-            && RowState(Row) == TEntryState::Translated;
-    });
+    // The states are all known by now: each row's is read straight from them.
+    std::vector<bool> hidden;
+    if (filtering) {
+        const int count = FHost.SheetModel()->rowCount();
+        hidden.resize(size_t(count));
+        for (int row = 0; row < count; ++row) {
+            const qint8 state = size_t(row) < FStates.size() ? FStates[size_t(row)] : qint8(-1);
+            hidden[size_t(row)] = state >= 0 ? TEntryState(state) == TEntryState::Translated
+                                             : RowState(row) == TEntryState::Translated;
+        }
+        if (keepCurrent && current >= 0 && current < count)
+            hidden[size_t(current)] = false;
+    }
+    grid->SetRowsHidden(hidden);
     FRowsHidden = filtering;
     focus = QApplication::focusWidget();
     if (focusInside && !(focus && (focus == grid || grid->isAncestorOf(focus))))
@@ -192,21 +201,4 @@ void TSheetAids::ApplyFilter()
         // Rows shown again: the cell editor takes the keys back from the grid.
         editor->setFocus(Qt::OtherFocusReason);
     }
-}
-
-void TSheetAids::SetRowsHidden(const std::function<bool(int Row)> &Hide)
-{
-    // A header that repaints works out where every row starts after each row it hides, which
-    // made the filter cost the square of the rows: it changes them all with its updates off.
-    TSheetGrid *grid = FHost.Grid();
-    QHeaderView *rows = grid->verticalHeader();
-    const bool updates = rows->updatesEnabled();
-    rows->setUpdatesEnabled(false);
-    const int count = FHost.SheetModel()->rowCount();
-    for (int row = 0; row < count; ++row) {
-        const bool hide = Hide(row);
-        if (grid->isRowHidden(row) != hide)
-            grid->setRowHidden(row, hide);
-    }
-    rows->setUpdatesEnabled(updates);
 }

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -56,6 +57,12 @@ void TSheetGrid::SetSheetModel(TSheetModel *Model)
     titles->setSectionResizeMode(0, QHeaderView::Interactive);
     titles->setSectionResizeMode(1, QHeaderView::Fixed);
     setColumnWidth(0, FirstColumnWidth);
+    // The titles highlight no selection, yet a header drawn after a change of selection asks
+    // again whether each column is wholly selected, which for the reference column (no cell
+    // of it selectable) means a look at every row: milliseconds on a large sheet, each time
+    // the filter moves the current row, say. They get a selection of their own, which never
+    // changes.
+    titles->setSelectionModel(new QItemSelectionModel(Model, titles));
     FitColumns();
     connect(Model, &QAbstractItemModel::modelAboutToBeReset, this,
             &TSheetGrid::ModelAboutToBeReset);
@@ -67,6 +74,31 @@ void TSheetGrid::SelectTranslation(int Row)
 {
     if (FModel && Row >= 0 && Row < FModel->rowCount())
         setCurrentIndex(FModel->index(Row, 1));
+}
+
+void TSheetGrid::SetRowsHidden(const std::vector<bool> &Hidden)
+{
+    // A header that repaints works out where every row starts after each row it hides, which
+    // made hiding cost the square of the rows; and every row it reports resized is one more
+    // row for the view to look at later. So the header changes them all with its updates off
+    // and without a word, and the view lays itself out and repaints once afterwards.
+    QHeaderView *rows = verticalHeader();
+    const int count = FModel ? FModel->rowCount() : 0;
+    // With none hidden yet (the usual case), no row needs asking.
+    const bool someHidden = rows->hiddenSectionCount() > 0;
+    const bool updates = rows->updatesEnabled();
+    rows->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker quiet(rows);
+        for (int row = 0; row < count; ++row) {
+            const bool hide = size_t(row) < Hidden.size() && Hidden[size_t(row)];
+            if (hide != (someHidden && rows->isSectionHidden(row)))
+                rows->setSectionHidden(row, hide);
+        }
+    }
+    rows->setUpdatesEnabled(updates);
+    updateGeometries();
+    viewport()->update();
 }
 
 void TSheetGrid::FocusEditor()

@@ -6,6 +6,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 class TSheetModel;
 
@@ -24,6 +25,9 @@ public:
 
     // Makes the translation cell of Row (a model row) the current cell.
     void SelectTranslation(int Row);
+    // Hides the rows whose flag in Hidden is set and shows the others (those past its end
+    // too), all in one go: the view works out its geometry and repaints once, not once a row.
+    void SetRowsHidden(const std::vector<bool> &Hidden);
     // The key of a row's entry, which its reference cell's tooltip names; empty for a row that
     // belongs to no entry.
     using TRowKey = std::function<QString(int Row)>;

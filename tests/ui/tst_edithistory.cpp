@@ -207,6 +207,40 @@ private slots:
         QCOMPARE(h.history()->RedoTitle(), QStringLiteral("Saisie"));
     }
 
+    // A step undone on a row the filter hides: the row shows again with the text before in
+    // its cell editor, and the save writes the file as it was read.
+    void undoOnAFilteredRow()
+    {
+        THistory h;
+        h.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(h.w->grid->isRowHidden(Title));
+        h.click(Close);
+        TWindowFixture::Type(QStringLiteral("Shut"));
+        h.press(QKeyCombination(Qt::Key_Up));
+        QCOMPARE(h.row(), int(Open));
+        // Filtered again: the entry just translated hides too.
+        h.press(Qt::CTRL | Qt::Key_U);
+        h.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(h.w->Aids()->FilterOn());
+        QVERIFY(h.w->grid->isRowHidden(Close));
+        h.undo();
+        QCOMPARE(h.row(), int(Close));
+        QVERIFY(!h.w->grid->isRowHidden(Close));
+        QCOMPARE(h.model()->Translation(Close), QString());
+        QVERIFY(h.w->grid->Editor() && h.w->grid->Editor()->isVisible());
+        QCOMPARE(h.w->grid->Editor()->text(), QString());
+        h.save();
+        QCOMPARE(h.disk(), h.original);
+        // What is typed next lands in that entry, and in no other.
+        TWindowFixture::Type(QStringLiteral("Close"));
+        h.press(QKeyCombination(Qt::Key_Up));
+        QCOMPARE(h.row(), int(Open));
+        h.save();
+        QCOMPARE(h.saved(QStringLiteral("Main"), QStringLiteral("Close")), QStringLiteral("Close"));
+        QCOMPARE(h.saved(QStringLiteral("Main"), QStringLiteral("Open")), QStringLiteral("<none>"));
+        QCOMPARE(h.saved(QStringLiteral("Main"), QStringLiteral("Title")), QStringLiteral("File"));
+    }
+
     // What was typed in a cell before a command runs there is a step of its own.
     void typingBeforeACommand()
     {

@@ -740,6 +740,43 @@ private slots:
         QCOMPARE(a.model()->Translation(0), QStringLiteral("Encore"));
     }
 
+    // Rows hidden or shown by the filter are laid out at once: those left close up at the top
+    // of the grid, and the cell editor sits on its row, or hides with the rows when none is
+    // left; off again, the first row is back at the top with the editor on the current row.
+    void filterLaysOutTheGrid_data()
+    {
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<int>("editorRow");   // -1: every row hidden, the editor with them
+        QTest::newRow("first row hidden") << int(Main) << 1;
+        QTest::newRow("every row hidden") << int(Done) << -1;
+    }
+    void filterLaysOutTheGrid()
+    {
+        QFETCH(int, sheet);
+        QFETCH(int, editorRow);
+        TAids a;
+        TSheetGrid *grid = a.w->grid;
+        if (sheet != Main)
+            TWindowFixture::ChooseSheet(*a.w, Sheet(sheet));
+        const auto editorOnItsCell = [&](int Row) {
+            const QRect cell = grid->visualRect(a.model()->index(Row, 1));
+            return a.row() == Row && a.editor() && a.editor()->isVisible()
+                && cell.contains(a.editor()->geometry().center());
+        };
+        a.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(a.aids()->FilterOn());
+        if (editorRow >= 0) {
+            QCOMPARE(grid->visualRect(a.model()->index(editorRow, 1)).top(), 0);
+            QVERIFY(editorOnItsCell(editorRow));
+        } else {
+            QVERIFY(!a.editor() || !a.editor()->isVisible());
+        }
+        a.press(Qt::CTRL | Qt::Key_U);
+        QVERIFY(!a.aids()->FilterOn());
+        QCOMPARE(grid->visualRect(a.model()->index(0, 1)).top(), 0);
+        QVERIFY(editorOnItsCell(editorRow >= 0 ? editorRow : 0));
+    }
+
     // The filter on a sheet arrived at shows what the file now holds: a sheet filled by
     // "Remplir les identiques" while another was shown, and one left after typing.
     void filterFollowsFillAndTyping()
