@@ -1,15 +1,12 @@
 #include "LngTextChecks.h"
 
 #include "LngCodec.h"
+#include "LngTextMasks.h"
 
 #include <QChar>
 #include <QVarLengthArray>
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -746,58 +743,190 @@ private:
     bool FWww = false;         // the token starts with "www."
 };
 
-// Whether a byte is one that a check other than the words' looks at: a digit, a bracket, "%",
-// "&", "\\", "<", "@", ":" (of "://"), "w" (of "www.").
-struct TSeenBytes
+// Masks: the bit of byte i, and the nearest clear bit before or after a place.
+inline bool bitAt(const quint64 *m, qsizetype i)
+{
+    return (m[i >> 6] >> (i & 63)) & 1;
+}
+
+// The last byte at or before i whose bit is clear; -1 when there is none.
+inline qsizetype lastClear(const quint64 *m, qsizetype i)
+{
+    while (i >= 0) {
+        const quint64 clear = ~m[i >> 6] & (~quint64(0) >> (63 - (i & 63)));
+        if (clear)
+            return (i & ~qsizetype(63)) + 63 - __builtin_clzll(clear);
+        i = (i & ~qsizetype(63)) - 1;
+    }
+    return -1;
+}
+
+// The first byte at or after i whose bit is clear (the bits past the text are).
+inline qsizetype firstClear(const quint64 *m, int words, qsizetype i)
+{
+    while ((i >> 6) < words) {
+        const quint64 clear = ~m[i >> 6] & (~quint64(0) << (i & 63));
+        if (clear)
+            return (i & ~qsizetype(63)) + __builtin_ctzll(clear);
+        i = (i & ~qsizetype(63)) + 64;
+    }
+    return qsizetype(words) * 64;
+}
+
+// Calls f(i) for each set bit of the masks' first words, in order; stops when f returns false.
+template<class F>
+void eachBit(const quint64 *m, int words, F f)
+{
+    for (int w = 0; w < words; ++w)
+        for (quint64 bits = m[w]; bits; bits &= bits - 1)
+            if (!f(qsizetype(w) * 64 + __builtin_ctzll(bits)))
+                return;
+}
+
+// Whether each byte of Windows-1252 is a letter as the scanner reads it (ƒ, ˆ, Š, Œ, ...).
+struct TAnsiLetters
 {
     bool of[256];
-    constexpr TSeenBytes() : of()
+    TAnsiLetters()
     {
-        for (int c = '0'; c <= '9'; ++c)
-            of[c] = true;
-        for (char c : {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'})
-            of[int(c)] = true;
+        for (int c = 0; c < 256; ++c) {
+            const char b = char(c);
+            qsizetype i = 0;
+            of[c] = classOf(TAnsiReader{QByteArrayView(&b, 1)}.next(i)) == Letter;
+        }
     }
 };
 
-constexpr TSeenBytes SeenBytes;
-
-#if defined(__SSE2__)
-// The same bytes sixteen times over, made once rather than at every text.
-struct TSeenVectors
+// The letters beyond ASCII added to the masks' letters, each character read as the scanner
+// reads it.
+void addHighLetters(const TAnsiReader &r, TLngTextMasks &m)
 {
-    __m128i below0 = _mm_set1_epi8('0' - 1);
-    __m128i above9 = _mm_set1_epi8('9' + 1);
-    __m128i singles[14] = {_mm_set1_epi8('%'), _mm_set1_epi8('&'), _mm_set1_epi8('\\'), _mm_set1_epi8('<'),
-                           _mm_set1_epi8('('), _mm_set1_epi8(')'), _mm_set1_epi8('['), _mm_set1_epi8(']'),
-                           _mm_set1_epi8('{'), _mm_set1_epi8('}'), _mm_set1_epi8('@'), _mm_set1_epi8(':'),
-                           _mm_set1_epi8('w'), _mm_set1_epi8('W')};
-};
+    static const TAnsiLetters ansiLetters;
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    eachBit(m.high, m.Words(), [&](qsizetype i) {
+        if (ansiLetters.of[data[i]])
+            m.letters[i >> 6] |= quint64(1) << (i & 63);
+        return true;
+    });
+}
 
-const TSeenVectors SeenVectors;
-#endif
-
-// True when bytes holds none of those bytes, sixteen at a time: then the scan of a reference
-// text (without the words) would find nothing but its end. Most reference texts are such.
-bool holdsNothingSeen(QByteArrayView bytes)
+void addHighLetters(const TUtf8Reader &r, TLngTextMasks &m)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        // signed compares: bytes from 0x80 are below '0' and never taken for digits
-        __m128i hit = _mm_and_si128(_mm_cmpgt_epi8(v, SeenVectors.below0), _mm_cmplt_epi8(v, SeenVectors.above9));
-        for (const __m128i &c : SeenVectors.singles)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, c));
-        if (_mm_movemask_epi8(hit))
+    qsizetype next = 0;   // a character's later bytes are read with its first
+    eachBit(m.high, m.Words(), [&](qsizetype at) {
+        if (at < next)
+            return true;
+        qsizetype i = at;
+        const bool letter = classOf(r.next(i)) == Letter;
+        next = i;
+        for (qsizetype k = at; letter && k < i; ++k)
+            m.letters[k >> 6] |= quint64(1) << (k & 63);
+        return true;
+    });
+}
+
+// Whether the word of units [a, aEnd) and that of [b, bEnd), as long, are the same but for case.
+template<class Reader>
+bool sameWord(const Reader &r, qsizetype a, qsizetype aEnd, qsizetype b, qsizetype bEnd)
+{
+    while (a < aEnd && b < bEnd)
+        if (folded(r.next(a)) != folded(r.next(b)))
             return false;
+    return a == aEnd && b == bEnd;
+}
+
+// The profile of a text of bytes that holds no digit, "%", "&", "\\", "<", "@", "://" or "www."
+// (most texts), read from its masks: what TScanner would find in it, without going through it
+// a character at a time. False, having found nothing, for any other text.
+template<class Reader, bool Words>
+bool maskedProfile(const Reader &r, TProfile &p)
+{
+    TLngTextMasks m;
+    if (!m.Build(r.b))
+        return false;
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    const qsizetype n = r.b.size();
+    const int words = m.Words();
+    bool address = false;
+    eachBit(m.looks, words, [&](qsizetype i) {
+        if (data[i] == ':')
+            address = i + 2 < n && data[i + 1] == '/' && data[i + 2] == '/';
+        else
+            address = i + 3 < n && (data[i + 1] | 0x20) == 'w' && (data[i + 2] | 0x20) == 'w' && data[i + 3] == '.';
+        return !address;
+    });
+    if (address)
+        return false;
+    bool highLetters = false;
+    auto letters = [&]() -> const quint64 * {
+        if (!highLetters) {
+            highLetters = true;
+            for (int w = 0; w < words; ++w)
+                if (m.high[w]) {
+                    addHighLetters(r, m);
+                    break;
+                }
+        }
+        return m.letters;
+    };
+
+    for (int k = 0; k < 3; ++k) {
+        p.opens[k] = m.brackets[2 * k];
+        p.closes[k] = m.brackets[2 * k + 1];
     }
-#endif
-    for (; i < n; ++i)
-        if (SeenBytes.of[data[i]])
-            return false;
+    if (p.opens[0] > 0) {
+        // a plural mark "(s)" right after a letter or another mark counts as no bracket
+        qsizetype markEnd = -1;
+        eachBit(m.opens, words, [&](qsizetype at) {
+            if ((at > 0 && bitAt(letters(), at - 1)) || markEnd == at) {
+                qsizetype j = at + 1;
+                while (j < n && j - at <= 3 && data[j] >= 'a' && data[j] <= 'z')
+                    ++j;
+                if (j > at + 1 && j < n && data[j] == ')') {
+                    --p.opens[0];
+                    --p.closes[0];
+                    markEnd = j + 1;
+                }
+            }
+            return true;
+        });
+    }
+
+    if (Words) {
+        quint64 carry = 0;
+        for (int w = 0; w < words; ++w) {
+            const quint64 s = m.spaces[w];
+            p.doubleSpaces += __builtin_popcountll(s & ((s << 1) | carry));
+            carry = s >> 63;
+        }
+        // a word written again after spaces only: where a word begins right after a space
+        const quint64 *l = letters();
+        quint64 letterCarry = 0;
+        quint64 spaceCarry = 0;
+        for (int w = 0; w < words && p.doubledStart < 0; ++w) {
+            quint64 starts = l[w] & ~((l[w] << 1) | letterCarry) & ((m.spaces[w] << 1) | spaceCarry);
+            letterCarry = l[w] >> 63;
+            spaceCarry = m.spaces[w] >> 63;
+            for (; starts; starts &= starts - 1) {
+                const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
+                const qsizetype before = lastClear(m.spaces, b - 1);   // the last byte of the word before
+                if (before < 0 || !bitAt(l, before))
+                    continue;
+                const qsizetype a = lastClear(l, before) + 1;
+                const qsizetype bEnd = firstClear(l, words, b);
+                if (bEnd - b != before + 1 - a)
+                    continue;
+                qsizetype second = b;
+                r.next(second);
+                if (second < bEnd && sameWord(r, a, before + 1, b, bEnd)) {
+                    p.doubledStart = a;
+                    p.doubledEnd = bEnd;
+                    break;
+                }
+            }
+        }
+    }
+    TScanner<Reader, false>(r, p).RunTail();
     return true;
 }
 
@@ -812,17 +941,18 @@ void profile(const TLngCheckText &t, TProfile &p)
     }
     case TLngCheckText::Form::Utf8: {
         const TUtf8Reader r{t.bytes};
-        TScanner<TUtf8Reader, Words>(r, p).Run();
+        if (!maskedProfile<TUtf8Reader, Words>(r, p))
+            TScanner<TUtf8Reader, Words>(r, p).Run();
         break;
     }
     case TLngCheckText::Form::Ansi: {
         const TAnsiReader r{t.bytes};
-        TScanner<TAnsiReader, Words>(r, p).Run();
+        if (!maskedProfile<TAnsiReader, Words>(r, p))
+            TScanner<TAnsiReader, Words>(r, p).Run();
         break;
     }
     }
 }
-
 // The characters of t from unit start to unit end.
 QString textOf(const TLngCheckText &t, qsizetype start, qsizetype end)
 {
@@ -899,16 +1029,10 @@ bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLn
     TProfile r;
     const bool words = (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > 0)
                        || (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0);
-    if (words) {
+    if (words)
         profile<true>(Reference, r);
-    } else if (Reference.form != TLngCheckText::Form::Utf16 && holdsNothingSeen(Reference.bytes)) {
-        if (Reference.form == TLngCheckText::Form::Utf8)
-            TScanner<TUtf8Reader, false>(TUtf8Reader{Reference.bytes}, r).RunTail();
-        else
-            TScanner<TAnsiReader, false>(TAnsiReader{Reference.bytes}, r).RunTail();
-    } else {
+    else
         profile<false>(Reference, r);
-    }
     bool found = false;
     // Adds a problem; false when the caller only asked whether there is one.
     auto add = [&](TMarkerProblem p) {
