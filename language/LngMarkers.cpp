@@ -123,26 +123,59 @@ qsizetype nextMarker(QByteArrayView t, qsizetype from)
     const __m128i percent = _mm_set1_epi8('%');
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i amp = _mm_set1_epi8('&');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, bar)),
-                                         _mm_cmpeq_epi8(v, amp));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return i + __builtin_ctz(unsigned(mask));
+    auto hits = [&](const char *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, bar)), _mm_cmpeq_epi8(v, amp))));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (const unsigned mask = hits(data + i))
+            return i + __builtin_ctz(mask);
+    if (i < n && n >= 16) {
+        // the last sixteen bytes of the text, less those already looked at
+        if (const unsigned mask = hits(data + n - 16) >> (16 - (n - i)))
+            return i + __builtin_ctz(mask);
+        return n;
     }
-#else
+#endif
+    // Eight bytes at a time, then the last few gathered into one word after zeros (which are
+    // none of the three).
     constexpr quint64 ones = 0x0101010101010101ull;
     constexpr quint64 highs = 0x8080808080808080ull;
     auto zeroBytes = [](quint64 v) { return (v - ones) & ~v & highs; };   // lowest one exact
-    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, data + i, 8);
-        const quint64 hits = zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|'))
-                             | zeroBytes(w ^ (ones * '&'));
-        if (hits)
-            return i + qsizetype(__builtin_ctzll(hits) / 8);
+    auto hitsIn = [&](quint64 w) {
+        return zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|')) | zeroBytes(w ^ (ones * '&'));
+    };
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        for (; i + 8 <= n; i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            if (const quint64 hits = hitsIn(w))
+                return i + qsizetype(__builtin_ctzll(hits) / 8);
+        }
+        if (i < n) {
+            const qsizetype left = n - i;
+            quint64 w = 0;
+            int k = 0;
+            if (left & 4) {
+                quint32 x;
+                std::memcpy(&x, data + i, 4);
+                w = x;
+                k = 4;
+            }
+            if (left & 2) {
+                quint16 x;
+                std::memcpy(&x, data + i + k, 2);
+                w |= quint64(x) << (8 * k);
+                k += 2;
+            }
+            if (left & 1)
+                w |= quint64(static_cast<unsigned char>(data[i + k])) << (8 * k);
+            if (const quint64 hits = hitsIn(w))
+                return i + qsizetype(__builtin_ctzll(hits) / 8);
+            return n;
+        }
     }
-#endif
     for (; i < n; ++i)
         if (data[i] == '%' || data[i] == '|' || data[i] == '&')
             return i;

@@ -89,6 +89,18 @@ struct TUtf16Reader
         return j >= 2 && QChar::isLowSurrogate(t[j - 1].unicode()) && QChar::isHighSurrogate(t[j - 2].unicode())
                 ? j - 2 : j - 1;
     }
+    // The character before unit j, j moved to where it begins.
+    char32_t before(qsizetype &j) const
+    {
+        const char16_t u = t[j - 1].unicode();
+        if (u < 0x80) {
+            --j;
+            return u;
+        }
+        j = back(j);
+        qsizetype after = j;
+        return next(after);
+    }
 };
 
 struct TUtf8Reader
@@ -134,6 +146,17 @@ struct TUtf8Reader
         next(end);
         return end == j ? k : j - 1;
     }
+    char32_t before(qsizetype &j) const
+    {
+        const auto u = static_cast<unsigned char>(b[j - 1]);
+        if (u < 0x80) {
+            --j;
+            return u;
+        }
+        j = back(j);
+        qsizetype after = j;
+        return next(after);
+    }
 };
 
 struct TAnsiReader
@@ -147,6 +170,11 @@ struct TAnsiReader
     }
     qsizetype skipLetters(qsizetype i) const { return skipAnsiLetters(b, i); }
     qsizetype back(qsizetype j) const { return j - 1; }
+    char32_t before(qsizetype &j) const
+    {
+        qsizetype at = --j;
+        return next(at);
+    }
 };
 
 inline bool isBlank(char32_t c)
@@ -319,8 +347,40 @@ class TScanner
 public:
     TScanner(const Reader &r, TProfile &p) : R(r), P(p), N(r.size()) {}
 
-    // Only the end of the text, for a text that holds nothing else any check looks at.
-    void RunTail() { tail(); }
+    // What Run finds but the words and double spaces, in a text that holds no address ("@",
+    // "://", "www."), visiting only the characters at the places NextAt(from) gives in turn (the
+    // first place from `from` on that holds a digit, "%", "&", "\\", "<" or a bracket; N when
+    // there is none). Taken(at, end) hears of each that takes the characters after it as well
+    // (a number, a specifier, "%%", "&&", an escape, a tag, a plural mark "(s)"). The characters
+    // between are letters, blanks and others, at which Run does nothing else in such a text.
+    template<class NextAt, class Taken>
+    void RunSpecials(NextAt nextAt, Taken taken)
+    {
+        qsizetype i = 0;
+        qsizetype lastEnd = -1;   // where the last of those characters, with what it took, ended
+        char32_t lastFirst = 0;
+        for (qsizetype at = nextAt(0); at < N; at = nextAt(i)) {
+            i = at;
+            const char32_t c = R.next(i);
+            if (isDigit(c)) {
+                number(c, at, i);
+            } else {
+                // Run's previous character: the first of what came before, which is the one right
+                // before unless a character above took it
+                char32_t prev = lastFirst;
+                if (c == '(' && at > 0 && at != lastEnd) {
+                    qsizetype before = at;
+                    prev = R.before(before);
+                }
+                special(c, at, i, prev);
+            }
+            if (i - at > 1)
+                taken(at, i);
+            lastEnd = i;
+            lastFirst = c;
+        }
+        tail();
+    }
 
     void Run()
     {
@@ -394,10 +454,7 @@ private:
         qsizetype j = N;
         int found = 0;
         while (j > 0 && found < 3) {
-            const qsizetype b = R.back(j);
-            qsizetype after = b;
-            const char32_t c = R.next(after);
-            j = b;
+            const char32_t c = R.before(j);
             if (found == 0 && isBlank(c))
                 continue;
             P.tail[2 - found] = c;
@@ -835,14 +892,41 @@ bool sameWord(const Reader &r, qsizetype a, qsizetype aEnd, qsizetype b, qsizety
     return a == aEnd && b == bEnd;
 }
 
-// The profile of a text of bytes that holds no digit, "%", "&", "\\", "<", "@", "://" or "www."
-// (most texts), read from its masks: what TScanner would find in it, without going through it
-// a character at a time. False, having found nothing, for any other text.
+// The first set bit at or after i; n when there is none before n.
+inline qsizetype firstSet(const quint64 *m, int words, qsizetype i, qsizetype n)
+{
+    while ((i >> 6) < words) {
+        const quint64 set = m[i >> 6] & (~quint64(0) << (i & 63));
+        if (set)
+            return (i & ~qsizetype(63)) + __builtin_ctzll(set);
+        i = (i & ~qsizetype(63)) + 64;
+    }
+    return n;
+}
+
+// Clears the bits of bytes [a, b).
+inline void clearRange(quint64 *m, qsizetype a, qsizetype b)
+{
+    while (a < b) {
+        const qsizetype wordEnd = (a & ~qsizetype(63)) + 64;
+        const qsizetype end = std::min(b, wordEnd);
+        const int count = int(end - a);
+        const quint64 bits = (count == 64 ? ~quint64(0) : ((quint64(1) << count) - 1)) << (a & 63);
+        m[a >> 6] &= ~bits;
+        a = end;
+    }
+}
+
+// The profile of a text of bytes of up to TLngTextMasks::MaxSize that holds no address ("@",
+// "://", "www."), as TScanner's Run makes it (most texts): only the bytes a check looks at are
+// visited, and the words and double spaces come from the masks of letters and spaces, less what
+// those bytes took (a specifier's letters, a tag, a plural mark). False, having found nothing,
+// for any other text.
 template<class Reader, bool Words>
 bool maskedProfile(const Reader &r, TProfile &p)
 {
     TLngTextMasks m;
-    if (!m.Build(r.b))
+    if (!m.Build(r.b, Words) || m.at)
         return false;
     const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
     const qsizetype n = r.b.size();
@@ -857,76 +941,56 @@ bool maskedProfile(const Reader &r, TProfile &p)
     });
     if (address)
         return false;
-    bool highLetters = false;
-    auto letters = [&]() -> const quint64 * {
-        if (!highLetters) {
-            highLetters = true;
-            for (int w = 0; w < words; ++w)
-                if (m.high[w]) {
-                    addHighLetters(r, m);
-                    break;
-                }
-        }
-        return m.letters;
-    };
 
-    for (int k = 0; k < 3; ++k) {
-        p.opens[k] = m.brackets[2 * k];
-        p.closes[k] = m.brackets[2 * k + 1];
-    }
-    if (p.opens[0] > 0) {
-        // a plural mark "(s)" right after a letter or another mark counts as no bracket
-        qsizetype markEnd = -1;
-        eachBit(m.opens, words, [&](qsizetype at) {
-            if ((at > 0 && bitAt(letters(), at - 1)) || markEnd == at) {
-                qsizetype j = at + 1;
-                while (j < n && j - at <= 3 && data[j] >= 'a' && data[j] <= 'z')
-                    ++j;
-                if (j > at + 1 && j < n && data[j] == ')') {
-                    --p.opens[0];
-                    --p.closes[0];
-                    markEnd = j + 1;
-                }
+    // the letters beyond ASCII first, so that those a special takes are cleared with the others
+    if (Words)
+        for (int w = 0; w < words; ++w)
+            if (m.high[w]) {
+                addHighLetters(r, m);
+                break;
             }
-            return true;
+    TScanner<Reader, false>(r, p).RunSpecials(
+        [&](qsizetype from) { return firstSet(m.specials, words, from, n); },
+        [&](qsizetype at, qsizetype end) {
+            if (Words) {
+                clearRange(m.letters, at, end);
+                clearRange(m.spaces, at, end);
+            }
         });
-    }
+    if (!Words)
+        return true;
 
-    if (Words) {
-        quint64 carry = 0;
-        for (int w = 0; w < words; ++w) {
-            const quint64 s = m.spaces[w];
-            p.doubleSpaces += __builtin_popcountll(s & ((s << 1) | carry));
-            carry = s >> 63;
-        }
-        // a word written again after spaces only: where a word begins right after a space
-        const quint64 *l = letters();
-        quint64 letterCarry = 0;
-        quint64 spaceCarry = 0;
-        for (int w = 0; w < words && p.doubledStart < 0; ++w) {
-            quint64 starts = l[w] & ~((l[w] << 1) | letterCarry) & ((m.spaces[w] << 1) | spaceCarry);
-            letterCarry = l[w] >> 63;
-            spaceCarry = m.spaces[w] >> 63;
-            for (; starts; starts &= starts - 1) {
-                const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
-                const qsizetype before = lastClear(m.spaces, b - 1);   // the last byte of the word before
-                if (before < 0 || !bitAt(l, before))
-                    continue;
-                const qsizetype a = lastClear(l, before) + 1;
-                const qsizetype bEnd = firstClear(l, words, b);
-                if (bEnd - b != before + 1 - a)
-                    continue;
+    quint64 carry = 0;
+    for (int w = 0; w < words; ++w) {
+        const quint64 s = m.spaces[w];
+        if (const quint64 pairs = s & ((s << 1) | carry))
+            p.doubleSpaces += __builtin_popcountll(pairs);
+        carry = s >> 63;
+    }
+    // the words in turn, each where a run of letters begins: one written again right after
+    // itself, spaces only between (most words differ in length from the one before)
+    const quint64 *l = m.letters;
+    qsizetype lastStart = -1;
+    qsizetype lastEnd = -1;   // one past the word before
+    for (int w = 0; w < words && p.doubledStart < 0; ++w) {
+        quint64 starts = l[w] & ~((l[w] << 1) | (w > 0 ? l[w - 1] >> 63 : 0));
+        for (; starts; starts &= starts - 1) {
+            const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
+            const qsizetype bEnd = firstClear(l, words, b);
+            if (bEnd - b == lastEnd - lastStart
+                && (b - lastEnd == 1 ? bitAt(m.spaces, lastEnd) : lastClear(m.spaces, b - 1) < lastEnd)) {
                 qsizetype second = b;
                 r.next(second);
-                if (second < bEnd && sameWord(r, a, before + 1, b, bEnd)) {
-                    p.doubledStart = a;
+                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                    p.doubledStart = lastStart;
                     p.doubledEnd = bEnd;
                     break;
                 }
             }
+            lastStart = b;
+            lastEnd = bEnd;
         }
     }
-    TScanner<Reader, false>(r, p).RunTail();
     return true;
 }
 
