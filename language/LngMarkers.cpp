@@ -1,12 +1,14 @@
 #include "LngMarkers.h"
 
 #include "LngTextChecks.h"
+#include "LngTextMasks.h"
 #include "TextTrim.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -182,11 +184,22 @@ qsizetype nextMarker(QByteArrayView t, qsizetype from)
     return n;
 }
 
+// The next marker from `from` on: from the text's masks when they were made.
+inline qsizetype nextMarker(QStringView t, qsizetype from, const TLngTextMasks *)
+{
+    return nextMarker(t, from);
+}
+
+inline qsizetype nextMarker(QByteArrayView t, qsizetype from, const TLngTextMasks *masks)
+{
+    return masks ? masks->NextSet(masks->markers, from) : nextMarker(t, from);
+}
+
 template<class View>
-void scan(View t, TScan<View> &out)
+void scan(View t, TScan<View> &out, const TLngTextMasks *masks)
 {
     const qsizetype n = t.size();
-    for (qsizetype i = nextMarker(t, 0); i < n; i = nextMarker(t, i + 1)) {
+    for (qsizetype i = nextMarker(t, 0, masks); i < n; i = nextMarker(t, i + 1, masks)) {
         const char16_t c = unit(t, i);
         if (c == u'|') {
             ++out.separators;
@@ -317,6 +330,25 @@ inline bool isIndexed(QByteArrayView specifier)
     return i > 1 && i < specifier.size() && (specifier[i] == ':' || specifier[i] == '$');
 }
 
+// Whether the two texts hold the same specifiers in the same order (most translations): then
+// neither their counts nor their order differ.
+template<class View>
+bool sameSpecifiers(const TScan<View> &r, const TScan<View> &t)
+{
+    if (r.specifiers.size() != t.specifiers.size())
+        return false;
+    for (qsizetype k = 0; k < r.specifiers.size(); ++k) {
+        const View a = r.specifiers[k].text;
+        const View b = t.specifiers[k].text;
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype c = 0; c < a.size(); ++c)
+            if (a[c] != b[c])
+                return false;
+    }
+    return true;
+}
+
 // The first place where the unindexed specifiers of the two texts, taken in turn, differ;
 // false when they follow the same order (or one text runs out first: a count differs then).
 template<class View>
@@ -350,15 +382,28 @@ bool check(View reference, View translation, const TLngCheckText &rt, const TLng
     using LngCheckTable::Has;
     if (IsUntranslatedT(translation, tt))
         return false;
+    // Texts of bytes have their masks made once, for the markers and the other checks.
+    TLngTextMasks masks[2];
+    TLngCheckText texts[2] = {rt, tt};
+    if constexpr (std::is_same_v<View, QByteArrayView>) {
+        if (checks & LngTextChecks::Ours) {
+            // the reference's words are looked at only when the translation has a double space
+            // or a doubled word: the text checks make the masks again then
+            if (masks[0].Build(reference, false))
+                texts[0].masks = &masks[0];
+            if (masks[1].Build(translation, true))
+                texts[1].masks = &masks[1];
+        }
+    }
     bool differ = false;
     if (checks & (LngCheckTable::Bit(TLngCheck::Specifiers) | LngCheckTable::Bit(TLngCheck::Separators)
                   | LngCheckTable::Bit(TLngCheck::Accelerator))) {
         // One pass over each text; plain texts (the common case) allocate nothing.
         TScan<View> r;
         TScan<View> t;
-        scan(reference, r);
-        scan(translation, t);
-        if (Has(checks, TLngCheck::Specifiers)) {
+        scan(reference, r, texts[0].masks);
+        scan(translation, t, texts[1].masks);
+        if (Has(checks, TLngCheck::Specifiers) && !sameSpecifiers(r, t)) {
             View a;
             View b;
             const bool reordered = orderDiffers(r, t, &a, &b);
@@ -386,7 +431,7 @@ bool check(View reference, View translation, const TLngCheckText &rt, const TLng
             differ = true;
         }
     }
-    return LngTextChecks::Check(rt, tt, checks, out) || differ;
+    return LngTextChecks::Check(texts[0], texts[1], checks, out) || differ;
 }
 
 } // namespace

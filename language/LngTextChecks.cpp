@@ -923,10 +923,15 @@ inline void clearRange(quint64 *m, qsizetype a, qsizetype b)
 // those bytes took (a specifier's letters, a tag, a plural mark). False, having found nothing,
 // for any other text.
 template<class Reader, bool Words>
-bool maskedProfile(const Reader &r, TProfile &p)
+bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
 {
-    TLngTextMasks m;
-    if (!m.Build(r.b, Words) || m.at)
+    TLngTextMasks own;
+    if (given && Words && !given->HasWords())
+        given = nullptr;
+    if (!given && !own.Build(r.b, Words))
+        return false;
+    TLngTextMasks &m = given ? *given : own;
+    if (m.at)
         return false;
     const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
     const qsizetype n = r.b.size();
@@ -1005,13 +1010,13 @@ void profile(const TLngCheckText &t, TProfile &p)
     }
     case TLngCheckText::Form::Utf8: {
         const TUtf8Reader r{t.bytes};
-        if (!maskedProfile<TUtf8Reader, Words>(r, p))
+        if (!maskedProfile<TUtf8Reader, Words>(r, p, t.masks))
             TScanner<TUtf8Reader, Words>(r, p).Run();
         break;
     }
     case TLngCheckText::Form::Ansi: {
         const TAnsiReader r{t.bytes};
-        if (!maskedProfile<TAnsiReader, Words>(r, p))
+        if (!maskedProfile<TAnsiReader, Words>(r, p, t.masks))
             TScanner<TAnsiReader, Words>(r, p).Run();
         break;
     }
@@ -1081,12 +1086,7 @@ namespace LngTextChecks {
 bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLngChecks Checks,
            QList<TMarkerProblem> *Out)
 {
-    constexpr TLngChecks ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckTable::Bit(TLngCheck::Percent)
-            | LngCheckTable::Bit(TLngCheck::Punctuation) | LngCheckTable::Bit(TLngCheck::Numbers)
-            | LngCheckTable::Bit(TLngCheck::Brackets) | LngCheckTable::Bit(TLngCheck::Spaces)
-            | LngCheckTable::Bit(TLngCheck::Words) | LngCheckTable::Bit(TLngCheck::Urls)
-            | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
-    if (!(Checks & ours))
+    if (!(Checks & Ours))
         return false;
     TProfile t;
     profile<true>(Translation, t);

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QStringView>
 
+class TLngTextMasks;
+
 // A text to check as it is held: UTF-16, or the bytes of a file in UTF-8 or Windows-1252. The
 // checks read it a character at a time and never decode it whole.
 struct TLngCheckText
@@ -16,9 +18,15 @@ struct TLngCheckText
     QStringView text;      // Utf16
     QByteArrayView bytes;  // Utf8, Ansi
     Form form = Form::Utf16;
+    // The masks of bytes, when the caller made them already (the check uses them up: it
+    // changes them as it reads them); else the check makes its own.
+    TLngTextMasks *masks = nullptr;
 
-    static TLngCheckText Of(QStringView t) { return {t, {}, Form::Utf16}; }
-    static TLngCheckText Of(QByteArrayView b, bool utf8) { return {{}, b, utf8 ? Form::Utf8 : Form::Ansi}; }
+    static TLngCheckText Of(QStringView t) { return {t, {}, Form::Utf16, nullptr}; }
+    static TLngCheckText Of(QByteArrayView b, bool utf8)
+    {
+        return {{}, b, utf8 ? Form::Utf8 : Form::Ansi, nullptr};
+    }
 };
 
 // The checks of an entry beyond its markers: "&&" and "%%" kept, the final punctuation, the
@@ -30,6 +38,13 @@ struct TLngCheckText
 // separator ("2,5" and "2.5", "1 000" and "1,000"); "%%" may become a word ("percent"), only a
 // lone "%" left in its place is a fault, and so for "&&".
 namespace LngTextChecks {
+
+// The checks made here.
+constexpr TLngChecks Ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckTable::Bit(TLngCheck::Percent)
+        | LngCheckTable::Bit(TLngCheck::Punctuation) | LngCheckTable::Bit(TLngCheck::Numbers)
+        | LngCheckTable::Bit(TLngCheck::Brackets) | LngCheckTable::Bit(TLngCheck::Spaces)
+        | LngCheckTable::Bit(TLngCheck::Words) | LngCheckTable::Bit(TLngCheck::Urls)
+        | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
 
 // The problems of the checks in Checks from TLngCheck::Ampersand to TLngCheck::Tags between a
 // reference text and its translation, appended to *Out in the order of TLngCheck; without Out,

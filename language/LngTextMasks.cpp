@@ -42,6 +42,8 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
         return false;
     const char *const data = Bytes.data();
     FWords = int((n + 63) / 64);
+    FSize = n;
+    FHasWords = Words;
     at = false;
 #if defined(__SSE2__)
     const __m128i fold = _mm_set1_epi8(0x20);
@@ -56,6 +58,7 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
         quint64 h = 0;
         quint64 x = 0;
         quint64 k = 0;
+        quint64 mk = 0;
         const qsizetype blockEnd = std::min(n, block + 64);
         for (qsizetype o = block; o < blockEnd; o += 16) {
             __m128i v;
@@ -93,9 +96,10 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
             // other byte does); "(" and ")" are compared as they stand, since 0x08 and 0x09
             // would read as them.
             const __m128i lower = _mm_or_si128(v, fold);
+            const __m128i percentOrAmpersand = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('%')),
+                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8('&')));
             const __m128i special = _mm_or_si128(
-                _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9)),
-                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('%')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))),
+                _mm_or_si128(_mm_and_si128(_mm_cmpgt_epi8(v, below0), _mm_cmplt_epi8(v, above9)), percentOrAmpersand),
                 _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\\')), _mm_cmpeq_epi8(v, _mm_set1_epi8('<'))),
                     _mm_or_si128(
@@ -109,6 +113,7 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
             auto bits = [&](__m128i hits) { return quint64(unsigned(_mm_movemask_epi8(hits)) >> drop) << shift; };
             x |= bits(special);
             k |= bits(look);
+            mk |= bits(_mm_or_si128(percentOrAmpersand, _mm_cmpeq_epi8(v, _mm_set1_epi8('|'))));
             if (Words) {
                 l |= bits(_mm_and_si128(_mm_cmpgt_epi8(lower, belowA), _mm_cmplt_epi8(lower, aboveZ)));
                 s |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
@@ -121,6 +126,7 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
         high[w] = h;
         specials[w] = x;
         looks[w] = k;
+        markers[w] = mk;
     }
     at = _mm_movemask_epi8(ats) != 0;
 #else
@@ -134,7 +140,10 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
             high[w] = 0;
             specials[w] = 0;
             looks[w] = 0;
+            markers[w] = 0;
         }
+        if (c == '%' || c == '|' || c == '&')
+            markers[w] |= bit;
         if (c >= 0x80 && Words)
             high[w] |= bit;
         switch (ByteKinds.of[c]) {

@@ -20,14 +20,32 @@ public:
 
     // How many words of each mask the text fills.
     int Words() const { return FWords; }
+    // Whether letters, spaces and high were made.
+    bool HasWords() const { return FHasWords; }
 
     quint64 letters[MaxWords];    // ASCII letters (the letters beyond ASCII are the caller's to add)
     quint64 spaces[MaxWords];     // U+0020
     quint64 high[MaxWords];       // bytes from 0x80: of characters beyond ASCII
     quint64 specials[MaxWords];   // digits, "%", "&", "\\", "<", "(", ")", "[", "]", "{", "}"
     quint64 looks[MaxWords];      // ":", "w" and "W": where "://" or "www." may stand
+    quint64 markers[MaxWords];    // "%", "|" and "&", the bytes the marker check looks at
     bool at = false;              // whether the text holds an "@"
+
+    // The first byte at or after From whose bit is set in Mask (one of the above); the text's
+    // size when there is none.
+    qsizetype NextSet(const quint64 *Mask, qsizetype From) const
+    {
+        for (qsizetype i = From; (i >> 6) < FWords;) {
+            const quint64 set = Mask[i >> 6] & (~quint64(0) << (i & 63));
+            if (set)
+                return (i & ~qsizetype(63)) + __builtin_ctzll(set);
+            i = (i & ~qsizetype(63)) + 64;
+        }
+        return FSize;
+    }
 
 private:
     int FWords = 0;
+    qsizetype FSize = 0;
+    bool FHasWords = false;
 };
