@@ -337,6 +337,50 @@ inline TClass classOf(char32_t c)
     return isLetter(c) ? Letter : Other;
 }
 
+// The last three characters of a text before the blanks at its end.
+template<class Reader>
+void readTail(const Reader &r, TProfile &p)
+{
+    qsizetype j = r.size();
+    int found = 0;
+    while (j > 0 && found < 3) {
+        const char32_t c = r.before(j);
+        if (found == 0 && isBlank(c))
+            continue;
+        p.tail[2 - found] = c;
+        ++found;
+    }
+}
+
+// Whether each byte of Windows-1252 is a blank as the scanner reads it.
+struct TAnsiBlanks
+{
+    bool of[256];
+    TAnsiBlanks()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const char b = char(c);
+            qsizetype i = 0;
+            of[c] = isBlank(TAnsiReader{QByteArrayView(&b, 1)}.next(i));
+        }
+    }
+};
+
+// In Windows-1252 a character is a byte.
+template<>
+void readTail(const TAnsiReader &r, TProfile &p)
+{
+    static const TAnsiBlanks blanks;
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    qsizetype j = r.b.size();
+    while (j > 0 && blanks.of[data[j - 1]])
+        --j;
+    for (int k = 2; k >= 0 && j > 0; --k) {
+        qsizetype at = --j;
+        p.tail[k] = r.next(at);
+    }
+}
+
 // One pass over a text: most characters (letters, blanks) cost a look-up and a branch; words
 // and addresses are compared or hashed only when they may matter. Without Words, the double
 // spaces and words written twice are not looked for (a reference text needs them only when its
@@ -448,19 +492,7 @@ private:
         return R.next(after);
     }
 
-    // The last three characters before the blanks at the end.
-    void tail()
-    {
-        qsizetype j = N;
-        int found = 0;
-        while (j > 0 && found < 3) {
-            const char32_t c = R.before(j);
-            if (found == 0 && isBlank(c))
-                continue;
-            P.tail[2 - found] = c;
-            ++found;
-        }
-    }
+    void tail() { readTail(R, P); }
 
     void special(char32_t c, qsizetype at, qsizetype &i, char32_t prev)
     {
@@ -954,8 +986,11 @@ bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
                 addHighLetters(r, m);
                 break;
             }
-    TScanner<Reader, false>(r, p).RunSpecials(
-        [&](qsizetype from) { return firstSet(m.specials, words, from, n); },
+    if (m.NextSet(m.specials, 0) == n)
+        readTail(r, p);   // nothing else to look at
+    else
+        TScanner<Reader, false>(r, p).RunSpecials(
+        [&](qsizetype from) { return m.NextSet(m.specials, from); },
         [&](qsizetype at, qsizetype end) {
             if (Words) {
                 clearRange(m.letters, at, end);

@@ -4,6 +4,7 @@
 #include "LngCheckTable.h"
 #include "LngCodec.h"
 #include "LngMarkers.h"
+#include "LngTextChecks.h"
 
 #include <QtTest>
 
@@ -58,6 +59,8 @@ private slots:
     void texts_data();
     void texts();
     void sameOnTextAndBytes();
+    void longTextsSameOnTextAndBytes_data();
+    void longTextsSameOnTextAndBytes();
     void keystrokeAllocatesNothing();
     void table();
     void parse_data();
@@ -289,6 +292,64 @@ void TestLngTextChecks::sameOnTextAndBytes()
         QVERIFY(LngCodec::EncodeAnsi(reference, r) || reference.contains(QChar(0x202F)));
         if (LngCodec::EncodeAnsi(reference, r) && LngCodec::EncodeAnsi(translation, t))
             QVERIFY2(HasMarkerProblem(r, false, t, false) == problem, pair.constData());
+    }
+}
+
+// Longer random texts, read on bytes sixteen at a time and a word of 64 bytes at a time (up to
+// 512 bytes, then a character at a time): the problems found on UTF-8 and on Windows-1252 bytes
+// are those found on the text, word for word.
+void TestLngTextChecks::longTextsSameOnTextAndBytes_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<int>("most");   // pieces in a text at most
+
+    QTest::newRow("words and spaces")
+        << QStringList{"le", "Le", "LA", "la", "the", "ab", "x", " ", " ", "  ", QString::fromUtf8("été"),
+                       QString::fromUtf8("ÉTÉ"), QString::fromUtf8("œuvre"), ".", "'", ",", "\u00A0", "\t", "?"}
+        << 200;
+    QTest::newRow("brackets and plural marks")
+        << QStringList{"(s)", "(e)", "(es)", "(abcd)", "(", ")", "[", "]", "{", "}", "ab", "x", " ",
+                       QString::fromUtf8("é"), "ss", ")("}
+        << 120;
+    QTest::newRow("what the checks look for among words")
+        << QStringList{"%d", "%s", "%0:s", "%%", "%", "&", "&&", "\\n", "\\", "<b>", "</b>", "<br/>", "1", "8",
+                       "2.5", "1 000", " ", "le", "la", QString::fromUtf8("é"), "(s)", "|", "w", "www.a.fr",
+                       "a@b.fr", "http://x.fr", ":", QString::fromUtf8("…"), "..."}
+        << 150;
+}
+
+void TestLngTextChecks::longTextsSameOnTextAndBytes()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(int, most);
+    QRandomGenerator random(512);
+    auto text = [&] {
+        QString t;
+        for (int n = int(random.bounded(most)); n > 0; --n)
+            t += pieces[random.bounded(int(pieces.size()))];
+        return t;
+    };
+    auto problems = [](const TLngCheckText &reference, const TLngCheckText &translation) {
+        Problems found;
+        LngTextChecks::Check(reference, translation, LngCheckTable::All, &found);
+        return found;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString reference = text();
+        QString translation = random.bounded(3) == 0 ? reference + text() : text();
+        if (random.bounded(4) == 0)
+            translation = reference + " " + reference;
+        const QByteArray pair = ("\"" + reference + "\" → \"" + translation + "\"").toUtf8();
+        const Problems expected = problems(TLngCheckText::Of(reference), TLngCheckText::Of(translation));
+        const QByteArray r8 = reference.toUtf8();
+        const QByteArray t8 = translation.toUtf8();
+        QVERIFY2(problems(TLngCheckText::Of(r8, true), TLngCheckText::Of(t8, true)) == expected, pair.constData());
+        QVERIFY2(HasMarkerProblem(r8, true, t8, true) == HasMarkerProblem(reference, translation), pair.constData());
+        QByteArray r;
+        QByteArray t;
+        QVERIFY(LngCodec::EncodeAnsi(reference, r) && LngCodec::EncodeAnsi(translation, t));
+        QVERIFY2(problems(TLngCheckText::Of(r, false), TLngCheckText::Of(t, false)) == expected, pair.constData());
+        QVERIFY2(HasMarkerProblem(r, false, t, false) == HasMarkerProblem(reference, translation), pair.constData());
     }
 }
 
