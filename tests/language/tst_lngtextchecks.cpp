@@ -312,7 +312,7 @@ void TestLngTextChecks::longTextsSameOnTextAndBytes_data()
                        QString::fromUtf8("é"), "ss", ")("}
         << 120;
     QTest::newRow("what the checks look for among words")
-        << QStringList{"%d", "%s", "%0:s", "%%", "%", "&", "&&", "\\n", "\\", "<b>", "</b>", "<br/>", "1", "8",
+        << QStringList{"%d", "%s", "%0:s", "%ld", "ld", "%hs hs", "%%", "%", "&", "&&", "\\n", "\\", "<b>", "</b>", "<br/>", "1", "8",
                        "2.5", "1 000", " ", "le", "la", QString::fromUtf8("é"), "(s)", "|", "w", "www.a.fr",
                        "a@b.fr", "http://x.fr", ":", QString::fromUtf8("…"), "..."}
         << 150;
