@@ -389,9 +389,9 @@ bool check(View reference, View translation, const TLngCheckText &rt, const TLng
         if (checks & LngTextChecks::Ours) {
             // the reference's words are looked at only when the translation has a double space
             // or a doubled word: the text checks make the masks again then
-            if (masks[0].Build(reference, false))
+            if (masks[0].Build(reference, false, rt.form == TLngCheckText::Form::Ansi))
                 texts[0].masks = &masks[0];
-            if (masks[1].Build(translation, true))
+            if (masks[1].Build(translation, true, tt.form == TLngCheckText::Form::Ansi))
                 texts[1].masks = &masks[1];
         }
     }

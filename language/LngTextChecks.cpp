@@ -7,6 +7,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -892,11 +893,13 @@ void addHighLetters(const TAnsiReader &r, TLngTextMasks &m)
 {
     static const TAnsiLetters ansiLetters;
     const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
-    eachBit(m.high, m.Words(), [&](qsizetype i) {
-        if (ansiLetters.of[data[i]])
-            m.letters[i >> 6] |= quint64(1) << (i & 63);
-        return true;
-    });
+    // the accented letters from 0xC0 on are marked already (TLngTextMasks::Build)
+    for (int w = 0; w < m.Words(); ++w)
+        for (quint64 bits = m.high[w] & ~m.letters[w]; bits; bits &= bits - 1) {
+            const int k = __builtin_ctzll(bits);
+            if (ansiLetters.of[data[qsizetype(w) * 64 + k]])
+                m.letters[w] |= quint64(1) << k;
+        }
 }
 
 void addHighLetters(const TUtf8Reader &r, TLngTextMasks &m)
@@ -960,7 +963,7 @@ bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
     TLngTextMasks own;
     if (given && Words && !given->HasWords())
         given = nullptr;
-    if (!given && !own.Build(r.b, Words))
+    if (!given && !own.Build(r.b, Words, std::is_same_v<Reader, TAnsiReader>))
         return false;
     TLngTextMasks &m = given ? *given : own;
     if (m.at)
@@ -1012,6 +1015,29 @@ bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
     const quint64 *l = m.letters;
     qsizetype lastStart = -1;
     qsizetype lastEnd = -1;   // one past the word before
+    if (words == 1) {
+        // a text of up to 64 bytes: the words' starts and ends taken in turn from two masks
+        const quint64 s = m.spaces[0];
+        quint64 starts = l[0] & ~(l[0] << 1);
+        quint64 ends = l[0] & ~(l[0] >> 1);   // the last byte of each
+        for (; starts; starts &= starts - 1, ends &= ends - 1) {
+            const qsizetype b = __builtin_ctzll(starts);
+            const qsizetype bEnd = __builtin_ctzll(ends) + 1;
+            // as long as the word before, and spaces only from its end to this word's start
+            if (bEnd - b == lastEnd - lastStart && (((quint64(1) << b) - (quint64(1) << lastEnd)) & ~s) == 0) {
+                qsizetype second = b;
+                r.next(second);
+                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                    p.doubledStart = lastStart;
+                    p.doubledEnd = bEnd;
+                    break;
+                }
+            }
+            lastStart = b;
+            lastEnd = bEnd;
+        }
+        return true;
+    }
     for (int w = 0; w < words && p.doubledStart < 0; ++w) {
         quint64 starts = l[w] & ~((l[w] << 1) | (w > 0 ? l[w - 1] >> 63 : 0));
         for (; starts; starts &= starts - 1) {

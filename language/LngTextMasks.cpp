@@ -35,7 +35,7 @@ constexpr TByteKinds ByteKinds;
 
 } // namespace
 
-bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
+bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words, bool Ansi)
 {
     const qsizetype n = Bytes.size();
     if (n > MaxSize)
@@ -115,7 +115,15 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
             k |= bits(look);
             mk |= bits(_mm_or_si128(percentOrAmpersand, _mm_cmpeq_epi8(v, _mm_set1_epi8('|'))));
             if (Words) {
-                l |= bits(_mm_and_si128(_mm_cmpgt_epi8(lower, belowA), _mm_cmplt_epi8(lower, aboveZ)));
+                __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, belowA), _mm_cmplt_epi8(lower, aboveZ));
+                if (Ansi) {
+                    // 0xC0 to 0xFF are -64 to -1 signed
+                    const __m128i accented = _mm_andnot_si128(
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xD7))), _mm_cmpeq_epi8(v, _mm_set1_epi8(char(0xF7)))),
+                        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xBF))), _mm_cmplt_epi8(v, _mm_setzero_si128())));
+                    letter = _mm_or_si128(letter, accented);
+                }
+                l |= bits(letter);
                 s |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
                 h |= bits(v);
             }
@@ -144,8 +152,11 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words)
         }
         if (c == '%' || c == '|' || c == '&')
             markers[w] |= bit;
-        if (c >= 0x80 && Words)
+        if (c >= 0x80 && Words) {
             high[w] |= bit;
+            if (Ansi && c >= 0xC0 && c != 0xD7 && c != 0xF7)
+                letters[w] |= bit;
+        }
         switch (ByteKinds.of[c]) {
         case Letter:
             if (Words)

@@ -15,15 +15,16 @@ public:
     static constexpr int MaxWords = int(MaxSize / 64);
 
     // The masks of Bytes; false when it is longer than MaxSize. Bits past the text's end are
-    // clear. Without Words, letters, spaces and high are left clear.
-    bool Build(QByteArrayView Bytes, bool Words);
+    // clear. Without Words, letters, spaces and high are left clear. With Ansi (the bytes are
+    // Windows-1252), letters holds also the bytes from 0xC0 on but 0xD7 and 0xF7 (×, ÷).
+    bool Build(QByteArrayView Bytes, bool Words, bool Ansi);
 
     // How many words of each mask the text fills.
     int Words() const { return FWords; }
     // Whether letters, spaces and high were made.
     bool HasWords() const { return FHasWords; }
 
-    quint64 letters[MaxWords];    // ASCII letters (the letters beyond ASCII are the caller's to add)
+    quint64 letters[MaxWords];    // ASCII letters (the letters beyond ASCII are the caller's to add, but see Build)
     quint64 spaces[MaxWords];     // U+0020
     quint64 high[MaxWords];       // bytes from 0x80: of characters beyond ASCII
     quint64 specials[MaxWords];   // digits, "%", "&", "\\", "<", "(", ")", "[", "]", "{", "}"
