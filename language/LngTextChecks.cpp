@@ -927,18 +927,6 @@ bool sameWord(const Reader &r, qsizetype a, qsizetype aEnd, qsizetype b, qsizety
     return a == aEnd && b == bEnd;
 }
 
-// The first set bit at or after i; n when there is none before n.
-inline qsizetype firstSet(const quint64 *m, int words, qsizetype i, qsizetype n)
-{
-    while ((i >> 6) < words) {
-        const quint64 set = m[i >> 6] & (~quint64(0) << (i & 63));
-        if (set)
-            return (i & ~qsizetype(63)) + __builtin_ctzll(set);
-        i = (i & ~qsizetype(63)) + 64;
-    }
-    return n;
-}
-
 // Clears the bits of bytes [a, b).
 inline void clearRange(quint64 *m, qsizetype a, qsizetype b)
 {
@@ -956,7 +944,8 @@ inline void clearRange(quint64 *m, qsizetype a, qsizetype b)
 // "://", "www."), as TScanner's Run makes it (most texts): only the bytes a check looks at are
 // visited, and the words and double spaces come from the masks of letters and spaces, less what
 // those bytes took (a specifier's letters, a tag, a plural mark). False, having found nothing,
-// for any other text.
+// for any other text. Given: the text's masks when the caller made them (they are used up),
+// else null.
 template<class Reader, bool Words>
 bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
 {

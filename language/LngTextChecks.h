@@ -10,7 +10,9 @@
 class TLngTextMasks;
 
 // A text to check as it is held: UTF-16, or the bytes of a file in UTF-8 or Windows-1252. The
-// checks read it a character at a time and never decode it whole.
+// checks never decode it whole: they read UTF-16 a character at a time, and bytes (up to
+// TLngTextMasks::MaxSize of them, without an address) from masks made sixteen bytes at a time,
+// visiting only the places a check looks at.
 struct TLngCheckText
 {
     enum class Form : quint8 { Utf16, Utf8, Ansi };
