@@ -62,6 +62,7 @@ private slots:
     void longTextsSameOnTextAndBytes_data();
     void longTextsSameOnTextAndBytes();
     void keystrokeAllocatesNothing();
+    void bytesAllocateNothing();
     void table();
     void parse_data();
     void parse();
@@ -371,6 +372,35 @@ void TestLngTextChecks::keystrokeAllocatesNothing()
     // The count sees what the list of problems takes.
     QVERIFY(!CheckMarkers(reference, translation).isEmpty());
     QVERIFY(Mallocs - before > 0);
+}
+
+// The counts check every entry on the file's bytes, read from masks on the stack: no memory
+// taken either, for a text read from its masks, a text holding an address and one too long for
+// the masks.
+void TestLngTextChecks::bytesAllocateNothing()
+{
+    const QString reference = QString::fromUtf8(
+        "<b>Police</b> : %s, %d pt (%0:s) && 50 %% F5 2,5 [défaut] {0} fichier(s) vous vous Ligne\\nSuite…");
+    const QString translation = QString::fromUtf8(
+        "<b>Font: %d, %s pt (%0:s) & 50% F50 2.5 default} file the the  Line Next.");
+    const QString address = QString::fromUtf8("Voir https://velmora.fr/aide ou aide@velmora.fr");
+    const QString longText = QString::fromUtf8("le mot répété répété ").repeated(40);
+    const QList<QPair<QString, QString>> pairs{{reference, translation}, {address, translation}, {longText, longText}};
+    QList<QByteArray> bytes;
+    for (const auto &[r, t] : pairs) {
+        QByteArray ansiReference;
+        QByteArray ansiTranslation;
+        QVERIFY(LngCodec::EncodeAnsi(r, ansiReference) && LngCodec::EncodeAnsi(t, ansiTranslation));
+        bytes << r.toUtf8() << t.toUtf8() << ansiReference << ansiTranslation;
+    }
+    int found = 0;
+    const long before = Mallocs;
+    for (int i = 0; i < 100; ++i)
+        for (qsizetype k = 0; k < bytes.size(); k += 4)
+            found += int(HasMarkerProblem(bytes[k], true, bytes[k + 1], true))
+                     + int(HasMarkerProblem(bytes[k + 2], false, bytes[k + 3], false));
+    QCOMPARE(Mallocs - before, 0L);
+    QCOMPARE(found, 100 * 2 * 2);   // the long text has a doubled word, but so has its reference
 }
 
 // Every kind of problem belongs to a check of the table, and every row has its texts.
