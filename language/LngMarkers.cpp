@@ -1,12 +1,14 @@
 #include "LngMarkers.h"
 
 #include "LngTextChecks.h"
+#include "LngTextMasks.h"
 #include "TextTrim.h"
 
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -123,37 +125,81 @@ qsizetype nextMarker(QByteArrayView t, qsizetype from)
     const __m128i percent = _mm_set1_epi8('%');
     const __m128i bar = _mm_set1_epi8('|');
     const __m128i amp = _mm_set1_epi8('&');
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, bar)),
-                                         _mm_cmpeq_epi8(v, amp));
-        if (const int mask = _mm_movemask_epi8(hit))
-            return i + __builtin_ctz(unsigned(mask));
+    auto hits = [&](const char *at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        return unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, percent), _mm_cmpeq_epi8(v, bar)), _mm_cmpeq_epi8(v, amp))));
+    };
+    for (; i + 16 <= n; i += 16)
+        if (const unsigned mask = hits(data + i))
+            return i + __builtin_ctz(mask);
+    if (i < n && n >= 16) {
+        // the last sixteen bytes of the text, less those already looked at
+        if (const unsigned mask = hits(data + n - 16) >> (16 - (n - i)))
+            return i + __builtin_ctz(mask);
+        return n;
     }
-#else
+#endif
+    // Eight bytes at a time, then the last few gathered into one word after zeros (which are
+    // none of the three).
     constexpr quint64 ones = 0x0101010101010101ull;
     constexpr quint64 highs = 0x8080808080808080ull;
     auto zeroBytes = [](quint64 v) { return (v - ones) & ~v & highs; };   // lowest one exact
-    for (; Q_BYTE_ORDER == Q_LITTLE_ENDIAN && i + 8 <= n; i += 8) {
-        quint64 w;
-        std::memcpy(&w, data + i, 8);
-        const quint64 hits = zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|'))
-                             | zeroBytes(w ^ (ones * '&'));
-        if (hits)
-            return i + qsizetype(__builtin_ctzll(hits) / 8);
+    auto hitsIn = [&](quint64 w) {
+        return zeroBytes(w ^ (ones * '%')) | zeroBytes(w ^ (ones * '|')) | zeroBytes(w ^ (ones * '&'));
+    };
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        for (; i + 8 <= n; i += 8) {
+            quint64 w;
+            std::memcpy(&w, data + i, 8);
+            if (const quint64 hits = hitsIn(w))
+                return i + qsizetype(__builtin_ctzll(hits) / 8);
+        }
+        if (i < n) {
+            const qsizetype left = n - i;
+            quint64 w = 0;
+            int k = 0;
+            if (left & 4) {
+                quint32 x;
+                std::memcpy(&x, data + i, 4);
+                w = x;
+                k = 4;
+            }
+            if (left & 2) {
+                quint16 x;
+                std::memcpy(&x, data + i + k, 2);
+                w |= quint64(x) << (8 * k);
+                k += 2;
+            }
+            if (left & 1)
+                w |= quint64(static_cast<unsigned char>(data[i + k])) << (8 * k);
+            if (const quint64 hits = hitsIn(w))
+                return i + qsizetype(__builtin_ctzll(hits) / 8);
+            return n;
+        }
     }
-#endif
     for (; i < n; ++i)
         if (data[i] == '%' || data[i] == '|' || data[i] == '&')
             return i;
     return n;
 }
 
+// The next marker from `from` on: from the text's masks when they were made.
+inline qsizetype nextMarker(QStringView t, qsizetype from, const TLngTextMasks *)
+{
+    return nextMarker(t, from);
+}
+
+inline qsizetype nextMarker(QByteArrayView t, qsizetype from, const TLngTextMasks *masks)
+{
+    return masks ? masks->NextSet(masks->markers, from) : nextMarker(t, from);
+}
+
 template<class View>
-void scan(View t, TScan<View> &out)
+void scan(View t, TScan<View> &out, const TLngTextMasks *masks)
 {
     const qsizetype n = t.size();
-    for (qsizetype i = nextMarker(t, 0); i < n; i = nextMarker(t, i + 1)) {
+    for (qsizetype i = nextMarker(t, 0, masks); i < n; i = nextMarker(t, i + 1, masks)) {
         const char16_t c = unit(t, i);
         if (c == u'|') {
             ++out.separators;
@@ -284,6 +330,25 @@ inline bool isIndexed(QByteArrayView specifier)
     return i > 1 && i < specifier.size() && (specifier[i] == ':' || specifier[i] == '$');
 }
 
+// Whether the two texts hold the same specifiers in the same order (most translations): then
+// neither their counts nor their order differ.
+template<class View>
+bool sameSpecifiers(const TScan<View> &r, const TScan<View> &t)
+{
+    if (r.specifiers.size() != t.specifiers.size())
+        return false;
+    for (qsizetype k = 0; k < r.specifiers.size(); ++k) {
+        const View a = r.specifiers[k].text;
+        const View b = t.specifiers[k].text;
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype c = 0; c < a.size(); ++c)
+            if (a[c] != b[c])
+                return false;
+    }
+    return true;
+}
+
 // The first place where the unindexed specifiers of the two texts, taken in turn, differ;
 // false when they follow the same order (or one text runs out first: a count differs then).
 template<class View>
@@ -317,15 +382,28 @@ bool check(View reference, View translation, const TLngCheckText &rt, const TLng
     using LngCheckTable::Has;
     if (IsUntranslatedT(translation, tt))
         return false;
+    // Texts of bytes have their masks made once, for the markers and the other checks.
+    TLngTextMasks masks[2];
+    TLngCheckText texts[2] = {rt, tt};
+    if constexpr (std::is_same_v<View, QByteArrayView>) {
+        if (checks & LngTextChecks::Ours) {
+            // the reference's words are looked at only when the translation has a double space
+            // or a doubled word: the text checks make the masks again then
+            if (masks[0].Build(reference, false, rt.form == TLngCheckText::Form::Ansi))
+                texts[0].masks = &masks[0];
+            if (masks[1].Build(translation, true, tt.form == TLngCheckText::Form::Ansi))
+                texts[1].masks = &masks[1];
+        }
+    }
     bool differ = false;
     if (checks & (LngCheckTable::Bit(TLngCheck::Specifiers) | LngCheckTable::Bit(TLngCheck::Separators)
                   | LngCheckTable::Bit(TLngCheck::Accelerator))) {
         // One pass over each text; plain texts (the common case) allocate nothing.
         TScan<View> r;
         TScan<View> t;
-        scan(reference, r);
-        scan(translation, t);
-        if (Has(checks, TLngCheck::Specifiers)) {
+        scan(reference, r, texts[0].masks);
+        scan(translation, t, texts[1].masks);
+        if (Has(checks, TLngCheck::Specifiers) && !sameSpecifiers(r, t)) {
             View a;
             View b;
             const bool reordered = orderDiffers(r, t, &a, &b);
@@ -353,7 +431,7 @@ bool check(View reference, View translation, const TLngCheckText &rt, const TLng
             differ = true;
         }
     }
-    return LngTextChecks::Check(rt, tt, checks, out) || differ;
+    return LngTextChecks::Check(texts[0], texts[1], checks, out) || differ;
 }
 
 } // namespace

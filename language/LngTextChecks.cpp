@@ -1,15 +1,13 @@
 #include "LngTextChecks.h"
 
 #include "LngCodec.h"
+#include "LngTextMasks.h"
 
 #include <QChar>
 #include <QVarLengthArray>
 
 #include <algorithm>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <type_traits>
 
 namespace {
 
@@ -92,6 +90,18 @@ struct TUtf16Reader
         return j >= 2 && QChar::isLowSurrogate(t[j - 1].unicode()) && QChar::isHighSurrogate(t[j - 2].unicode())
                 ? j - 2 : j - 1;
     }
+    // The character before unit j, j moved to where it begins.
+    char32_t before(qsizetype &j) const
+    {
+        const char16_t u = t[j - 1].unicode();
+        if (u < 0x80) {
+            --j;
+            return u;
+        }
+        j = back(j);
+        qsizetype after = j;
+        return next(after);
+    }
 };
 
 struct TUtf8Reader
@@ -137,6 +147,17 @@ struct TUtf8Reader
         next(end);
         return end == j ? k : j - 1;
     }
+    char32_t before(qsizetype &j) const
+    {
+        const auto u = static_cast<unsigned char>(b[j - 1]);
+        if (u < 0x80) {
+            --j;
+            return u;
+        }
+        j = back(j);
+        qsizetype after = j;
+        return next(after);
+    }
 };
 
 struct TAnsiReader
@@ -150,6 +171,11 @@ struct TAnsiReader
     }
     qsizetype skipLetters(qsizetype i) const { return skipAnsiLetters(b, i); }
     qsizetype back(qsizetype j) const { return j - 1; }
+    char32_t before(qsizetype &j) const
+    {
+        qsizetype at = --j;
+        return next(at);
+    }
 };
 
 inline bool isBlank(char32_t c)
@@ -312,6 +338,50 @@ inline TClass classOf(char32_t c)
     return isLetter(c) ? Letter : Other;
 }
 
+// The last three characters of a text before the blanks at its end.
+template<class Reader>
+void readTail(const Reader &r, TProfile &p)
+{
+    qsizetype j = r.size();
+    int found = 0;
+    while (j > 0 && found < 3) {
+        const char32_t c = r.before(j);
+        if (found == 0 && isBlank(c))
+            continue;
+        p.tail[2 - found] = c;
+        ++found;
+    }
+}
+
+// Whether each byte of Windows-1252 is a blank as the scanner reads it.
+struct TAnsiBlanks
+{
+    bool of[256];
+    TAnsiBlanks()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const char b = char(c);
+            qsizetype i = 0;
+            of[c] = isBlank(TAnsiReader{QByteArrayView(&b, 1)}.next(i));
+        }
+    }
+};
+
+// In Windows-1252 a character is a byte.
+template<>
+void readTail(const TAnsiReader &r, TProfile &p)
+{
+    static const TAnsiBlanks blanks;
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    qsizetype j = r.b.size();
+    while (j > 0 && blanks.of[data[j - 1]])
+        --j;
+    for (int k = 2; k >= 0 && j > 0; --k) {
+        qsizetype at = --j;
+        p.tail[k] = r.next(at);
+    }
+}
+
 // One pass over a text: most characters (letters, blanks) cost a look-up and a branch; words
 // and addresses are compared or hashed only when they may matter. Without Words, the double
 // spaces and words written twice are not looked for (a reference text needs them only when its
@@ -322,8 +392,40 @@ class TScanner
 public:
     TScanner(const Reader &r, TProfile &p) : R(r), P(p), N(r.size()) {}
 
-    // Only the end of the text, for a text that holds nothing else any check looks at.
-    void RunTail() { tail(); }
+    // What Run finds but the words and double spaces, in a text that holds no address ("@",
+    // "://", "www."), visiting only the characters at the places NextAt(from) gives in turn (the
+    // first place from `from` on that holds a digit, "%", "&", "\\", "<" or a bracket; N when
+    // there is none). Taken(at, end) hears of each that takes the characters after it as well
+    // (a number, a specifier, "%%", "&&", an escape, a tag, a plural mark "(s)"). The characters
+    // between are letters, blanks and others, at which Run does nothing else in such a text.
+    template<class NextAt, class Taken>
+    void RunSpecials(NextAt nextAt, Taken taken)
+    {
+        qsizetype i = 0;
+        qsizetype lastEnd = -1;   // where the last of those characters, with what it took, ended
+        char32_t lastFirst = 0;
+        for (qsizetype at = nextAt(0); at < N; at = nextAt(i)) {
+            i = at;
+            const char32_t c = R.next(i);
+            if (isDigit(c)) {
+                number(c, at, i);
+            } else {
+                // Run's previous character: the first of what came before, which is the one right
+                // before unless a character above took it
+                char32_t prev = lastFirst;
+                if (c == '(' && at > 0 && at != lastEnd) {
+                    qsizetype before = at;
+                    prev = R.before(before);
+                }
+                special(c, at, i, prev);
+            }
+            if (i - at > 1)
+                taken(at, i);
+            lastEnd = i;
+            lastFirst = c;
+        }
+        tail();
+    }
 
     void Run()
     {
@@ -391,22 +493,7 @@ private:
         return R.next(after);
     }
 
-    // The last three characters before the blanks at the end.
-    void tail()
-    {
-        qsizetype j = N;
-        int found = 0;
-        while (j > 0 && found < 3) {
-            const qsizetype b = R.back(j);
-            qsizetype after = b;
-            const char32_t c = R.next(after);
-            j = b;
-            if (found == 0 && isBlank(c))
-                continue;
-            P.tail[2 - found] = c;
-            ++found;
-        }
-    }
+    void tail() { readTail(R, P); }
 
     void special(char32_t c, qsizetype at, qsizetype &i, char32_t prev)
     {
@@ -746,58 +833,219 @@ private:
     bool FWww = false;         // the token starts with "www."
 };
 
-// Whether a byte is one that a check other than the words' looks at: a digit, a bracket, "%",
-// "&", "\\", "<", "@", ":" (of "://"), "w" (of "www.").
-struct TSeenBytes
+// Masks: the bit of byte i, and the nearest clear bit before or after a place.
+inline bool bitAt(const quint64 *m, qsizetype i)
+{
+    return (m[i >> 6] >> (i & 63)) & 1;
+}
+
+// The last byte at or before i whose bit is clear; -1 when there is none.
+inline qsizetype lastClear(const quint64 *m, qsizetype i)
+{
+    while (i >= 0) {
+        const quint64 clear = ~m[i >> 6] & (~quint64(0) >> (63 - (i & 63)));
+        if (clear)
+            return (i & ~qsizetype(63)) + 63 - __builtin_clzll(clear);
+        i = (i & ~qsizetype(63)) - 1;
+    }
+    return -1;
+}
+
+// The first byte at or after i whose bit is clear (the bits past the text are).
+inline qsizetype firstClear(const quint64 *m, int words, qsizetype i)
+{
+    while ((i >> 6) < words) {
+        const quint64 clear = ~m[i >> 6] & (~quint64(0) << (i & 63));
+        if (clear)
+            return (i & ~qsizetype(63)) + __builtin_ctzll(clear);
+        i = (i & ~qsizetype(63)) + 64;
+    }
+    return qsizetype(words) * 64;
+}
+
+// Calls f(i) for each set bit of the masks' first words, in order; stops when f returns false.
+template<class F>
+void eachBit(const quint64 *m, int words, F f)
+{
+    for (int w = 0; w < words; ++w)
+        for (quint64 bits = m[w]; bits; bits &= bits - 1)
+            if (!f(qsizetype(w) * 64 + __builtin_ctzll(bits)))
+                return;
+}
+
+// Whether each byte of Windows-1252 is a letter as the scanner reads it (ƒ, ˆ, Š, Œ, ...).
+struct TAnsiLetters
 {
     bool of[256];
-    constexpr TSeenBytes() : of()
+    TAnsiLetters()
     {
-        for (int c = '0'; c <= '9'; ++c)
-            of[c] = true;
-        for (char c : {'%', '&', '\\', '<', '(', ')', '[', ']', '{', '}', '@', ':', 'w', 'W'})
-            of[int(c)] = true;
+        for (int c = 0; c < 256; ++c) {
+            const char b = char(c);
+            qsizetype i = 0;
+            of[c] = classOf(TAnsiReader{QByteArrayView(&b, 1)}.next(i)) == Letter;
+        }
     }
 };
 
-constexpr TSeenBytes SeenBytes;
-
-#if defined(__SSE2__)
-// The same bytes sixteen times over, made once rather than at every text.
-struct TSeenVectors
+// The letters beyond ASCII added to the masks' letters, each character read as the scanner
+// reads it.
+void addHighLetters(const TAnsiReader &r, TLngTextMasks &m)
 {
-    __m128i below0 = _mm_set1_epi8('0' - 1);
-    __m128i above9 = _mm_set1_epi8('9' + 1);
-    __m128i singles[14] = {_mm_set1_epi8('%'), _mm_set1_epi8('&'), _mm_set1_epi8('\\'), _mm_set1_epi8('<'),
-                           _mm_set1_epi8('('), _mm_set1_epi8(')'), _mm_set1_epi8('['), _mm_set1_epi8(']'),
-                           _mm_set1_epi8('{'), _mm_set1_epi8('}'), _mm_set1_epi8('@'), _mm_set1_epi8(':'),
-                           _mm_set1_epi8('w'), _mm_set1_epi8('W')};
-};
+    static const TAnsiLetters ansiLetters;
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    // the accented letters from 0xC0 on are marked already (TLngTextMasks::Build)
+    for (int w = 0; w < m.Words(); ++w)
+        for (quint64 bits = m.high[w] & ~m.letters[w]; bits; bits &= bits - 1) {
+            const int k = __builtin_ctzll(bits);
+            if (ansiLetters.of[data[qsizetype(w) * 64 + k]])
+                m.letters[w] |= quint64(1) << k;
+        }
+}
 
-const TSeenVectors SeenVectors;
-#endif
-
-// True when bytes holds none of those bytes, sixteen at a time: then the scan of a reference
-// text (without the words) would find nothing but its end. Most reference texts are such.
-bool holdsNothingSeen(QByteArrayView bytes)
+void addHighLetters(const TUtf8Reader &r, TLngTextMasks &m)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        // signed compares: bytes from 0x80 are below '0' and never taken for digits
-        __m128i hit = _mm_and_si128(_mm_cmpgt_epi8(v, SeenVectors.below0), _mm_cmplt_epi8(v, SeenVectors.above9));
-        for (const __m128i &c : SeenVectors.singles)
-            hit = _mm_or_si128(hit, _mm_cmpeq_epi8(v, c));
-        if (_mm_movemask_epi8(hit))
+    qsizetype next = 0;   // a character's later bytes are read with its first
+    eachBit(m.high, m.Words(), [&](qsizetype at) {
+        if (at < next)
+            return true;
+        qsizetype i = at;
+        const bool letter = classOf(r.next(i)) == Letter;
+        next = i;
+        for (qsizetype k = at; letter && k < i; ++k)
+            m.letters[k >> 6] |= quint64(1) << (k & 63);
+        return true;
+    });
+}
+
+// Whether the word of units [a, aEnd) and that of [b, bEnd), as long, are the same but for case.
+template<class Reader>
+bool sameWord(const Reader &r, qsizetype a, qsizetype aEnd, qsizetype b, qsizetype bEnd)
+{
+    while (a < aEnd && b < bEnd)
+        if (folded(r.next(a)) != folded(r.next(b)))
             return false;
+    return a == aEnd && b == bEnd;
+}
+
+// Clears the bits of bytes [a, b).
+inline void clearRange(quint64 *m, qsizetype a, qsizetype b)
+{
+    while (a < b) {
+        const qsizetype wordEnd = (a & ~qsizetype(63)) + 64;
+        const qsizetype end = std::min(b, wordEnd);
+        const int count = int(end - a);
+        const quint64 bits = (count == 64 ? ~quint64(0) : ((quint64(1) << count) - 1)) << (a & 63);
+        m[a >> 6] &= ~bits;
+        a = end;
     }
-#endif
-    for (; i < n; ++i)
-        if (SeenBytes.of[data[i]])
-            return false;
+}
+
+// The profile of a text of bytes of up to TLngTextMasks::MaxSize that holds no address ("@",
+// "://", "www."), as TScanner's Run makes it (most texts): only the bytes a check looks at are
+// visited, and the words and double spaces come from the masks of letters and spaces, less what
+// those bytes took (a specifier's letters, a tag, a plural mark). False, having found nothing,
+// for any other text. Given: the text's masks when the caller made them (they are used up),
+// else null.
+template<class Reader, bool Words>
+bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
+{
+    TLngTextMasks own;
+    if (given && Words && !given->HasWords())
+        given = nullptr;
+    if (!given && !own.Build(r.b, Words, std::is_same_v<Reader, TAnsiReader>))
+        return false;
+    TLngTextMasks &m = given ? *given : own;
+    if (m.at)
+        return false;
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    const qsizetype n = r.b.size();
+    const int words = m.Words();
+    bool address = false;
+    eachBit(m.looks, words, [&](qsizetype i) {
+        if (data[i] == ':')
+            address = i + 2 < n && data[i + 1] == '/' && data[i + 2] == '/';
+        else
+            address = i + 3 < n && (data[i + 1] | 0x20) == 'w' && (data[i + 2] | 0x20) == 'w' && data[i + 3] == '.';
+        return !address;
+    });
+    if (address)
+        return false;
+
+    // the letters beyond ASCII first, so that those a special takes are cleared with the others
+    if (Words)
+        for (int w = 0; w < words; ++w)
+            if (m.high[w]) {
+                addHighLetters(r, m);
+                break;
+            }
+    if (m.NextSet(m.specials, 0) == n)
+        readTail(r, p);   // nothing else to look at
+    else
+        TScanner<Reader, false>(r, p).RunSpecials(
+        [&](qsizetype from) { return m.NextSet(m.specials, from); },
+        [&](qsizetype at, qsizetype end) {
+            if (Words) {
+                clearRange(m.letters, at, end);
+                clearRange(m.spaces, at, end);
+            }
+        });
+    if (!Words)
+        return true;
+
+    quint64 carry = 0;
+    for (int w = 0; w < words; ++w) {
+        const quint64 s = m.spaces[w];
+        if (const quint64 pairs = s & ((s << 1) | carry))
+            p.doubleSpaces += __builtin_popcountll(pairs);
+        carry = s >> 63;
+    }
+    // the words in turn, each where a run of letters begins: one written again right after
+    // itself, spaces only between (most words differ in length from the one before)
+    const quint64 *l = m.letters;
+    qsizetype lastStart = -1;
+    qsizetype lastEnd = -1;   // one past the word before
+    if (words == 1) {
+        // a text of up to 64 bytes: the words' starts and ends taken in turn from two masks
+        const quint64 s = m.spaces[0];
+        quint64 starts = l[0] & ~(l[0] << 1);
+        quint64 ends = l[0] & ~(l[0] >> 1);   // the last byte of each
+        for (; starts; starts &= starts - 1, ends &= ends - 1) {
+            const qsizetype b = __builtin_ctzll(starts);
+            const qsizetype bEnd = __builtin_ctzll(ends) + 1;
+            // as long as the word before, and spaces only from its end to this word's start
+            if (bEnd - b == lastEnd - lastStart && (((quint64(1) << b) - (quint64(1) << lastEnd)) & ~s) == 0) {
+                qsizetype second = b;
+                r.next(second);
+                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                    p.doubledStart = lastStart;
+                    p.doubledEnd = bEnd;
+                    break;
+                }
+            }
+            lastStart = b;
+            lastEnd = bEnd;
+        }
+        return true;
+    }
+    for (int w = 0; w < words && p.doubledStart < 0; ++w) {
+        quint64 starts = l[w] & ~((l[w] << 1) | (w > 0 ? l[w - 1] >> 63 : 0));
+        for (; starts; starts &= starts - 1) {
+            const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
+            const qsizetype bEnd = firstClear(l, words, b);
+            if (bEnd - b == lastEnd - lastStart
+                && (b - lastEnd == 1 ? bitAt(m.spaces, lastEnd) : lastClear(m.spaces, b - 1) < lastEnd)) {
+                qsizetype second = b;
+                r.next(second);
+                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                    p.doubledStart = lastStart;
+                    p.doubledEnd = bEnd;
+                    break;
+                }
+            }
+            lastStart = b;
+            lastEnd = bEnd;
+        }
+    }
     return true;
 }
 
@@ -812,17 +1060,18 @@ void profile(const TLngCheckText &t, TProfile &p)
     }
     case TLngCheckText::Form::Utf8: {
         const TUtf8Reader r{t.bytes};
-        TScanner<TUtf8Reader, Words>(r, p).Run();
+        if (!maskedProfile<TUtf8Reader, Words>(r, p, t.masks))
+            TScanner<TUtf8Reader, Words>(r, p).Run();
         break;
     }
     case TLngCheckText::Form::Ansi: {
         const TAnsiReader r{t.bytes};
-        TScanner<TAnsiReader, Words>(r, p).Run();
+        if (!maskedProfile<TAnsiReader, Words>(r, p, t.masks))
+            TScanner<TAnsiReader, Words>(r, p).Run();
         break;
     }
     }
 }
-
 // The characters of t from unit start to unit end.
 QString textOf(const TLngCheckText &t, qsizetype start, qsizetype end)
 {
@@ -887,28 +1136,17 @@ namespace LngTextChecks {
 bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLngChecks Checks,
            QList<TMarkerProblem> *Out)
 {
-    constexpr TLngChecks ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckTable::Bit(TLngCheck::Percent)
-            | LngCheckTable::Bit(TLngCheck::Punctuation) | LngCheckTable::Bit(TLngCheck::Numbers)
-            | LngCheckTable::Bit(TLngCheck::Brackets) | LngCheckTable::Bit(TLngCheck::Spaces)
-            | LngCheckTable::Bit(TLngCheck::Words) | LngCheckTable::Bit(TLngCheck::Urls)
-            | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
-    if (!(Checks & ours))
+    if (!(Checks & Ours))
         return false;
     TProfile t;
     profile<true>(Translation, t);
     TProfile r;
     const bool words = (Has(Checks, TLngCheck::Spaces) && t.doubleSpaces > 0)
                        || (Has(Checks, TLngCheck::Words) && t.doubledStart >= 0);
-    if (words) {
+    if (words)
         profile<true>(Reference, r);
-    } else if (Reference.form != TLngCheckText::Form::Utf16 && holdsNothingSeen(Reference.bytes)) {
-        if (Reference.form == TLngCheckText::Form::Utf8)
-            TScanner<TUtf8Reader, false>(TUtf8Reader{Reference.bytes}, r).RunTail();
-        else
-            TScanner<TAnsiReader, false>(TAnsiReader{Reference.bytes}, r).RunTail();
-    } else {
+    else
         profile<false>(Reference, r);
-    }
     bool found = false;
     // Adds a problem; false when the caller only asked whether there is one.
     auto add = [&](TMarkerProblem p) {

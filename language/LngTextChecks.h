@@ -7,8 +7,12 @@
 #include <QList>
 #include <QStringView>
 
+class TLngTextMasks;
+
 // A text to check as it is held: UTF-16, or the bytes of a file in UTF-8 or Windows-1252. The
-// checks read it a character at a time and never decode it whole.
+// checks never decode it whole: they read UTF-16 a character at a time, and bytes (up to
+// TLngTextMasks::MaxSize of them, without an address) from masks made sixteen bytes at a time,
+// visiting only the places a check looks at.
 struct TLngCheckText
 {
     enum class Form : quint8 { Utf16, Utf8, Ansi };
@@ -16,9 +20,15 @@ struct TLngCheckText
     QStringView text;      // Utf16
     QByteArrayView bytes;  // Utf8, Ansi
     Form form = Form::Utf16;
+    // The masks of bytes, when the caller made them already (the check uses them up: it
+    // changes them as it reads them); else the check makes its own.
+    TLngTextMasks *masks = nullptr;
 
-    static TLngCheckText Of(QStringView t) { return {t, {}, Form::Utf16}; }
-    static TLngCheckText Of(QByteArrayView b, bool utf8) { return {{}, b, utf8 ? Form::Utf8 : Form::Ansi}; }
+    static TLngCheckText Of(QStringView t) { return {t, {}, Form::Utf16, nullptr}; }
+    static TLngCheckText Of(QByteArrayView b, bool utf8)
+    {
+        return {{}, b, utf8 ? Form::Utf8 : Form::Ansi, nullptr};
+    }
 };
 
 // The checks of an entry beyond its markers: "&&" and "%%" kept, the final punctuation, the
@@ -30,6 +40,13 @@ struct TLngCheckText
 // separator ("2,5" and "2.5", "1 000" and "1,000"); "%%" may become a word ("percent"), only a
 // lone "%" left in its place is a fault, and so for "&&".
 namespace LngTextChecks {
+
+// The checks made here.
+constexpr TLngChecks Ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckTable::Bit(TLngCheck::Percent)
+        | LngCheckTable::Bit(TLngCheck::Punctuation) | LngCheckTable::Bit(TLngCheck::Numbers)
+        | LngCheckTable::Bit(TLngCheck::Brackets) | LngCheckTable::Bit(TLngCheck::Spaces)
+        | LngCheckTable::Bit(TLngCheck::Words) | LngCheckTable::Bit(TLngCheck::Urls)
+        | LngCheckTable::Bit(TLngCheck::Escapes) | LngCheckTable::Bit(TLngCheck::Tags);
 
 // The problems of the checks in Checks from TLngCheck::Ampersand to TLngCheck::Tags between a
 // reference text and its translation, appended to *Out in the order of TLngCheck; without Out,

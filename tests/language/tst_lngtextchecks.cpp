@@ -4,6 +4,7 @@
 #include "LngCheckTable.h"
 #include "LngCodec.h"
 #include "LngMarkers.h"
+#include "LngTextChecks.h"
 
 #include <QtTest>
 
@@ -58,7 +59,10 @@ private slots:
     void texts_data();
     void texts();
     void sameOnTextAndBytes();
+    void longTextsSameOnTextAndBytes_data();
+    void longTextsSameOnTextAndBytes();
     void keystrokeAllocatesNothing();
+    void bytesAllocateNothing();
     void table();
     void parse_data();
     void parse();
@@ -292,6 +296,64 @@ void TestLngTextChecks::sameOnTextAndBytes()
     }
 }
 
+// Longer random texts, read on bytes sixteen at a time and a word of 64 bytes at a time (up to
+// 512 bytes, then a character at a time): the problems found on UTF-8 and on Windows-1252 bytes
+// are those found on the text, word for word.
+void TestLngTextChecks::longTextsSameOnTextAndBytes_data()
+{
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<int>("most");   // pieces in a text at most
+
+    QTest::newRow("words and spaces")
+        << QStringList{"le", "Le", "LA", "la", "the", "ab", "x", " ", " ", "  ", QString::fromUtf8("été"),
+                       QString::fromUtf8("ÉTÉ"), QString::fromUtf8("œuvre"), ".", "'", ",", "\u00A0", "\t", "?"}
+        << 200;
+    QTest::newRow("brackets and plural marks")
+        << QStringList{"(s)", "(e)", "(es)", "(abcd)", "(", ")", "[", "]", "{", "}", "ab", "x", " ",
+                       QString::fromUtf8("é"), "ss", ")("}
+        << 120;
+    QTest::newRow("what the checks look for among words")
+        << QStringList{"%d", "%s", "%0:s", "%ld", "ld", "%hs hs", "%%", "%", "&", "&&", "\\n", "\\", "<b>", "</b>", "<br/>", "1", "8",
+                       "2.5", "1 000", " ", "le", "la", QString::fromUtf8("é"), "(s)", "|", "w", "www.a.fr",
+                       "a@b.fr", "http://x.fr", ":", QString::fromUtf8("…"), "..."}
+        << 150;
+}
+
+void TestLngTextChecks::longTextsSameOnTextAndBytes()
+{
+    QFETCH(QStringList, pieces);
+    QFETCH(int, most);
+    QRandomGenerator random(512);
+    auto text = [&] {
+        QString t;
+        for (int n = int(random.bounded(most)); n > 0; --n)
+            t += pieces[random.bounded(int(pieces.size()))];
+        return t;
+    };
+    auto problems = [](const TLngCheckText &reference, const TLngCheckText &translation) {
+        Problems found;
+        LngTextChecks::Check(reference, translation, LngCheckTable::All, &found);
+        return found;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const QString reference = text();
+        QString translation = random.bounded(3) == 0 ? reference + text() : text();
+        if (random.bounded(4) == 0)
+            translation = reference + " " + reference;
+        const QByteArray pair = ("\"" + reference + "\" → \"" + translation + "\"").toUtf8();
+        const Problems expected = problems(TLngCheckText::Of(reference), TLngCheckText::Of(translation));
+        const QByteArray r8 = reference.toUtf8();
+        const QByteArray t8 = translation.toUtf8();
+        QVERIFY2(problems(TLngCheckText::Of(r8, true), TLngCheckText::Of(t8, true)) == expected, pair.constData());
+        QVERIFY2(HasMarkerProblem(r8, true, t8, true) == HasMarkerProblem(reference, translation), pair.constData());
+        QByteArray r;
+        QByteArray t;
+        QVERIFY(LngCodec::EncodeAnsi(reference, r) && LngCodec::EncodeAnsi(translation, t));
+        QVERIFY2(problems(TLngCheckText::Of(r, false), TLngCheckText::Of(t, false)) == expected, pair.constData());
+        QVERIFY2(HasMarkerProblem(r, false, t, false) == HasMarkerProblem(reference, translation), pair.constData());
+    }
+}
+
 // The check the window runs at every keystroke takes no memory, whatever the text holds.
 void TestLngTextChecks::keystrokeAllocatesNothing()
 {
@@ -310,6 +372,35 @@ void TestLngTextChecks::keystrokeAllocatesNothing()
     // The count sees what the list of problems takes.
     QVERIFY(!CheckMarkers(reference, translation).isEmpty());
     QVERIFY(Mallocs - before > 0);
+}
+
+// The counts check every entry on the file's bytes, read from masks on the stack: no memory
+// taken either, for a text read from its masks, a text holding an address and one too long for
+// the masks.
+void TestLngTextChecks::bytesAllocateNothing()
+{
+    const QString reference = QString::fromUtf8(
+        "<b>Police</b> : %s, %d pt (%0:s) && 50 %% F5 2,5 [défaut] {0} fichier(s) vous vous Ligne\\nSuite…");
+    const QString translation = QString::fromUtf8(
+        "<b>Font: %d, %s pt (%0:s) & 50% F50 2.5 default} file the the  Line Next.");
+    const QString address = QString::fromUtf8("Voir https://velmora.fr/aide ou aide@velmora.fr");
+    const QString longText = QString::fromUtf8("le mot répété répété ").repeated(40);
+    const QList<QPair<QString, QString>> pairs{{reference, translation}, {address, translation}, {longText, longText}};
+    QList<QByteArray> bytes;
+    for (const auto &[r, t] : pairs) {
+        QByteArray ansiReference;
+        QByteArray ansiTranslation;
+        QVERIFY(LngCodec::EncodeAnsi(r, ansiReference) && LngCodec::EncodeAnsi(t, ansiTranslation));
+        bytes << r.toUtf8() << t.toUtf8() << ansiReference << ansiTranslation;
+    }
+    int found = 0;
+    const long before = Mallocs;
+    for (int i = 0; i < 100; ++i)
+        for (qsizetype k = 0; k < bytes.size(); k += 4)
+            found += int(HasMarkerProblem(bytes[k], true, bytes[k + 1], true))
+                     + int(HasMarkerProblem(bytes[k + 2], false, bytes[k + 3], false));
+    QCOMPARE(Mallocs - before, 0L);
+    QCOMPARE(found, 100 * 2 * 2);   // the long text has a doubled word, but so has its reference
 }
 
 // Every kind of problem belongs to a check of the table, and every row has its texts.
