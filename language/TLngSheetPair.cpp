@@ -242,7 +242,7 @@ void TLngSheetPair::pairBySort(TLngHashSpares &spares)
 
     // The entries given the one line of their hash: kept where the keys are the same. The
     // lines and their bytes are fetched a few entries ahead.
-    constexpr int Ahead = 8;
+    constexpr int Ahead = 12;
     for (int i = 0; i < count; ++i) {
         if (i + 2 * Ahead < count) {
             const qint32 k = FLineOf[i + 2 * Ahead];
@@ -401,7 +401,7 @@ void TLngSheetPair::fetchAhead(int i) const
     const TLngLine *const lines = FLines.lines.Data();
     if (!lines)
         return;
-    constexpr int Ahead = 6;
+    constexpr int Ahead = 12;
     const auto count = int(FLineOf.Size());
     if (i + 2 * Ahead < count) {
         const qint32 j = FLineOf[i + 2 * Ahead];
