@@ -154,7 +154,8 @@ void TLngEntries::firstBySort(TLngHashSpares *spares)
             byHash.push_back(THashed{LngKeyFold::Hash(F.rule, t.Key(l)), i});
     }
     {
-        std::vector<THashed> scratch = lists.Take(byHash.size());
+        // As large as the first, so that a pairing can take either.
+        std::vector<THashed> scratch = lists.Take(size_t(n));
         LngHashSort::SortByHash(byHash, scratch);
         lists.Give(std::move(scratch));
     }

@@ -8,10 +8,10 @@
 
 #include <QString>
 
-class TLngHashSpares;
-
 #include <atomic>
 #include <vector>
+
+class TLngHashSpares;
 
 // The stored lines of the sheet loaded last (FEntries), read by position and by key.
 // The lookup by key finds the first line, counted from the top, whose key equals the given
