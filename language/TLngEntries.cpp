@@ -4,6 +4,7 @@
 #include "LngLineText.h"
 
 #include "LngHashSort.h"
+#include "LngHashSpares.h"
 
 #include <algorithm>
 #include <mutex>
@@ -137,12 +138,14 @@ void TLngEntries::index() const
     FIndexed.store(true, std::memory_order_release);
 }
 
-void TLngEntries::firstBySort()
+void TLngEntries::firstBySort(TLngHashSpares *spares)
 {
     using LngHashSort::THashed;
     const TLngLineText t = text();
     const auto n = qint32(F.lines.size());
-    std::vector<THashed> byHash = LngHashSort::Reserved(size_t(n));
+    TLngHashSpares own;
+    TLngHashSpares &lists = spares ? *spares : own;
+    std::vector<THashed> byHash = lists.Take(size_t(n));
     for (qint32 i = 0; i < n; ++i) {
         const TLngLine &l = F.lines[size_t(i)];
         if (l.eq == TLngLine::NoEq)
@@ -151,8 +154,10 @@ void TLngEntries::firstBySort()
             byHash.push_back(THashed{LngKeyFold::Hash(F.rule, t.Key(l)), i});
     }
     {
-        std::vector<THashed> scratch = LngHashSort::Reserved(byHash.size());
+        // As large as the first, so that a pairing can take either.
+        std::vector<THashed> scratch = lists.Take(size_t(n));
         LngHashSort::SortByHash(byHash, scratch);
+        lists.Give(std::move(scratch));
     }
     // The lines of one hash, in file order, told apart by their keys: each line after the first
     // of its key is noted with that first line.
@@ -178,7 +183,8 @@ void TLngEntries::firstBySort()
         }
         k = end;
     }
-    byHash = {};
+    lists.Give(std::move(byHash));
+    own.Clear();
     if (!repeats.empty())
         FDistinct = false;
     std::sort(repeats.begin(), repeats.end());
@@ -196,6 +202,16 @@ void TLngEntries::firstBySort()
 
 void TLngEntries::Assign(TLngSheetLines lines)
 {
+    assign(std::move(lines), nullptr);
+}
+
+void TLngEntries::Assign(TLngSheetLines lines, TLngHashSpares &spares)
+{
+    assign(std::move(lines), &spares);
+}
+
+void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
+{
     F = std::move(lines);
     FIndex.Clear();
     FIndexed = false;
@@ -206,7 +222,7 @@ void TLngEntries::Assign(TLngSheetLines lines)
         const TLngLine &first = F.lines[0];
         const TLngLine &last = F.lines[size_t(n - 1)];
         if (first.start >= 0 && last.start >= 0 && last.start + qint64(last.len) - first.start >= SortBytes * n) {
-            firstBySort();
+            firstBySort(spares);
             return;
         }
     }

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <vector>
 
+class TLngHashSpares;
+
 // The stored lines of the sheet loaded last (FEntries), read by position and by key.
 // The lookup by key finds the first line, counted from the top, whose key equals the given
 // key without regard to case (LngKeyFold: Unicode simple case folding); reading every entry of a
@@ -46,6 +48,8 @@ public:
 
     void Clear();
     void Assign(TLngSheetLines lines);   // replaces the content
+    // The same, a large sheet's sort lists kept in spares for a sort to come.
+    void Assign(TLngSheetLines lines, TLngHashSpares &spares);
 
     // True when every line holds "=" and no two lines have keys equal without regard to case:
     // then line i is the first (and only) line of its key.
@@ -60,7 +64,8 @@ private:
     // Indexes the keys (the first line of each) unless done.
     void index() const;
     // Finds the first line of each key and whether the keys are distinct, without the index.
-    void firstBySort();
+    void firstBySort(TLngHashSpares *spares);
+    void assign(TLngSheetLines lines, TLngHashSpares *spares);
 
     TLngSheetLines F;
     // folded key -> first line with it; built once FIndexed says so (at once for a small sheet)

@@ -1,6 +1,7 @@
 #include "TLngSheetPair.h"
 
 #include "LngHashSort.h"
+#include "LngHashSpares.h"
 #include "LngKeyFold.h"
 #include "LngLineText.h"
 #include "LngLines.h"
@@ -37,10 +38,19 @@ TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
 TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet)
     : FLines(Translation.SectionLinesLent(Sheet))
 {
-    FEntries.Assign(Original.SectionLinesLent(Sheet));
+    // A large reference finds its repeated keys by sorting: its lists serve again for a sorted
+    // pairing, and are given back at once otherwise.
+    TLngHashSpares spares;
+    FEntries.Assign(Original.SectionLinesLent(Sheet), spares);
     FLineOf.Reset(FEntries.Count());
-    if (!pairInOrder())
-        pairByIndex();
+    if (pairInOrder())
+        return;
+    if (qint32(FLines.lines.size()) >= SortFrom && looksShuffled()) {
+        pairBySort(spares);
+        return;
+    }
+    spares.Clear();
+    pairByIndex();
 }
 
 bool TLngSheetPair::pairInOrder()
@@ -110,7 +120,7 @@ bool TLngSheetPair::looksShuffled() const
     return tries >= 16 && hits * 2 < tries;
 }
 
-void TLngSheetPair::pairBySort()
+void TLngSheetPair::pairBySort(TLngHashSpares &spares)
 {
     const TRule rule = FLines.rule;
     const auto n = qint32(FLines.lines.size());
@@ -123,13 +133,12 @@ void TLngSheetPair::pairBySort()
     const TLngLine *const lines = FLines.lines.Data();
     const auto keyAt = [&](qint32 k) { return TextOf(FLines).Key(lines[k]); };
 
-    const auto reserved = LngHashSort::Reserved;
     const size_t most = qMax(size_t(n), size_t(count));
-    std::vector<THashed> byLine = reserved(most);
+    std::vector<THashed> byLine = spares.Take(most);
     for (qint32 j = 0; j < n; ++j)
         if (lines[j].eq != NoEq)
             byLine.push_back(THashed{LngFold::Hash(rule, keyAt(j)), j});
-    std::vector<THashed> scratch = reserved(most);
+    std::vector<THashed> scratch = spares.Take(most);
     SortByHash(byLine, scratch);
     std::vector<THashed> byEntry = std::move(scratch);
     byEntry.resize(size_t(count));
@@ -137,13 +146,16 @@ void TLngSheetPair::pairBySort()
         QString holder;
         byEntry[size_t(i)] = THashed{LngFold::Hash(rule, FEntries.KeyOf(i).Under(rule, holder)), i};
     }
-    scratch = reserved(most);
+    scratch = spares.Take(most);
     SortByHash(byEntry, scratch);
     scratch = {};
+    spares.Clear();
 
     // Both walked together, a hash at a time. Of a key standing more than once the last line
     // counts and hides the line of that key before it; the lines of one hash (in file order)
-    // are told apart by their keys only when there are several.
+    // are told apart by their keys only when there are several. Each entry walked over takes
+    // the line it is given in place of its hash (NoLine for none).
+    constexpr quint32 NoLine = quint32(-1);
     std::vector<std::pair<qint32, qint32>> hidden;   // line, hidden by
     struct TKeyLines
     {
@@ -157,13 +169,13 @@ void TLngSheetPair::pairBySort()
         size_t end = t + 1;
         while (end < byLine.size() && byLine[end].hash == hash)
             ++end;
-        while (e < byEntry.size() && byEntry[e].hash < hash)
-            ++e;
+        for (; e < byEntry.size() && byEntry[e].hash < hash; ++e)
+            byEntry[e].hash = NoLine;
         if (end - t == 1) {
             // One line of that hash: each entry of the hash is given it, and the keys are
             // compared below, in the entries' order.
             for (; e < byEntry.size() && byEntry[e].hash == hash; ++e)
-                FLineOf.Set(byEntry[e].item, byLine[t].item);
+                byEntry[e].hash = quint32(byLine[t].item);
             t = end;
             continue;
         }
@@ -187,24 +199,50 @@ void TLngSheetPair::pairBySort()
             const int i = byEntry[e].item;
             QString holder;
             const TName key = FEntries.KeyOf(i).Under(rule, holder);
+            byEntry[e].hash = NoLine;
             for (const TKeyLines &kl : keys) {
                 if (LngFold::Same(rule, keyAt(kl.last), key)) {
-                    FLineOf.Set(i, kl.last);
+                    byEntry[e].hash = quint32(kl.last);
                     break;
                 }
             }
         }
         t = end;
     }
-    byLine = {};
-    byEntry = {};
+    for (; e < byEntry.size(); ++e)
+        byEntry[e].hash = NoLine;
     std::sort(hidden.begin(), hidden.end());
     for (const auto &[line, by] : hidden)
         FHiddenBy.Set(line, by);
 
+    // The lines given, set entry by entry: spread first by the entries' upper bits into parts
+    // that each go on in order, then set part by part, each part a stretch of the map small
+    // enough for the caches (set straight from the hash order, every entry would wait on the
+    // memory).
+    int shift = 0;
+    while ((qint64(count) - 1) >> shift >= 2048)
+        ++shift;
+    std::vector<THashed> byPart = std::move(byLine);
+    byPart.resize(byEntry.size());
+    {
+        std::size_t at[2048] = {};
+        for (const THashed &h : byEntry)
+            ++at[h.item >> shift];
+        std::size_t sum = 0;
+        for (std::size_t &a : at)
+            sum += std::exchange(a, sum);
+        for (const THashed &h : byEntry)
+            byPart[at[h.item >> shift]++] = h;
+    }
+    byEntry = {};
+    for (const THashed &h : byPart)
+        if (h.hash != NoLine)
+            FLineOf.Set(h.item, qint32(h.hash));
+    byPart = {};
+
     // The entries given the one line of their hash: kept where the keys are the same. The
     // lines and their bytes are fetched a few entries ahead.
-    constexpr int Ahead = 8;
+    constexpr int Ahead = 12;
     for (int i = 0; i < count; ++i) {
         if (i + 2 * Ahead < count) {
             const qint32 k = FLineOf[i + 2 * Ahead];
@@ -227,10 +265,6 @@ void TLngSheetPair::pairBySort()
 
 void TLngSheetPair::pairByIndex()
 {
-    if (qint32(FLines.lines.size()) >= SortFrom && looksShuffled()) {
-        pairBySort();
-        return;
-    }
     // The translation lines indexed as the document finds them: of a key standing more than
     // once, the last line counts and hides the earlier ones.
     const TRule rule = FLines.rule;
@@ -367,7 +401,7 @@ void TLngSheetPair::fetchAhead(int i) const
     const TLngLine *const lines = FLines.lines.Data();
     if (!lines)
         return;
-    constexpr int Ahead = 6;
+    constexpr int Ahead = 12;
     const auto count = int(FLineOf.Size());
     if (i + 2 * Ahead < count) {
         const qint32 j = FLineOf[i + 2 * Ahead];

@@ -11,6 +11,7 @@
 #include <vector>
 
 class TLngDocument;
+class TLngHashSpares;
 class TLngProject;
 
 // One sheet of a project with its translation, entry by entry, read by the project's rules
@@ -80,8 +81,8 @@ private:
     bool looksShuffled() const;
     // Pairs every entry by sorting both sides by key hash and walking them together, for a
     // large translation out of order: no look-up far from the last into a table larger than
-    // the caches.
-    void pairBySort();
+    // the caches. Its lists are taken from spares where they hold some.
+    void pairBySort(TLngHashSpares &spares);
     void fetchAhead(int i) const;
     static TValue ValueOf(const TLngSheetLines &lines, qint32 j);
     static QString Decode(const TLngSheetLines &lines, const TValue &v);

@@ -86,6 +86,8 @@ private slots:
     void countAllInOrder();
     void largeShuffledPairing_data();
     void largeShuffledPairing();
+    void shuffledPairingNoLongerThanItsReference_data();
+    void shuffledPairingNoLongerThanItsReference();
 };
 
 void TestLngSheetStats::count_data()
@@ -407,6 +409,64 @@ void TestLngSheetStats::largeShuffledPairing()
     const TLngSheetStats stats = TLngSheetStats::Count(pair);
     QCOMPARE(stats.entries, qint64(refKeys.size()));
     QCOMPARE(stats.translated, qint64(found));
+}
+
+void TestLngSheetStats::shuffledPairingNoLongerThanItsReference_data()
+{
+    QTest::addColumn<int>("missingEvery");
+    // Each key of every hundredth entry stands twice, and as many keys are missing: as many
+    // lines as entries. Then one key in eight missing: fewer lines.
+    QTest::newRow("as many lines as entries") << 100;
+    QTest::newRow("fewer lines than entries") << 8;
+}
+
+void TestLngSheetStats::shuffledPairingNoLongerThanItsReference()
+{
+    // A large reference sorts its keys by hash for its repeated keys, and hands its lists on to
+    // the pairing of a shuffled translation that fits in them: every entry still reads the
+    // last line of its key in the file, and a missing key reads nothing.
+    QFETCH(int, missingEvery);
+    const int count = 80000;
+    QList<QByteArray> trLines;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray key = "key" + QByteArray::number(i);
+        if (i % missingEvery == 3)
+            continue;
+        trLines << key + "=T" + QByteArray::number(i);
+        if (i % 100 == 7)
+            trLines << key.toUpper() + "=again" + QByteArray::number(i);
+    }
+    QVERIFY(trLines.size() <= count);
+    QVERIFY(trLines.size() >= 65536);   // large enough to be paired by sorting
+    QRandomGenerator random(20261215);
+    std::shuffle(trLines.begin(), trLines.end(), random);
+    QHash<QByteArray, QByteArray> lastValue;   // by key in lower case, in the file's order
+    QByteArray translation = "[S]\r\n";
+    for (const QByteArray &l : std::as_const(trLines)) {
+        translation += l + "\r\n";
+        const qsizetype eq = l.indexOf('=');
+        lastValue[l.first(eq).toLower()] = l.sliced(eq + 1);
+    }
+    QByteArray reference = "[S]\r\n";
+    for (int i = 0; i < count; ++i)
+        reference += "key" + QByteArray::number(i) + "=Reference text " + QByteArray::number(i) + "\r\n";
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), reference);
+    writeBytes(dir.filePath("tr.lng"), translation);
+    const TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));
+    const TLngSheetPair pair(project, QStringLiteral("S"));
+
+    QCOMPARE(pair.Count(), count);
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray expected = lastValue.value("key" + QByteArray::number(i));
+        QVERIFY2(pair.Translation(i) == QString::fromLatin1(expected), qPrintable(QString::number(i)));
+        QCOMPARE(pair.TranslationLine(i) >= 0, !expected.isEmpty());
+        found += !expected.isEmpty();
+    }
+    QCOMPARE(found, count - (count + missingEvery - 4) / missingEvery);
+    QCOMPARE(TLngSheetStats::Count(pair), stats(count, found, 0));
 }
 
 QTEST_GUILESS_MAIN(TestLngSheetStats)
