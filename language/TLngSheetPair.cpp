@@ -35,9 +35,14 @@ TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
 }
 
 TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet)
-    : FLines(Translation.SectionLinesLent(Sheet))
+    : TLngSheetPair(Original.SectionLinesLent(Sheet), Translation.SectionLinesLent(Sheet))
 {
-    FEntries.Assign(Original.SectionLinesLent(Sheet));
+}
+
+TLngSheetPair::TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation)
+    : FLines(std::move(Translation))
+{
+    FEntries.Assign(std::move(Original));
     FLineOf.Reset(FEntries.Count());
     if (!pairInOrder())
         pairByIndex();
