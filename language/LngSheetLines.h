@@ -29,7 +29,7 @@ public:
     {
         if (!FBlocks)
             return FOwned[i];
-        return qint64(i) < FCount ? FBlocks->At(FFirst + qint64(i), *FCursor.cursor) : (*FAdded)[i - size_t(FCount)];
+        return lentAt(i);
     }
     TLngLine at(size_t i) const
     {
@@ -73,6 +73,12 @@ public:
     }
 
 private:
+    // Apart, so that reading a copy stays small enough to be inlined everywhere.
+    Q_NEVER_INLINE TLngLine lentAt(size_t i) const
+    {
+        return qint64(i) < FCount ? FBlocks->At(FFirst + qint64(i), *FCursor.cursor) : (*FAdded)[i - size_t(FCount)];
+    }
+
     // Lent lines are read through a cursor of the list's own, so that lists lent by one document
     // may be read on several threads at once; a copy of the list gets a cursor of its own.
     struct TOwnCursor
