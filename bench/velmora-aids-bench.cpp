@@ -217,13 +217,25 @@ bool MeasureProject(const QString &Folder, int Reps, qint64 Entries)
         afterReading(twoTimes, [&](const TLngProject &Project) {
             wall.start();
             TLngSuggestions suggestions;
+            // As the window: the counts keep each entry's state, which the index then reads.
+            std::vector<std::vector<qint8>> states(size_t(Project.FOriginal.FSheets.size()));
             TLngSheetPass::Run(
                 Project.FOriginal, Project.FTranslation, Project.FOriginal.FSheets,
-                [](qsizetype, const TLngSheetPair &pair) {
-                    if (TLngSheetStats::Count(pair).entries < 0)
-                        std::abort();
+                [&](qsizetype sheet, const TLngSheetPair &pair) {
+                    std::vector<qint8> &s = states[size_t(sheet)];
+                    s.assign(size_t(pair.Count()), qint8(TEntryState::Translated));
+                    for (int i = 0; i < pair.Count(); ++i) {
+                        pair.FetchAhead(i);
+                        if (pair.Untranslated(i))
+                            s[size_t(i)] = qint8(TEntryState::Untranslated);
+                        else if (pair.HasMarkerProblem(i))
+                            s[size_t(i)] = qint8(TEntryState::Problem);
+                    }
                 },
-                [&](qsizetype, const TLngSheetPair &pair) { suggestions.AddSheet(pair); });
+                [&](qsizetype sheet, const TLngSheetPair &pair) {
+                    suggestions.AddSheet(pair, states[size_t(sheet)]);
+                    states[size_t(sheet)] = {};
+                });
             twoWalls.push_back(double(wall.nsecsElapsed()) / 1e6);
         });
     }

@@ -30,6 +30,10 @@ struct TShared
     qsizetype next = 0;      // the first sheet that neither thread has taken
     qsizetype indexed = 0;   // sheets handed to Index so far
     bool stop = false;       // the calling thread gave up (Count or Index threw)
+    // Who waits for the other: only then is the other woken (a wake-up per sheet of a few
+    // entries would cost more than counting it).
+    bool helperWaits = false;
+    bool callerWaits = false;
     std::exception_ptr failed;   // what the helper's Count threw
     std::vector<std::unique_ptr<TLngSheetPair>> done;   // paired and counted by the helper
 
@@ -49,9 +53,11 @@ struct TShared
         try {
             std::unique_lock held(lock);
             for (;;) {
+                helperWaits = true;
                 changed.wait(held, [&] {
                     return stop || next >= sheets.size() || next - indexed < TLngSheetPass::Ahead;
                 });
+                helperWaits = false;
                 if (stop || next >= sheets.size())
                     return;
                 const qsizetype k = next++;
@@ -59,7 +65,8 @@ struct TShared
                 count(k, *p);
                 held.lock();
                 done[size_t(k)] = std::move(p);
-                changed.notify_all();
+                if (callerWaits)
+                    changed.notify_all();
             }
         } catch (...) {
             const std::lock_guard again(lock);
@@ -112,24 +119,41 @@ void TLngSheetPass::Run(const TLngDocument &Reference, const TLngDocument &Trans
         for (qsizetype k = 0; k < Sheets.size(); ++k) {
             std::unique_lock held(shared.lock);
             std::unique_ptr<TLngSheetPair> pair;
-            if (shared.next == k) {
-                // Not taken by the helper yet: paired and counted here.
-                ++shared.next;
-                pair = shared.pair(k, held);
-                Count(k, *pair);
-            } else {
-                shared.changed.wait(held, [&] { return shared.done[size_t(k)] || shared.failed; });
-                if (!shared.done[size_t(k)])
-                    break;   // the helper failed
-                pair = std::move(shared.done[size_t(k)]);
-                held.unlock();
+            while (!pair) {
+                if (shared.done[size_t(k)]) {
+                    pair = std::move(shared.done[size_t(k)]);
+                    held.unlock();
+                } else if (shared.next == k) {
+                    // Not taken by the helper yet: paired and counted here.
+                    ++shared.next;
+                    pair = shared.pair(k, held);
+                    Count(k, *pair);
+                } else if (shared.failed) {
+                    break;
+                } else if (shared.next < Sheets.size() && shared.next - shared.indexed < Ahead) {
+                    // Sheet k is the helper's and not done yet: rather than wait, the next sheet
+                    // not taken is counted here, to be indexed in its turn.
+                    const qsizetype later = shared.next++;
+                    std::unique_ptr<TLngSheetPair> p = shared.pair(later, held);
+                    Count(later, *p);
+                    held.lock();
+                    shared.done[size_t(later)] = std::move(p);
+                } else {
+                    shared.callerWaits = true;
+                    shared.changed.wait(held, [&] { return shared.done[size_t(k)] || shared.failed; });
+                    shared.callerWaits = false;
+                }
             }
+            if (!pair)
+                break;   // the helper failed
             Index(k, *pair);
             pair.reset();
             held.lock();
             shared.indexed = k + 1;
+            const bool wake = shared.helperWaits;
             held.unlock();
-            shared.changed.notify_all();
+            if (wake)
+                shared.changed.notify_all();
         }
     }
     if (shared.failed)

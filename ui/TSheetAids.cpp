@@ -131,7 +131,9 @@ void TSheetAids::ProjectShown()
             [&](qsizetype sheet, const TLngSheetPair &pair) {
                 tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)]);
             },
-            [&](qsizetype, const TLngSheetPair &pair) { suggestions.AddSheet(pair); });
+            [&](qsizetype sheet, const TLngSheetPair &pair) {
+                suggestions.AddSheet(pair, states[size_t(sheet)]);
+            });
     });
     FSheetStates = std::move(states);
     FTallies = std::move(tallies);
