@@ -21,6 +21,7 @@
 #include "ResumeQuestion.h"
 #include "TApplication.h"
 #include "TLngSheetPair.h"
+#include "TLngSheetPass.h"
 #include "TLngSheetStats.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
@@ -29,6 +30,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -170,6 +172,10 @@ bool MeasureProject(const QString &Folder, int Reps, qint64 Entries)
     // reading of its own, so that none gains from a pass that came before it. The reading is
     // also timed again with the memory of the reading before reused, for information.
     std::vector<double> reads, rereads, countTimes, indexTimes, bothTimes;
+    // The window's pass as it runs: the counts on two threads (TLngSheetPass), in CPU time of
+    // both and in wall time, beside the wall time of the same on one thread.
+    std::vector<double> twoTimes, bothWalls, twoWalls;
+    QElapsedTimer wall;
     qint64 counted = 0;
     qsizetype texts = 0;
     auto afterReading = [&](std::vector<double> &Times, const std::function<void(const TLngProject &)> &Step) {
@@ -198,6 +204,7 @@ bool MeasureProject(const QString &Folder, int Reps, qint64 Entries)
         });
         // What the window does when it shows the project: both from one pairing of each sheet.
         afterReading(bothTimes, [&](const TLngProject &Project) {
+            wall.start();
             TLngSuggestions suggestions;
             for (const QString &sheet : Project.FOriginal.FSheets) {
                 const TLngSheetPair pair(Project, sheet);
@@ -205,6 +212,31 @@ bool MeasureProject(const QString &Folder, int Reps, qint64 Entries)
                     std::abort();
                 suggestions.AddSheet(pair);
             }
+            bothWalls.push_back(double(wall.nsecsElapsed()) / 1e6);
+        });
+        afterReading(twoTimes, [&](const TLngProject &Project) {
+            wall.start();
+            TLngSuggestions suggestions;
+            // As the window: the counts keep each entry's state, which the index then reads.
+            std::vector<std::vector<qint8>> states(size_t(Project.FOriginal.FSheets.size()));
+            TLngSheetPass::Run(
+                Project.FOriginal, Project.FTranslation, Project.FOriginal.FSheets,
+                [&](qsizetype sheet, const TLngSheetPair &pair) {
+                    std::vector<qint8> &s = states[size_t(sheet)];
+                    s.assign(size_t(pair.Count()), qint8(TEntryState::Translated));
+                    for (int i = 0; i < pair.Count(); ++i) {
+                        pair.FetchAhead(i);
+                        if (pair.Untranslated(i))
+                            s[size_t(i)] = qint8(TEntryState::Untranslated);
+                        else if (pair.HasMarkerProblem(i))
+                            s[size_t(i)] = qint8(TEntryState::Problem);
+                    }
+                },
+                [&](qsizetype sheet, const TLngSheetPair &pair) {
+                    suggestions.AddSheet(pair, states[size_t(sheet)]);
+                    states[size_t(sheet)] = {};
+                });
+            twoWalls.push_back(double(wall.nsecsElapsed()) / 1e6);
         });
     }
     const double read = Median(reads);
@@ -222,7 +254,13 @@ bool MeasureProject(const QString &Folder, int Reps, qint64 Entries)
     goal("counts of every sheet", counts);
     goal("suggestion index", index);
     std::printf("  %-34s %10s ms  %.2fx the read                   %.2fx the read again\n",
-                "both, one pairing (the window)", qPrintable(Ms(both)), both / read, both / reread);
+                "both, one pairing", qPrintable(Ms(both)), both / read, both / reread);
+    const double two = Median(twoTimes);
+    std::printf("  %-34s %10s ms  %.2fx the read                   %.2fx the read again\n",
+                "both, two threads (the window)", qPrintable(Ms(two)), two / read, two / reread);
+    std::printf("  %-34s %10s ms  against %s ms on one thread: %.2fx\n",
+                "  the same in wall time", qPrintable(Ms(Median(twoWalls))),
+                qPrintable(Ms(Median(bothWalls))), Median(twoWalls) / Median(bothWalls));
     std::printf("  (%lld entries counted, %lld distinct translated reference texts)\n",
                 counted, qint64(texts));
     return counted == Entries;

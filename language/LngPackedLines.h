@@ -37,6 +37,12 @@ public:
     }
     void Set(qint64 Index, const TLngLine &Line);
 
+    // Where one reader stands: the blocks it unpacked last. A reader with a cursor of its own
+    // never touches the list's own blocks, so that readers on several threads may read one
+    // list at once, while nothing changes it.
+    class TCursor;
+    TLngLine At(qint64 Index, TCursor &Cursor) const;
+
     // Appends lines First .. First + Count - 1 to Out.
     void AppendTo(qint64 First, qint64 Count, std::vector<TLngLine> &Out) const;
 
@@ -62,15 +68,16 @@ private:
     };
 
     // Inline: a pass over a large file reads every line through it.
-    TLngLine decode(qint64 index) const
+    TLngLine decode(qint64 index) const { return decodeWith(index, FBlocks, FLast); }
+    TLngLine decodeWith(qint64 index, TBlock (&blocks)[2], int &last) const
     {
         const qint64 b = index >> Shift;
-        if (FBlocks[FLast].block != b) {
-            FLast = 1 - FLast;
-            if (FBlocks[FLast].block != b)
-                unpackBlock(b, FBlocks[FLast]);
+        if (blocks[last].block != b) {
+            last = 1 - last;
+            if (blocks[last].block != b)
+                unpackBlock(b, blocks[last]);
         }
-        return FBlocks[FLast].lines[index & Mask];
+        return blocks[last].lines[index & Mask];
     }
     // The lines of block b, written to Out (as many as the block holds); their count.
     int decodeBlock(qint64 b, TLngLine *Out) const;
@@ -96,3 +103,24 @@ private:
     std::unordered_map<qint64, TLngLine> FSet;   // lines replaced since
     std::unique_ptr<TLngBlockList<TLngLine, 12>> FWhole;   // once unpacked: every line whole
 };
+
+// Two blocks, as the list keeps for itself. Valid for one list while it is unchanged (a line
+// pushed or the list unpacked since leaves it showing the list as it was).
+class TLngPackedLines::TCursor
+{
+    friend class TLngPackedLines;
+    TBlock blocks[2];
+    int last = 0;
+};
+
+inline TLngLine TLngPackedLines::At(qint64 Index, TCursor &Cursor) const
+{
+    if (FWhole)
+        return (*FWhole)[Index];
+    if (!FSet.empty()) {
+        const auto it = FSet.find(Index);
+        if (it != FSet.end())
+            return it->second;
+    }
+    return decodeWith(Index, Cursor.blocks, Cursor.last);
+}

@@ -29,7 +29,7 @@ public:
     {
         if (!FBlocks)
             return FOwned[i];
-        return qint64(i) < FCount ? FBlocks->At(FFirst + qint64(i)) : (*FAdded)[i - size_t(FCount)];
+        return lentAt(i);
     }
     TLngLine at(size_t i) const
     {
@@ -58,6 +58,7 @@ public:
         FOwned = std::move(lines);
         FBlocks = nullptr;
         FAdded = nullptr;
+        FCursor.cursor.reset();
     }
 
     // Lends lines First .. First + Count - 1 of Blocks, then those of Added (when given).
@@ -68,14 +69,40 @@ public:
         FFirst = First;
         FCount = Count;
         FAdded = Added;
+        FCursor.cursor = std::make_unique<TLngPackedLines::TCursor>();
     }
 
 private:
+    // Apart, so that reading a copy stays small enough to be inlined everywhere.
+    Q_NEVER_INLINE TLngLine lentAt(size_t i) const
+    {
+        return qint64(i) < FCount ? FBlocks->At(FFirst + qint64(i), *FCursor.cursor) : (*FAdded)[i - size_t(FCount)];
+    }
+
+    // Lent lines are read through a cursor of the list's own, so that lists lent by one document
+    // may be read on several threads at once; a copy of the list gets a cursor of its own.
+    struct TOwnCursor
+    {
+        std::unique_ptr<TLngPackedLines::TCursor> cursor;
+
+        TOwnCursor() = default;
+        TOwnCursor(const TOwnCursor &other) { *this = other; }
+        TOwnCursor &operator=(const TOwnCursor &other)
+        {
+            if (this != &other)
+                cursor = other.cursor ? std::make_unique<TLngPackedLines::TCursor>() : nullptr;
+            return *this;
+        }
+        TOwnCursor(TOwnCursor &&) = default;
+        TOwnCursor &operator=(TOwnCursor &&) = default;
+    };
+
     std::vector<TLngLine> FOwned;
     const TLngLineBlocks *FBlocks = nullptr;
     qint64 FFirst = 0;
     qint64 FCount = 0;
     const std::vector<TLngLine> *FAdded = nullptr;
+    TOwnCursor FCursor;
 };
 
 // The stored lines of one section as they stand at one moment, for a reader that keeps them

@@ -2,6 +2,7 @@
 
 #include "LngCodec.h"
 #include "LngMarkers.h"
+#include "LngTally.h"
 #include "TLngSheetPair.h"
 #include "UProject.h"
 #include "Utf8Sequence.h"
@@ -380,6 +381,15 @@ void TLngSuggestions::addByText(const TLngSheetLines &Reference,
 
 void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
 {
+    AddSheet(Pair, {});
+}
+
+void TLngSuggestions::AddSheet(const TLngSheetPair &Pair, std::span<const qint8> States)
+{
+    const bool known = !States.empty() && States.size() == size_t(Pair.Count());
+    const auto untranslated = [&](int i) {
+        return known ? States[size_t(i)] == qint8(TEntryState::Untranslated) : Pair.Untranslated(i);
+    };
     const TLngSheetLines &reference = Pair.OriginalLines();
     const TLngSheetLines &translation = Pair.TranslationLines();
     KeepBuffer(reference.bytes);
@@ -399,7 +409,7 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     if (ahead) {
         for (int i = 0; i < Pair.Count(); ++i) {
             hashes[i] = 0;
-            if (Pair.Untranslated(i))
+            if (untranslated(i))
                 continue;
             const TLngSheetPair::TValue original = Pair.OriginalValue(i);
             if (!original.isText)
@@ -409,7 +419,7 @@ void TLngSuggestions::AddSheet(const TLngSheetPair &Pair)
     for (int i = 0; i < Pair.Count(); ++i) {
         if (ahead && i + Ahead < Pair.Count())
             FSlots.Prefetch(hashes[i + Ahead]);
-        if (Pair.Untranslated(i))
+        if (untranslated(i))
             continue;
         const TLngSheetPair::TValue original = Pair.OriginalValue(i);
         const TLngSheetPair::TValue value = Pair.TranslationValue(i);

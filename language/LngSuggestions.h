@@ -13,6 +13,7 @@
 
 #include <deque>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TLngBuffer;
@@ -39,6 +40,10 @@ public:
     // Every entry of one sheet of the project, read as the project shows it.
     void AddSheet(const TLngProject &Project, const QString &Sheet);
     void AddSheet(const TLngSheetPair &Pair);
+    // The same when the counts have found each entry's state already (a TEntryState a byte, one
+    // for each entry of the pair): the entries they found untranslated are passed over unread.
+    // States of another length are not used.
+    void AddSheet(const TLngSheetPair &Pair, std::span<const qint8> States);
 
     // The most frequent translation of Reference; empty when no entry translates it.
     QString Best(const QString &Reference) const;

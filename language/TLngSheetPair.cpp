@@ -36,12 +36,17 @@ TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet)
 }
 
 TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet)
-    : FLines(Translation.SectionLinesLent(Sheet))
+    : TLngSheetPair(Original.SectionLinesLent(Sheet), Translation.SectionLinesLent(Sheet))
+{
+}
+
+TLngSheetPair::TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation)
+    : FLines(std::move(Translation))
 {
     // A large reference finds its repeated keys by sorting: its lists serve again for a sorted
     // pairing, and are given back at once otherwise.
     TLngHashSpares spares;
-    FEntries.Assign(Original.SectionLinesLent(Sheet), spares);
+    FEntries.Assign(std::move(Original), spares);
     FLineOf.Reset(FEntries.Count());
     if (pairInOrder())
         return;

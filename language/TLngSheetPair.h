@@ -26,6 +26,9 @@ public:
     TLngSheetPair(const TLngProject &Project, const QString &Sheet);
     // The same for a reference document and its translation, held without a project.
     TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet);
+    // The same from the sheet's lines in both documents (SectionLinesLent), taken beforehand:
+    // the pairing reads nothing of the documents but those lines and the files' bytes.
+    TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation);
 
     int Count() const { return FEntries.Count(); }
     const TLngEntries &Entries() const { return FEntries; }

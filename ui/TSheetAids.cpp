@@ -10,6 +10,7 @@
 #include "TAidDelegate.h"
 #include "TListChoiceWatch.h"
 #include "TLngSheetPair.h"
+#include "TLngSheetPass.h"
 #include "TLngSheetStats.h"
 #include "TSheetGrid.h"
 #include "TSheetListDelegate.h"
@@ -122,12 +123,17 @@ void TSheetAids::ProjectShown()
     TLngSuggestions &suggestions = FSuggestions;
     // The grid reads nothing from the project meanwhile.
     FHost.SheetModel()->FetchAll();
+    // The counts of two sheets may be made at once on two threads, each into its own slot; the
+    // suggestions take the sheets in their order.
     TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Décompte des fiches…"), [&] {
-        for (qsizetype sheet = 0; sheet < names.size(); ++sheet) {
-            const TLngSheetPair pair(project, names[sheet]);
-            tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)]);
-            suggestions.AddSheet(pair);
-        }
+        TLngSheetPass::Run(
+            project.FOriginal, project.FTranslation, names,
+            [&](qsizetype sheet, const TLngSheetPair &pair) {
+                tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)]);
+            },
+            [&](qsizetype sheet, const TLngSheetPair &pair) {
+                suggestions.AddSheet(pair, states[size_t(sheet)]);
+            });
     });
     FSheetStates = std::move(states);
     FTallies = std::move(tallies);

@@ -1,13 +1,15 @@
 // The packed lines of a document: every line reads back as it was pushed, in order, out of
 // order and across blocks and chunks, whatever its distance from the line before, its length and
 // the place of its "="; a line replaced reads as replaced, also once most are and the list
-// unpacks; lines read while the list still grows, and any stretch copied out at once.
+// unpacks; lines read while the list still grows, and any stretch copied out at once; readers
+// with cursors of their own, on several threads at once.
 
 #include "LngPackedLines.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -51,6 +53,8 @@ private slots:
     void replaced();
     void readWhilePushing();
     void copiedStretches();
+    void cursors_data();
+    void cursors();
 };
 
 void TestLngPackedLines::readBack_data()
@@ -155,3 +159,55 @@ void TestLngPackedLines::copiedStretches()
 
 QTEST_GUILESS_MAIN(TestLngPackedLines)
 #include "tst_lngpackedlines.moc"
+
+void TestLngPackedLines::cursors_data()
+{
+    QTest::addColumn<int>("replacedEvery");   // 0: none; else every n-th line replaced first
+    QTest::newRow("packed") << 0;
+    QTest::newRow("a few lines replaced") << 997;
+    QTest::newRow("most lines replaced: unpacked") << 2;
+}
+
+void TestLngPackedLines::cursors()
+{
+    // Two readers on two threads, each with a cursor of its own, one going through the lines in
+    // order and one jumping between blocks, while the calling thread reads through the list's
+    // own blocks: every line reads as it was pushed (a shared cursor would hand one reader the
+    // other's block).
+    QFETCH(int, replacedEvery);
+    const int count = 50000;
+    std::vector<TLngLine> lines = makeLines(count, 20261218, false);
+    TLngPackedLines packed;
+    for (const TLngLine &l : lines)
+        packed.Push(l);
+    for (int i = 0; replacedEvery > 0 && i < count; i += replacedEvery) {
+        const TLngLine written{-1 - qint64(i), 2, 1};
+        packed.Set(i, written);
+        lines[size_t(i)] = written;
+    }
+    std::vector<int> wrong(2, -1);   // the first line each reader got wrong
+    auto reader = [&](int Which) {
+        TLngPackedLines::TCursor cursor;
+        QRandomGenerator random(quint32(Which) + 1);
+        for (int round = 0; round < 4 && wrong[size_t(Which)] < 0; ++round) {
+            for (int k = 0; k < count; ++k) {
+                const int i = Which == 0 ? k : int(random.bounded(count));
+                if (!same(packed.At(i, cursor), lines[size_t(i)])) {
+                    wrong[size_t(Which)] = i;
+                    break;
+                }
+            }
+        }
+    };
+    std::thread first(reader, 0);
+    std::thread second(reader, 1);
+    int wrongHere = -1;
+    for (int i = count - 1; i >= 0 && wrongHere < 0; --i)
+        if (!same(packed.At(i), lines[size_t(i)]))
+            wrongHere = i;
+    first.join();
+    second.join();
+    QCOMPARE(wrong[0], -1);
+    QCOMPARE(wrong[1], -1);
+    QCOMPARE(wrongHere, -1);
+}

@@ -35,6 +35,41 @@ class TestLngSuggestions : public QObject
     Q_OBJECT
 
 private slots:
+    // The states the counts found (TEntryState, a byte an entry) stand in for reading whether
+    // each entry is untranslated; states of another length are not used.
+    void addSheetWithStates_data()
+    {
+        QTest::addColumn<QList<int>>("states");   // empty: none given
+        QTest::addColumn<QString>("best");        // for "Ouvrir"
+        QTest::addColumn<int>("texts");
+        const int t = int(TEntryState::Translated);
+        const int u = int(TEntryState::Untranslated);
+        const int p = int(TEntryState::Problem);
+        QTest::newRow("none given") << QList<int>{} << "Open" << 2;
+        QTest::newRow("as the counts find them") << QList<int>{t, t, u, t, t} << "Open" << 2;
+        QTest::newRow("a problem is still translated") << QList<int>{p, t, u, t, p} << "Open" << 2;
+        QTest::newRow("the first Ouvrir said untranslated") << QList<int>{u, t, u, t, t} << "Open up" << 2;
+        QTest::newRow("every entry said untranslated") << QList<int>{u, u, u, u, u} << QString() << 0;
+        QTest::newRow("too few: not used") << QList<int>{u, u} << "Open" << 2;
+    }
+    void addSheetWithStates()
+    {
+        QFETCH(QList<int>, states);
+        QFETCH(QString, best);
+        QFETCH(int, texts);
+        QTemporaryDir dir;
+        const std::unique_ptr<TLngProject> project =
+            MakeProject(dir, "[A]\r\nk1=Ouvrir\r\nk2=Ouvrir\r\nk3=Ouvrir\r\nk4=Fermer\r\nk5=Ouvrir\r\n",
+                        "[A]\r\nk1=Open\r\nk2=Open up\r\nk3=\r\nk4=Close\r\nk5=Open\r\n");
+        const TLngSheetPair pair(*project, QStringLiteral("A"));
+        std::vector<qint8> bytes;
+        for (int s : std::as_const(states))
+            bytes.push_back(qint8(s));
+        TLngSuggestions index;
+        index.AddSheet(pair, bytes);
+        QCOMPARE(index.Best(QStringLiteral("Ouvrir")), best);
+        QCOMPARE(int(index.Size()), texts);
+    }
     // Each row: the (reference, translation) pairs added, then those removed ("-" prefix), and
     // what the index suggests for "Ouvrir".
     void best_data()
