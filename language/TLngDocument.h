@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What the last save found on disk: whether the file had changed since this document read or
 // wrote it (so that the save read it again and wrote this document's edits on top of it), and
@@ -63,6 +64,15 @@ public:
     // Writing a line that already stands as Key=Value, in that spelling, changes nothing.
     QString ReadValue(const QString &Section, const LngFold::TKey &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value);
+    // Many values of one section written at once, as WriteValue would write each in turn: the
+    // section is found once and the writes are kept for a later merge as the lines they wrote
+    // (a few bytes each, no string per key), which a fill of half a million entries needs.
+    struct TValueWrite
+    {
+        LngFold::TKey Key;
+        const QString *Value;
+    };
+    void WriteValues(const QString &Section, const std::vector<TValueWrite> &Writes);
     // Removes every line of the section whose key matches Key (names match as ReadValue's do);
     // false, and nothing changed, when there is none. The lines that stay keep their order.
     bool RemoveKey(const QString &Section, const QString &Key);

@@ -114,6 +114,8 @@ private slots:
     void removeKey();
     void saveMergesChangesMadeOutside_data();
     void saveMergesChangesMadeOutside();
+    void batchWritesSaveAndMergeAsSingleOnes_data();
+    void batchWritesSaveAndMergeAsSingleOnes();
     void mergedDocumentReadsTheOutsideText();
     void mergeTellsWhetherAHugeValueChanged_data();
     void mergeTellsWhetherAHugeValueChanged();
@@ -706,6 +708,94 @@ void TestLngDocument::saveMergesChangesMadeOutside()
     QCOMPARE(said, overridden);
     QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
     QCOMPARE(entriesOf(QFileInfo(path).absolutePath()), QStringList{QFileInfo(path).fileName()});
+}
+
+// WriteValues keeps its edits as the lines it wrote: a save, merged or not, gives what the same
+// writes made one by one give. Consecutive writes into one spelling of a section go in one
+// batch; an edit marked "!" is a single WriteValue, after or between batches.
+void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes_data()
+{
+    saveMergesChangesMadeOutside_data();
+    const QByteArray ab("[s]\r\na=1\r\nb=1\r\n");
+    QTest::newRow("a key of a batch removed, the other kept")
+        << ab << QStringList{"s/a=2", "s/b=3", "s/a"} << QByteArray("[s]\r\na=1\r\nb=1\r\nc=5\r\n")
+        << false << QByteArray("[s]\r\nb=3\r\nc=5\r\n\r\n") << true << QStringList();
+    QTest::newRow("a key of a batch removed, changed outside")
+        << ab << QStringList{"s/a=2", "s/b=3", "s/a"} << QByteArray("[s]\r\na=7\r\nb=1\r\n")
+        << false << QByteArray("[s]\r\nb=3\r\n\r\n") << true << QStringList{"s/a"};
+    QTest::newRow("a key of a batch written again alone")
+        << ab << QStringList{"s/a=2", "s/b=3", "!s/a=4"} << QByteArray("[s]\r\na=1\r\nb=6\r\n")
+        << false << QByteArray("[s]\r\na=4\r\nb=3\r\n\r\n") << true << QStringList{"s/b"};
+    QTest::newRow("a key written alone, then in a batch")
+        << ab << QStringList{"!s/a=2", "s/a=4", "s/b=3"} << QByteArray("[s]\r\na=9\r\nb=1\r\n")
+        << false << QByteArray("[s]\r\na=4\r\nb=3\r\n\r\n") << true << QStringList{"s/a"};
+    QTest::newRow("non-empty values replaced by a batch, one changed outside")
+        << ab << QStringList{"s/a=2", "s/b=2"} << QByteArray("[s]\r\na=1\r\nb=5\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=2\r\n\r\n") << true << QStringList{"s/b"};
+    QTest::newRow("a batch in a section of its own")
+        << ab << QStringList{"u/x=1", "u/y=2"} << QByteArray("[s]\r\na=1\r\nb=4\r\n") << false
+        << QByteArray("[s]\r\na=1\r\nb=4\r\n\r\n[u]\r\nx=1\r\ny=2\r\n\r\n") << true << QStringList();
+}
+
+void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, edits);
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, merged);
+    QFETCH(QStringList, overridden);
+
+    const QString path = fixture(file == "-" ? QByteArray() : file);
+    if (file == "-")
+        QVERIFY(QFile::remove(path));
+    TLngDocument doc(path);
+    QString batchSection;
+    QStringList keys;
+    QStringList values;
+    const auto writeBatch = [&] {
+        std::vector<TLngDocument::TValueWrite> writes;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            writes.push_back({LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QStringView(keys[i]))},
+                              &values[i]});
+        if (!writes.empty())
+            doc.WriteValues(batchSection, writes);
+        keys.clear();
+        values.clear();
+    };
+    for (QString edit : edits) {
+        const bool alone = edit.startsWith(u'!');
+        if (alone)
+            edit.remove(0, 1);
+        const QString section = edit.section(u'/', 0, 0);
+        const QString rest = edit.section(u'/', 1);
+        if (rest.contains(u'=') && !alone) {
+            if (section != batchSection)
+                writeBatch();
+            batchSection = section;
+            keys << rest.section(u'=', 0, 0);
+            values << rest.section(u'=', 1);
+            continue;
+        }
+        writeBatch();
+        if (rest.contains(u'='))
+            doc.WriteValue(section, rest.section(u'=', 0, 0), rest.section(u'=', 1));
+        else
+            doc.RemoveKey(section, rest);
+    }
+    writeBatch();
+    if (outside == "-")
+        QVERIFY(QFile::remove(path));
+    else if (!outside.isEmpty())
+        changeOutside(path, outside, inPlace);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(doc.LastSave().Merged, merged);
+    QStringList said;
+    for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
+        said << e.Section + u'/' + e.Key;
+    QCOMPARE(said, overridden);
 }
 
 void TestLngDocument::mergeTellsWhetherAHugeValueChanged_data()
