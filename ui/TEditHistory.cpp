@@ -165,8 +165,9 @@ void TEditHistory::FillRecorded(const TLngFillPlan &Plan)
     // The other sheets' entries were untranslated: undone, they are cleared again. The shown
     // sheet's rows were noted as the grid took them.
     step.Changes.reserve(Plan.Entries.size());
-    for (const TLngFillPlan::TEntry &fill : Plan.Entries)
-        step.Changes.append({fill.Sheet, fill.Entry, QString(), fill.Text});
+    for (const TLngFillEntries::TSheet &sheet : Plan.Entries.Sheets())
+        for (const TLngFillEntries::TFill &fill : sheet.Fills)
+            step.Changes.append({sheet.Sheet, fill.Entry, QString(), Plan.Entries.TextAt(fill.Text).Text});
     step.Sheet = FShownSheet;
     step.Row = FHost.Grid()->currentIndex().row();
     Record(step);
