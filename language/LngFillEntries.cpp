@@ -10,14 +10,14 @@ void TLngFillEntries::StartSheet(int Sheet, LngFold::TRule Rule,
     FSheets.push_back({Sheet, Rule, {}});
 }
 
-void TLngFillEntries::Add(int Entry, const LngFold::TKey &Key, qint32 Text)
+void TLngFillEntries::Add(int Entry, const LngFold::TKey &Key, qint32 Text, qint32 Line)
 {
     TSheet &sheet = FSheets.back();
     if (Key.name.isText || Key.rule != sheet.Rule) {
         FKeyTexts.push_back(Key.Text());
-        sheet.Fills.push_back({nullptr, quint32(FKeyTexts.size() - 1), Entry, Text});
+        sheet.Fills.push_back({nullptr, quint32(FKeyTexts.size() - 1), Entry, Text, Line});
     } else {
-        sheet.Fills.push_back({Key.name.bytes.data(), quint32(Key.name.bytes.size()), Entry, Text});
+        sheet.Fills.push_back({Key.name.bytes.data(), quint32(Key.name.bytes.size()), Entry, Text, Line});
     }
     ++FCount;
 }

@@ -33,6 +33,7 @@ public:
         quint32 KeyLength;
         qint32 Entry;
         qint32 Text;       // a place in the texts
+        qint32 Line;       // the translation's line that it reads when planned (TValueWrite)
     };
     struct TSheet
     {
@@ -48,8 +49,8 @@ public:
 
     // A new sheet's entries follow; Bytes is the buffer its keys point into.
     void StartSheet(int Sheet, LngFold::TRule Rule, const std::shared_ptr<const TLngBuffer> &Bytes);
-    // One more entry of that sheet; Text a number given by AddText.
-    void Add(int Entry, const LngFold::TKey &Key, qint32 Text);
+    // One more entry of that sheet; Text a number given by AddText, Line as TFill's.
+    void Add(int Entry, const LngFold::TKey &Key, qint32 Text, qint32 Line);
     qint32 AddText(const QString &Reference, const QString &Text);
 
     qsizetype size() const { return FCount; }

@@ -105,7 +105,13 @@ TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &S
                     continue;
                 }
             }
-            plan.Entries.Add(entry, key, text);
+            // Where the translation holds the key, for the write; a key standing twice in the
+            // reference is looked up, as its first entry's write may have added its line.
+            const qint32 line = pair.RepeatsKey(entry) ? qint32(TLngDocument::TValueWrite::LookUp)
+                                : pair.TranslationLine(entry) >= 0
+                                    ? pair.TranslationLine(entry)
+                                    : qint32(TLngDocument::TValueWrite::NoLine);
+            plan.Entries.Add(entry, key, text, line);
         }
     }
     return plan;
@@ -118,7 +124,7 @@ void TLngFillPlan::WriteEntries(TLngProject &Project, const QStringList &Sheets)
         writes.clear();
         writes.reserve(sheet.Fills.size());
         for (const TLngFillEntries::TFill &fill : sheet.Fills)
-            writes.push_back({Entries.KeyOf(sheet, fill), &Entries.TextAt(fill.Text).Text});
+            writes.push_back({Entries.KeyOf(sheet, fill), &Entries.TextAt(fill.Text).Text, fill.Line});
         Project.FTranslation.WriteValues(Sheets[sheet.Sheet], writes);
     }
 }

@@ -377,7 +377,7 @@ struct TLngDocument::TData : TLngStore
             QString holder;
             const TName name = write.Key.Under(Rule(), holder);
             const QString &value = *write.Value;
-            const qint64 li = findKey(s, name);
+            const qint64 li = lineOf(s, name, write.Line);
             if (li >= 0 && readsAs(Line(s, li), name, value))
                 continue;
             if (li >= 0 && batchHas(si, li)) {
@@ -400,6 +400,22 @@ struct TLngDocument::TData : TLngStore
             QString text = lineText(name, value, keyLength);
             storeLine(s, li, std::move(text), keyLength);
         }
+    }
+
+    // The line of key name in s, from the caller's pairing where it gave one (see TValueWrite).
+    qint64 lineOf(TLngSection &s, const TName &name, qint64 known)
+    {
+        const bool indexed = s.extra && extras[s.extra - 1]->keys.Built();
+        if (known == TLngDocument::TValueWrite::NoLine && !indexed)
+            return -1;
+        if (known >= 0 && known < LineCount(s)) {
+            const TLngLine l = Line(s, known);
+            const bool hidden = indexed && size_t(known) < extras[s.extra - 1]->hidden.size()
+                                && extras[s.extra - 1]->hidden[size_t(known)];
+            if (l.eq != NoEq && !hidden && LngFold::Same(Rule(), Text().Key(l), name))
+                return known;
+        }
+        return findKey(s, name);
     }
 
     // Removes every line of the section whose key matches; false when there is none.

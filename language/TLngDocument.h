@@ -67,10 +67,16 @@ public:
     // Many values of one section written at once, as WriteValue would write each in turn: the
     // section is found once and the writes are kept for a later merge as the lines they wrote
     // (a few bytes each, no string per key), which a fill of half a million entries needs.
+    // Line, when the caller paired the section just before (and it has not changed since), is
+    // the line that the key reads, or NoLine when it has none: the section's key index is then
+    // neither asked nor built. A line whose key does not match is looked up after all.
     struct TValueWrite
     {
+        static constexpr qint64 LookUp = -1;
+        static constexpr qint64 NoLine = -2;
         LngFold::TKey Key;
         const QString *Value;
+        qint64 Line = LookUp;
     };
     void WriteValues(const QString &Section, const std::vector<TValueWrite> &Writes);
     // Removes every line of the section whose key matches Key (names match as ReadValue's do);

@@ -116,6 +116,8 @@ private slots:
     void saveMergesChangesMadeOutside();
     void batchWritesSaveAndMergeAsSingleOnes_data();
     void batchWritesSaveAndMergeAsSingleOnes();
+    void batchLinesGivenByTheCaller_data();
+    void batchLinesGivenByTheCaller();
     void mergedDocumentReadsTheOutsideText();
     void mergeTellsWhetherAHugeValueChanged_data();
     void mergeTellsWhetherAHugeValueChanged();
@@ -796,6 +798,40 @@ void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes()
     for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
         said << e.Section + u'/' + e.Key;
     QCOMPARE(said, overridden);
+}
+
+// A batch writer that paired the section names the line each key reads: the right one is
+// taken as it is, one of another key (or past the end) is looked up after all.
+void TestLngDocument::batchLinesGivenByTheCaller_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray rest("[s]\r\na=1\r\nb=\r\nc=3\r\n\r\n");
+    QTest::newRow("the key's line") << "b" << qint64(1) << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("the key's line in another case") << "B" << qint64(1)
+                                                   << QByteArray("[s]\r\na=1\r\nB=new\r\nc=3\r\n\r\n");
+    QTest::newRow("another key's line") << "b" << qint64(2) << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("past the end") << "b" << qint64(9) << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("looked up") << "b" << TLngDocument::TValueWrite::LookUp
+                               << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("a key the section lacks") << "d" << TLngDocument::TValueWrite::NoLine
+                                             << QByteArray("[s]\r\na=1\r\nb=\r\nc=3\r\nd=new\r\n\r\n");
+}
+
+void TestLngDocument::batchLinesGivenByTheCaller()
+{
+    QFETCH(QString, key);
+    QFETCH(qint64, line);
+    QFETCH(QByteArray, saved);
+    const QString path = fixture("[s]\r\na=1\r\nb=\r\nc=3\r\n");
+    TLngDocument doc(path);
+    const QString value = QStringLiteral("new");
+    doc.WriteValues(QStringLiteral("s"),
+                    {{LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QStringView(key))}, &value, line}});
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), key, QString()), value);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
 }
 
 void TestLngDocument::mergeTellsWhetherAHugeValueChanged_data()
