@@ -119,6 +119,7 @@ TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &S
 
 void TLngFillPlan::WriteEntries(TLngProject &Project, const QStringList &Sheets) const
 {
+    Project.FTranslation.ExpectWrites(Entries.size());
     std::vector<TLngDocument::TValueWrite> writes;
     for (const TLngFillEntries::TSheet &sheet : Entries.Sheets()) {
         writes.clear();

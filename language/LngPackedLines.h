@@ -36,6 +36,9 @@ public:
         return decode(Index);
     }
     void Set(qint64 Index, const TLngLine &Line);
+    // Count lines are about to be replaced: when that would unpack the list anyway, it unpacks
+    // now, before the replaced lines are kept aside one by one.
+    void WillSet(qint64 Count);
 
     // Appends lines First .. First + Count - 1 to Out.
     void AppendTo(qint64 First, qint64 Count, std::vector<TLngLine> &Out) const;

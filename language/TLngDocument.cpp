@@ -986,6 +986,11 @@ void TLngDocument::WriteValues(const QString &Section, const std::vector<TValueW
     d->writeValues(Section, Writes);
 }
 
+void TLngDocument::ExpectWrites(qint64 Count)
+{
+    d->lines.WillSet(Count);
+}
+
 bool TLngDocument::RemoveKey(const QString &Section, const QString &Key)
 {
     return d->removeKey(Section, TextKey(Key));

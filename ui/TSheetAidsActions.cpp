@@ -211,8 +211,9 @@ void TSheetAids::FillIdentical()
     TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Remplissage des entrées…"), [&] {
         plan.WriteEntries(*project, sheets);
         // The plan holds each reference text once with the text it gets: its state is found
-        // once.
+        // once, and the suggestions count its entries at once.
         std::vector<qint8> stateOf;
+        std::vector<qint64> times;
         for (const TLngFillEntries::TSheet &sheet : plan.Entries.Sheets()) {
             if (sheet.Fills.empty())
                 continue;
@@ -222,9 +223,11 @@ void TSheetAids::FillIdentical()
                 size_t(sheet.Sheet) < FSheetStates.size() ? &FSheetStates[size_t(sheet.Sheet)] : nullptr;
             for (const TLngFillEntries::TFill &fill : sheet.Fills) {
                 const TLngFillEntries::TText &text = plan.Entries.TextAt(fill.Text);
-                FSuggestions.Add(text.Reference, text.Text);
-                if (size_t(fill.Text) >= stateOf.size())
+                if (size_t(fill.Text) >= stateOf.size()) {
                     stateOf.resize(size_t(fill.Text) + 1, -1);
+                    times.resize(size_t(fill.Text) + 1, 0);
+                }
+                ++times[size_t(fill.Text)];
                 qint8 &known = stateOf[size_t(fill.Text)];
                 if (known < 0)
                     known = qint8(EntryStateOf(text.Reference, text.Text));
@@ -235,6 +238,9 @@ void TSheetAids::FillIdentical()
                     (*states)[size_t(fill.Entry)] = qint8(state);
             }
         }
+        for (size_t text = 0; text < times.size(); ++text)
+            FSuggestions.Add(plan.Entries.TextAt(qint32(text)).Reference,
+                             plan.Entries.TextAt(qint32(text)).Text, times[text]);
     });
     for (const auto &[sheet, tally] : counted)
         SetSheetTally(sheet, tally);
