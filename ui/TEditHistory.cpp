@@ -158,19 +158,46 @@ void TEditHistory::Record(const TEditStep &Step)
 void TEditHistory::FillRecorded(const TLngFillPlan &Plan)
 {
     const qsizetype count = Plan.Count();
-    TEditStep step;
-    step.Title = count == 1 ? QStringLiteral("Remplir les identiques (1 entrée)")
-                            : QStringLiteral("Remplir les identiques (%1 entrées)")
-                                  .arg(FrenchNumber(count));
-    // The other sheets' entries were untranslated: undone, they are cleared again. The shown
-    // sheet's rows were noted as the grid took them.
-    step.Changes.reserve(Plan.Entries.size());
-    for (const TLngFillEntries::TSheet &sheet : Plan.Entries.Sheets())
-        for (const TLngFillEntries::TFill &fill : sheet.Fills)
-            step.Changes.append({sheet.Sheet, fill.Entry, QString(), Plan.Entries.TextAt(fill.Text).Text});
-    step.Sheet = FShownSheet;
-    step.Row = FHost.Grid()->currentIndex().row();
-    Record(step);
+    const QString title = count == 1 ? QStringLiteral("Remplir les identiques (1 entrée)")
+                                     : QStringLiteral("Remplir les identiques (%1 entrées)")
+                                           .arg(FrenchNumber(count));
+    // What was typed before, and the shown sheet's rows as the grid took them, come first;
+    // then the other sheets' entries, which were untranslated: undone, they are cleared again.
+    // Those are packed as they come, each text converted once: no list of half a million
+    // changes is made.
+    const QList<TEditChange> pending = TakePending();
+    ForgetEditorHistory();
+    if (pending.isEmpty() && Plan.Entries.isEmpty())
+        return;
+    int sheet = FShownSheet;
+    int row = FHost.Grid()->currentIndex().row();
+    if (sheet < 0) {
+        if (!pending.isEmpty()) {
+            sheet = pending.first().Sheet;
+            row = pending.first().Row;
+        } else {
+            const TLngFillEntry first = *Plan.Entries.begin();
+            sheet = first.Sheet;
+            row = first.Entry;
+        }
+    }
+    TPackedEditStep step(title, sheet, row);
+    for (const TEditChange &change : pending)
+        step.Add(change.Sheet, change.Row, change.Before, change.After);
+    std::vector<QByteArray> utf8;
+    for (const TLngFillEntries::TSheet &fills : Plan.Entries.Sheets()) {
+        for (const TLngFillEntries::TFill &fill : fills.Fills) {
+            if (size_t(fill.Text) >= utf8.size())
+                utf8.resize(size_t(fill.Text) + 1);
+            const QString &text = Plan.Entries.TextAt(fill.Text).Text;
+            QByteArray &bytes = utf8[size_t(fill.Text)];
+            if (bytes.isNull())
+                bytes = text.toUtf8();
+            step.Add(fills.Sheet, fill.Entry, QString(), text, &bytes);
+        }
+    }
+    step.Finish();
+    PushPacked(std::move(step));
 }
 
 void TEditHistory::Push(TEditStep Step)
@@ -184,6 +211,13 @@ void TEditHistory::Push(TEditStep Step)
         row = one ? first.Row : FHost.Grid()->currentIndex().row();
     }
     FUndo.emplace_back(std::move(Step.Title), sheet, row, Step.Changes);
+    FRedo.clear();
+    ShowState();
+}
+
+void TEditHistory::PushPacked(TPackedEditStep Step)
+{
+    FUndo.push_back(std::move(Step));
     FRedo.clear();
     ShowState();
 }

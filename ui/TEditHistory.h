@@ -81,6 +81,7 @@ private:
     // their earlier text are left out.
     QList<TEditChange> TakePending();
     void Push(TEditStep Step);
+    void PushPacked(TPackedEditStep Step);
     // Writes a step's texts (those before it, for Undo); false when the translator stayed on
     // another sheet whose save failed.
     bool Replay(const TPackedEditStep &Step, bool Undoing);
