@@ -1,5 +1,6 @@
 #include "TEditHistory.h"
 
+#include "BusyWork.h"
 #include "EFileError.h"
 #include "ErrorReport.h"
 #include "LngFillPlan.h"
@@ -22,6 +23,8 @@
 #include <QSignalBlocker>
 
 namespace {
+
+qsizetype BusyFrom = 10000;
 
 // "555 731": numbers as a French text writes them.
 QString FrenchNumber(qsizetype N)
@@ -294,19 +297,33 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
 
     // The other sheets' entries go into the translation document a sheet at a time: their keys
     // and reference texts are read first, from a pairing dropped before the document changes.
+    // That, with their counts, runs as busy work for a large step (an undone fill writes half
+    // a million entries); the shown sheet's rows and the counts are then shown here.
     struct TWrite
     {
         int Row;
         QString Text;
         QString Replaced;
     };
+    struct TShownChange
+    {
+        int Row;
+        QString Text;
+    };
+    QStringList names;
+    names.reserve(list->count());
+    for (int sheet = 0; sheet < list->count(); ++sheet)
+        names.append(list->itemText(sheet));
+    TLngIniFile &translation = project->FTranslation;
     int runSheet = -1;
     QList<TWrite> run;
+    QList<TShownChange> shownChanges;
+    std::vector<std::pair<int, TLngSheetStats>> counted;
     QStringList refused;
     const auto writeRun = [&] {
         if (run.isEmpty())
             return;
-        const QString name = list->itemText(runSheet);
+        const QString &name = names[runSheet];
         QStringList keys;
         QStringList references;
         {
@@ -317,7 +334,6 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
                 references.append(there ? pair.Original(write.Row) : QString());
             }
         }
-        TLngIniFile &translation = project->FTranslation;
         for (qsizetype i = 0; i < run.size(); ++i) {
             const TWrite &write = run[i];
             if (keys[i].isNull())
@@ -336,31 +352,43 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
             }
             FAids.SuggestionChanged(references[i], write.Replaced, write.Text);
         }
-        FAids.SheetWritten(runSheet);
+        counted.emplace_back(runSheet, FAids.CountWritten(runSheet, name));
         run.clear();
     };
 
     FReplaying = true;
     const auto replayed = qScopeGuard([this] { FReplaying = false; });
     const QString shown = project->FSheet;
-    Step.ForEach([&](const TEditChange &Change) {
-        if (Change.Sheet < 0 || Change.Sheet >= list->count())
-            return;
-        const QString &text = Undoing ? Change.Before : Change.After;
-        if (Change.Sheet == FShownSheet
-            || project->FTranslation.SameName(list->itemText(Change.Sheet), shown)) {
-            // As typing would put it: the counts, suggestions and journal follow.
-            if (Change.Row >= 0 && Change.Row < rows)
-                model->setData(model->index(Change.Row, 1), text);
-            return;
-        }
-        if (Change.Sheet != runSheet) {
-            writeRun();
-            runSheet = Change.Sheet;
-        }
-        run.append({Change.Row, text, Undoing ? Change.After : Change.Before});
-    });
-    writeRun();
+    const int shownSheet = FShownSheet;
+    const auto work = [&] {
+        Step.ForEach([&](const TEditChange &Change) {
+            if (Change.Sheet < 0 || Change.Sheet >= names.size())
+                return;
+            const QString &text = Undoing ? Change.Before : Change.After;
+            if (Change.Sheet == shownSheet || translation.SameName(names[Change.Sheet], shown)) {
+                if (Change.Row >= 0 && Change.Row < rows)
+                    shownChanges.append({Change.Row, text});
+                return;
+            }
+            if (Change.Sheet != runSheet) {
+                writeRun();
+                runSheet = Change.Sheet;
+            }
+            run.append({Change.Row, text, Undoing ? Change.After : Change.Before});
+        });
+        writeRun();
+    };
+    if (Step.Count() >= BusyFrom)
+        TBusyWork::Run(FHost.HostWidget(),
+                       Undoing ? QStringLiteral("Annulation…") : QStringLiteral("Rétablissement…"),
+                       work);
+    else
+        work();
+    // As typing would put them: the counts, suggestions and journal follow.
+    for (const TShownChange &change : std::as_const(shownChanges))
+        model->setData(model->index(change.Row, 1), change.Text);
+    for (const auto &[sheet, tally] : counted)
+        FAids.ShowWritten(sheet, tally);
 
     // The sheet is modified: the next save writes the restored texts, the other sheets' too.
     const int row = qMax(0, FHost.Grid()->currentIndex().row());
@@ -370,6 +398,11 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
                                   "n'ont pas été rétablies : ")
                    + refused.join(QStringLiteral(" ; ")));
     return true;
+}
+
+void TEditHistory::SetBusyFrom(qsizetype Changes)
+{
+    BusyFrom = Changes;
 }
 
 void TEditHistory::ShowRow(int Row)

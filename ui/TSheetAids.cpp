@@ -313,11 +313,24 @@ void TSheetAids::SheetWritten(int Sheet)
 {
     if (!FHost.Project() || Sheet < 0 || Sheet >= int(FTallies.size()))
         return;
+    ShowWritten(Sheet, CountWritten(Sheet, FHost.SheetList()->itemText(Sheet)));
+}
+
+TLngSheetStats TSheetAids::CountWritten(int Sheet, const QString &Name)
+{
+    if (!FHost.Project() || Sheet < 0 || Sheet >= int(FTallies.size()))
+        return {};
     // Its entries' kept states follow too, which a filter on that sheet starts from.
     if (FSheetStates.size() < FTallies.size())
         FSheetStates.resize(FTallies.size());
-    const TLngSheetPair pair(*FHost.Project(), FHost.SheetList()->itemText(Sheet));
-    SetSheetTally(Sheet, CountWithStates(pair, FSheetStates[size_t(Sheet)]));
+    const TLngSheetPair pair(*FHost.Project(), Name);
+    return CountWithStates(pair, FSheetStates[size_t(Sheet)]);
+}
+
+void TSheetAids::ShowWritten(int Sheet, const TLngSheetStats &Tally)
+{
+    if (FHost.Project() && Sheet >= 0 && Sheet < int(FTallies.size()))
+        SetSheetTally(Sheet, Tally);
 }
 
 void TSheetAids::SuggestionChanged(const QString &Reference, const QString &Before,

@@ -78,6 +78,10 @@ public:
     // Entries of Sheet, which the grid does not show, were written into the translation
     // document (an undo or a redo): its counts are read again from it.
     void SheetWritten(int Sheet);
+    // The same in two halves, for work on a thread of its own: the counts read from the
+    // document (Name, the sheet's name: no widget is touched), then shown.
+    TLngSheetStats CountWritten(int Sheet, const QString &Name);
+    void ShowWritten(int Sheet, const TLngSheetStats &Tally);
     // An entry of another sheet, whose reference text is Reference, now holds After in place of
     // Before: the suggestions follow.
     void SuggestionChanged(const QString &Reference, const QString &Before, const QString &After);
