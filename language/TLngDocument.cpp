@@ -989,6 +989,9 @@ void TLngDocument::WriteValues(const QString &Section, const std::vector<TValueW
 void TLngDocument::ExpectWrites(qint64 Count)
 {
     d->lines.WillSet(Count);
+    // Room for as many written lines at once: the list of them never doubles, held twice, on
+    // the way.
+    d->owned.reserve(d->owned.size() + size_t(qMax<qint64>(Count, 0)));
 }
 
 bool TLngDocument::RemoveKey(const QString &Section, const QString &Key)

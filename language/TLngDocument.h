@@ -79,8 +79,8 @@ public:
         qint64 Line = LookUp;
     };
     void WriteValues(const QString &Section, const std::vector<TValueWrite> &Writes);
-    // About Count values are about to be written over lines of the file: the lines are made
-    // ready for that many changes at once.
+    // About Count values are about to be written: the lines are made ready for that many
+    // changes at once.
     void ExpectWrites(qint64 Count);
     // Removes every line of the section whose key matches Key (names match as ReadValue's do);
     // false, and nothing changed, when there is none. The lines that stay keep their order.
