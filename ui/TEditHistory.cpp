@@ -387,8 +387,7 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
     // As typing would put them: the counts, suggestions and journal follow.
     for (const TShownChange &change : std::as_const(shownChanges))
         model->setData(model->index(change.Row, 1), change.Text);
-    for (const auto &[sheet, tally] : counted)
-        FAids.ShowWritten(sheet, tally);
+    FAids.ShowWritten(counted);
 
     // The sheet is modified: the next save writes the restored texts, the other sheets' too.
     const int row = qMax(0, FHost.Grid()->currentIndex().row());

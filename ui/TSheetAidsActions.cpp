@@ -242,8 +242,7 @@ void TSheetAids::FillIdentical()
             FSuggestions.Add(plan.Entries.TextAt(qint32(text)).Reference,
                              plan.Entries.TextAt(qint32(text)).Text, times[text]);
     });
-    for (const auto &[sheet, tally] : counted)
-        SetSheetTally(sheet, tally);
+    SetSheetTallies(counted);
     // The shown sheet as typing would fill it: each row is marked edited with its new text, so
     // that the next save writes the other sheets too.
     for (const TLngFillPlan::TRow &fill : plan.Rows) {
