@@ -455,6 +455,60 @@ struct TLngDocument::TData : TLngStore
         return true;
     }
 
+    qsizetype removeKeys(const QString &section, const QStringList &keys)
+    {
+        const qint32 si = findSection(section);
+        if (si < 0)
+            return 0;
+        TLngSection &s = sections.Edit(si);
+        // The keys removed, by hash: a key given twice is removed once, as a second RemoveKey
+        // finds nothing.
+        QMultiHash<quint32, qsizetype> gone;
+        const auto isGone = [&](const TName &name, quint32 hash) {
+            for (auto at = gone.constFind(hash); at != gone.cend() && at.key() == hash; ++at)
+                if (LngFold::Same(Rule(), TName(QStringView(keys[*at])), name))
+                    return true;
+            return false;
+        };
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const TName name{QStringView(keys[i])};
+            const quint32 hash = LngFold::Hash(Rule(), name);
+            if (isGone(name, hash))
+                continue;
+            const qint64 last = findKey(s, name);
+            if (last < 0)
+                continue;
+            if (gone.isEmpty())
+                spillBatch(si);   // the lines move below
+            noteEdit(section, si, name, keys[i], Line(s, last), std::nullopt);
+            gone.insert(hash, i);
+        }
+        if (gone.isEmpty())
+            return 0;
+        const TLngLineText text = Text();
+        const qint64 n = LineCount(s);
+        std::vector<TLngLine> kept;
+        kept.reserve(size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const TLngLine &l = Line(s, i);
+            if (l.eq == NoEq) {
+                kept.push_back(l);
+                continue;
+            }
+            const TName key = text.Key(l);
+            if (!isGone(key, LngFold::Hash(Rule(), key)))
+                kept.push_back(l);
+        }
+        TLngSectionExtra &x = ExtraOf(s);
+        s.count = 0;
+        x.added = std::move(kept);
+        x.keys.Clear();
+        x.hidden.clear();
+        x.next = 0;
+        x.scans = 0;
+        return gone.size();
+    }
+
     // The section a loaded sheet reads (none when there is no such section), with out's bytes,
     // rule and header place set for it.
     std::optional<TLngSection> sheetOf(const QString &section, TLngSheetLines &out)
@@ -1002,6 +1056,11 @@ bool TLngDocument::RemoveKey(const QString &Section, const QString &Key)
 bool TLngDocument::RemoveKey(const QString &Section, const LngFold::TKey &Key)
 {
     return d->removeKey(Section, Key);
+}
+
+qsizetype TLngDocument::RemoveKeys(const QString &Section, const QStringList &Keys)
+{
+    return d->removeKeys(Section, Keys);
 }
 
 void TLngDocument::CheckValue(const QString &Section, const QString &Key,

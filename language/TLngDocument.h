@@ -86,6 +86,9 @@ public:
     // false, and nothing changed, when there is none. The lines that stay keep their order.
     bool RemoveKey(const QString &Section, const QString &Key);
     bool RemoveKey(const QString &Section, const LngFold::TKey &Key);
+    // RemoveKey of each of Keys in turn, the section's lines rewritten once (an undone fill
+    // removes thousands of keys from one sheet); the number of keys removed.
+    qsizetype RemoveKeys(const QString &Section, const QStringList &Keys);
     // Throws the refusal that SaveFile would give once Key=Value is written into Section, and
     // changes nothing: a caller checks a text before writing it, so a refused text never stays.
     void CheckValue(const QString &Section, const QString &Key, const QString &Value) const;

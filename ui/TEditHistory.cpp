@@ -334,14 +334,23 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
                 references.append(there ? pair.Original(write.Row) : QString());
             }
         }
+        // As typed and saved: a cleared translation takes its key out of the sheet. The keys
+        // to remove go out together (an undone fill clears thousands in one sheet), before
+        // the next text is written.
+        QStringList removals;
+        const auto remove = [&] {
+            if (!removals.isEmpty())
+                translation.RemoveKeys(name, removals);
+            removals.clear();
+        };
         for (qsizetype i = 0; i < run.size(); ++i) {
             const TWrite &write = run[i];
             if (keys[i].isNull())
                 continue;
-            // As typed and saved: a cleared translation takes its key out of the sheet.
             if (IsUntranslated(write.Text)) {
-                translation.RemoveKey(name, keys[i]);
+                removals.append(keys[i]);
             } else {
+                remove();
                 try {
                     translation.CheckValue(name, keys[i], write.Text);
                 } catch (const EFileError &) {
@@ -352,6 +361,7 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
             }
             FAids.SuggestionChanged(references[i], write.Replaced, write.Text);
         }
+        remove();
         counted.emplace_back(runSheet, FAids.CountWritten(runSheet, name));
         run.clear();
     };

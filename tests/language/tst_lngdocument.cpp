@@ -116,6 +116,8 @@ private slots:
     void saveMergesChangesMadeOutside();
     void batchWritesSaveAndMergeAsSingleOnes_data();
     void batchWritesSaveAndMergeAsSingleOnes();
+    void removeKeysAsOneByOne_data();
+    void removeKeysAsOneByOne();
     void batchLinesGivenByTheCaller_data();
     void batchLinesGivenByTheCaller();
     void mergedDocumentReadsTheOutsideText();
@@ -798,6 +800,76 @@ void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes()
     for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
         said << e.Section + u'/' + e.Key;
     QCOMPARE(said, overridden);
+}
+
+// RemoveKeys removes what RemoveKey of each key in turn removes, and a save merging a file
+// changed outside gives the same bytes and names the same clashes. A batch of values written
+// before (the fill being undone) is part of it.
+void TestLngDocument::removeKeysAsOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("filled");   // written by WriteValues first, as "key=value"
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("outside");   // empty: nothing changed outside
+    QTest::addColumn<int>("removed");
+    const QByteArray file("[s]\r\nb=1\r\na=\r\nbare\r\nB=2\r\nc=\r\nd=4\r\n[t]\r\nb=9\r\n");
+    QTest::newRow("several keys, one standing twice, case ignored")
+        << file << QStringList() << QStringList{"B", "d", "zz"} << QByteArray() << 2;
+    QTest::newRow("a key given twice is removed once")
+        << file << QStringList() << QStringList{"d", "D", "b"} << QByteArray() << 2;
+    QTest::newRow("an undone fill, the file changed outside")
+        << file << QStringList{"a=x", "c=y"} << QStringList{"a", "c"}
+        << QByteArray("[s]\r\nb=1\r\na=7\r\nbare\r\nB=2\r\nc=\r\nd=5\r\n[t]\r\nb=9\r\n") << 2;
+    QTest::newRow("part of a fill undone, a key removed outside")
+        << file << QStringList{"a=x", "c=y"} << QStringList{"c", "d"}
+        << QByteArray("[s]\r\nb=1\r\na=\r\nbare\r\nB=2\r\nc=\r\n[t]\r\nb=9\r\n") << 2;
+    QTest::newRow("nothing to remove") << file << QStringList() << QStringList{"x"} << QByteArray() << 0;
+}
+
+void TestLngDocument::removeKeysAsOneByOne()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, filled);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, outside);
+    QFETCH(int, removed);
+    const QString section = QStringLiteral("s");
+    const QString onePath = fixture(file, QStringLiteral("one.lng"));
+    const QString batchPath = fixture(file, QStringLiteral("batch.lng"));
+    TLngDocument one(onePath);
+    TLngDocument batch(batchPath);
+    QStringList fillKeys;
+    QStringList fillValues;
+    for (const QString &fill : filled) {
+        fillKeys << fill.section(u'=', 0, 0);
+        fillValues << fill.section(u'=', 1);
+    }
+    for (TLngDocument *doc : {&one, &batch}) {
+        std::vector<TLngDocument::TValueWrite> writes;
+        for (qsizetype i = 0; i < fillKeys.size(); ++i)
+            writes.push_back({LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QStringView(fillKeys[i]))},
+                              &fillValues[i]});
+        doc->WriteValues(section, writes);
+    }
+    int oneByOne = 0;
+    for (const QString &key : keys)
+        oneByOne += one.RemoveKey(section, key) ? 1 : 0;
+    QCOMPARE(oneByOne, removed);
+    QCOMPARE(int(batch.RemoveKeys(section, keys)), removed);
+    if (!outside.isEmpty()) {
+        changeOutside(onePath, outside, false);
+        changeOutside(batchPath, outside, false);
+    }
+    one.SaveFile();
+    batch.SaveFile();
+    QCOMPARE(readBytes(batchPath), readBytes(onePath));
+    QCOMPARE(batch.LastSave().Merged, !outside.isEmpty());
+    QStringList saidOne, saidBatch;
+    for (const TLngMerge::TEntry &e : one.LastSave().Overridden)
+        saidOne << e.Section + u'/' + e.Key;
+    for (const TLngMerge::TEntry &e : batch.LastSave().Overridden)
+        saidBatch << e.Section + u'/' + e.Key;
+    QCOMPARE(saidBatch, saidOne);
 }
 
 // A batch writer that paired the section names the line each key reads: the right one is
