@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LngFillEntries.h"
 #include "TLngSheetStats.h"
 
 #include <QList>
@@ -32,14 +33,7 @@ struct TLngFillPlan
         QString Text;
     };
     // An entry of another sheet (an index into the sheet names), by its key, and the text it gets.
-    struct TEntry
-    {
-        int Sheet;
-        int Entry;   // its number in the sheet
-        QString Key;
-        QString Reference;
-        QString Text;
-    };
+    using TEntry = TLngFillEntry;
     // The edited sheet as the editor holds it: each row's reference text and whether it is
     // untranslated now.
     struct TEditedRows
@@ -49,7 +43,8 @@ struct TLngFillPlan
     };
 
     QList<TRow> Rows;
-    QList<TEntry> Entries;
+    // Held per sheet, compactly; read one TEntry at a time.
+    TLngFillEntries Entries;
     // Make was stopped before the end: the plan is empty.
     bool Stopped = false;
 
@@ -59,12 +54,14 @@ struct TLngFillPlan
     // (a sheet with nothing untranslated is not read). Edited is the index of the edited sheet in
     // Sheets, -1 for none. Make looks at Stop between sheets: once it is set, the plan comes
     // back empty, Stopped set. Entries with the same reference text share its text and the
-    // text they get (one copy each), as a large project fills most entries from few texts.
+    // text they get (one copy each), as a large project fills most entries from few texts;
+    // a reference text is known again by its bytes in the reference file, decoded once.
     static TLngFillPlan Make(const TLngProject &Project, const QStringList &Sheets,
                              const std::vector<TLngSheetStats> &Tallies, int Edited,
                              const TEditedRows &Rows, const TLngSuggestions &Suggestions,
                              const std::atomic<bool> *Stop = nullptr);
 
-    // Writes the entries of other sheets into the project's translation document (not to disk).
+    // Writes the entries of other sheets into the project's translation document (not to disk),
+    // a sheet at a time.
     void WriteEntries(TLngProject &Project, const QStringList &Sheets) const;
 };

@@ -106,6 +106,12 @@ void TLngPackedLines::Set(qint64 Index, const TLngLine &Line)
         FSet[Index] = Line;
 }
 
+void TLngPackedLines::WillSet(qint64 Count)
+{
+    if (!FWhole && qint64(FSet.size()) + Count >= FSize / 8 + 1024)
+        unpack();
+}
+
 void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine> &Out) const
 {
     if (Count <= 0)

@@ -36,6 +36,9 @@ public:
         return decode(Index);
     }
     void Set(qint64 Index, const TLngLine &Line);
+    // Count lines are about to be replaced: when that would unpack the list anyway, it unpacks
+    // now, before the replaced lines are kept aside one by one.
+    void WillSet(qint64 Count);
 
     // Where one reader stands: the blocks it unpacked last. A reader with a cursor of its own
     // never touches the list's own blocks, so that readers on several threads may read one

@@ -302,12 +302,13 @@ bool TLngSuggestions::countRaw(QList<TCandidate> &Candidates, QByteArrayView Raw
 }
 
 void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray &Translation,
-                                bool Copied, QByteArrayView Raw, LngFold::TRule Rule)
+                                bool Copied, QByteArrayView Raw, LngFold::TRule Rule,
+                                qint64 Times)
 {
     const bool hasRaw = !Raw.isEmpty();
     for (TCandidate &c : Candidates) {
         if (c.Text == Translation) {
-            ++c.Count;
+            c.Count += Times;
             if (hasRaw && !c.HasRaw) {
                 c.Raw = copyAside(Raw);
                 c.RawRule = Rule;
@@ -318,14 +319,20 @@ void TLngSuggestions::countText(QList<TCandidate> &Candidates, const QByteArray 
     }
     if (Candidates.isEmpty())
         ++FNonEmpty;
-    Candidates.append({Kept(Translation, Copied), 1, FSeen++, hasRaw ? copyAside(Raw) : Raw, Rule, hasRaw});
+    Candidates.append({Kept(Translation, Copied), Times, FSeen++, hasRaw ? copyAside(Raw) : Raw, Rule, hasRaw});
 }
 
 void TLngSuggestions::Add(const QString &Reference, const QString &Translation)
 {
-    if (IsUntranslated(Translation))
+    Add(Reference, Translation, 1);
+}
+
+void TLngSuggestions::Add(const QString &Reference, const QString &Translation, qint64 Times)
+{
+    if (Times <= 0 || IsUntranslated(Translation))
         return;
-    countText(FLists[size_t(listOfText(Reference, true))], Translation.toUtf8(), false);
+    countText(FLists[size_t(listOfText(Reference, true))], Translation.toUtf8(), false, {},
+              LngFold::TRule::Ansi, Times);
 }
 
 void TLngSuggestions::Remove(const QString &Reference, const QString &Translation)

@@ -36,6 +36,8 @@ public:
     // One more (or one fewer) entry whose reference text is Reference, translated as Translation.
     // Translations that count as untranslated are ignored, so callers can pass any cell text.
     void Add(const QString &Reference, const QString &Translation);
+    // The same for Times entries at once (a fill).
+    void Add(const QString &Reference, const QString &Translation, qint64 Times);
     void Remove(const QString &Reference, const QString &Translation);
     // Every entry of one sheet of the project, read as the project shows it.
     void AddSheet(const TLngProject &Project, const QString &Sheet);
@@ -113,7 +115,8 @@ private:
     // Counts one entry translated as Translation (UTF-8); Raw, when not empty, is the same text
     // as its file holds it under Rule.
     void countText(QList<TCandidate> &Candidates, const QByteArray &Translation, bool Copied,
-                   QByteArrayView Raw = {}, LngFold::TRule Rule = LngFold::TRule::Ansi);
+                   QByteArrayView Raw = {}, LngFold::TRule Rule = LngFold::TRule::Ansi,
+                   qint64 Times = 1);
     void KeepBuffer(const std::shared_ptr<const TLngBuffer> &Bytes);
 
     // The bytes a text has under FRule, when they read back as that very text.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
 #include <deque>
 #include <memory>
@@ -72,6 +73,7 @@ struct TDiskStamp
 // A value written (or a key removed, without a value) since the document last agreed with the
 // disk, with a digest of the value it replaced then (none where the key was missing): enough to
 // tell whether the file holds another text now, without holding a huge value twice.
+struct TBatchEdit;
 struct TPendingEdit
 {
     QString section;
@@ -79,6 +81,29 @@ struct TPendingEdit
     qint32 sectionAt;                       // the section's index in the document
     std::optional<QString> value;
     std::optional<QByteArray> base;
+    // The writes of WriteValues into the section, in place of key and value: each key's value
+    // is what its line holds now.
+    std::unique_ptr<TBatchEdit> batch;
+};
+
+// Values written into one section by WriteValues, kept as the lines written (the key and the
+// value of each are those of the line) with what each replaced: a few bytes an entry. Indexes of
+// lines stay right while the section only has values written; a key removed from it turns the
+// batch into single records first.
+struct TBatchEdit
+{
+    static constexpr qint32 Missing = -2;   // the key had no line
+    static constexpr qint32 Empty = -1;     // it had an empty value
+
+    std::vector<quint32> lines;             // in the order of their first write
+    std::vector<qint32> bases;              // for each: Missing, Empty or its place in marks
+    std::vector<QByteArray> marks;          // digests of the non-empty values replaced
+    std::vector<bool> noted;                // by line: written by the batch
+    // The key as first written, where a later write spelled it otherwise (a single record keeps
+    // its first spelling too).
+    QHash<quint32, QString> firstKeys;
+
+    bool has(qint64 line) const { return size_t(line) < noted.size() && noted[size_t(line)]; }
 };
 
 struct TLngDocument::TData : TLngStore
@@ -95,6 +120,8 @@ struct TLngDocument::TData : TLngStore
     // The section's index and the folded key's hash -> the places in edits with them: no string
     // is made per edit to find it again.
     QMultiHash<quint64, size_t> editAt;
+    // The section's index -> the place in edits of its batch of WriteValues.
+    QHash<qint32, size_t> batchAt;
     // An encoding chosen for a file that was read in another one (a conversion), carried over
     // when the file is read again before a save.
     std::optional<TLngEncoding> chosenEncoding;
@@ -264,8 +291,11 @@ struct TLngDocument::TData : TLngStore
                             && name.text.size() == keyString->size();
         const QString keyText = shared ? *keyString
                                 : name.isText ? name.text.toString() : key.Text();
-        noteEdit(section, si, name, keyText,
-                 li >= 0 ? std::optional(Line(s, li)) : std::nullopt, value);
+        if (li >= 0 && batchHas(si, li))
+            keepFirstKey(si, Line(s, li), li);
+        else
+            noteEdit(section, si, name, keyText,
+                     li >= 0 ? std::optional(Line(s, li)) : std::nullopt, value);
         // An owned line's len is the length of the key it was written under: the save check
         // refuses a key holding "=", which would read back as a shorter key.
         const auto keyLength = quint32(keyText.size());
@@ -274,6 +304,35 @@ struct TLngDocument::TData : TLngStore
         text += keyText;
         text += u'=';
         text += value;
+        storeLine(s, li, std::move(text), keyLength);
+    }
+
+    // Key=Value as a written line holds it, the key decoded straight into it; KeyLength is set
+    // to the key's length.
+    QString lineText(const TName &key, QStringView value, quint32 &keyLength) const
+    {
+        // A byte never gives more than one UTF-16 unit.
+        const qsizetype room = key.isText ? key.text.size() : key.bytes.size();
+        QString text(room + 1 + value.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        if (key.isText) {
+            std::copy(key.text.begin(), key.text.end(), out);
+            out += key.text.size();
+        } else {
+            out = Text().DecodeTo(out, key.bytes);
+        }
+        keyLength = quint32(out - text.constData());
+        *out++ = u'=';
+        std::copy(value.begin(), value.end(), out);
+        out += value.size();
+        text.truncate(out - text.constData());
+        return text;
+    }
+
+    // Puts Text (key=value, the key KeyLength long) in place of line li of s, or after its
+    // lines when li is below 0.
+    void storeLine(TLngSection &s, qint64 li, QString text, quint32 keyLength)
+    {
         const auto eq = quint32(text.indexOf(u'='));   // inside the key when the key holds one
 
         if (li >= 0) {
@@ -303,6 +362,62 @@ struct TLngDocument::TData : TLngStore
         }
     }
 
+    // Writes of WriteValues: as writeValue's one by one, the edits noted in the section's batch
+    // (a key with a single record of its own keeps it).
+    void writeValues(const QString &section, const std::vector<TLngDocument::TValueWrite> &writes)
+    {
+        if (writes.empty())
+            return;
+        qint32 si = findSection(section);
+        if (si < 0)
+            si = addSection(section);
+        TBatchEdit *batch = nullptr;
+        for (const TLngDocument::TValueWrite &write : writes) {
+            TLngSection &s = sections.Edit(si);
+            QString holder;
+            const TName name = write.Key.Under(Rule(), holder);
+            const QString &value = *write.Value;
+            const qint64 li = lineOf(s, name, write.Line);
+            if (li >= 0 && readsAs(Line(s, li), name, value))
+                continue;
+            if (li >= 0 && batchHas(si, li)) {
+                keepFirstKey(si, Line(s, li), li);
+            } else {
+                if (TPendingEdit *single = editAt.isEmpty() ? nullptr : singleEdit(si, name)) {
+                    single->value = value;
+                } else {
+                    if (!batch)
+                        batch = &batchOf(section, si);
+                    const qint64 at = li >= 0 ? li : LineCount(s);
+                    batch->lines.push_back(quint32(at));
+                    batch->bases.push_back(li < 0 ? TBatchEdit::Missing : baseOf(*batch, Line(s, li)));
+                    if (size_t(at) >= batch->noted.size())
+                        batch->noted.resize(size_t(qMax(at, LineCount(s))) + writes.size(), false);
+                    batch->noted[size_t(at)] = true;
+                }
+            }
+            quint32 keyLength = 0;
+            QString text = lineText(name, value, keyLength);
+            storeLine(s, li, std::move(text), keyLength);
+        }
+    }
+
+    // The line of key name in s, from the caller's pairing where it gave one (see TValueWrite).
+    qint64 lineOf(TLngSection &s, const TName &name, qint64 known)
+    {
+        const bool indexed = s.extra && extras[s.extra - 1]->keys.Built();
+        if (known == TLngDocument::TValueWrite::NoLine && !indexed)
+            return -1;
+        if (known >= 0 && known < LineCount(s)) {
+            const TLngLine l = Line(s, known);
+            const bool hidden = indexed && size_t(known) < extras[s.extra - 1]->hidden.size()
+                                && extras[s.extra - 1]->hidden[size_t(known)];
+            if (l.eq != NoEq && !hidden && LngFold::Same(Rule(), Text().Key(l), name))
+                return known;
+        }
+        return findKey(s, name);
+    }
+
     // Removes every line of the section whose key matches; false when there is none.
     bool removeKey(const QString &section, const LngFold::TKey &key)
     {
@@ -315,6 +430,8 @@ struct TLngDocument::TData : TLngStore
         const qint64 last = findKey(s, name);
         if (last < 0)
             return false;
+        // The lines move below: the section's batch becomes single records first.
+        spillBatch(si);
         noteEdit(section, si, name, name.isText ? name.text.toString() : key.Text(), Line(s, last),
                  std::nullopt);
         // The section's lines that stay move to its written lines, as spans of the file where
@@ -336,6 +453,60 @@ struct TLngDocument::TData : TLngStore
         x.next = 0;
         x.scans = 0;
         return true;
+    }
+
+    qsizetype removeKeys(const QString &section, const QStringList &keys)
+    {
+        const qint32 si = findSection(section);
+        if (si < 0)
+            return 0;
+        TLngSection &s = sections.Edit(si);
+        // The keys removed, by hash: a key given twice is removed once, as a second RemoveKey
+        // finds nothing.
+        QMultiHash<quint32, qsizetype> gone;
+        const auto isGone = [&](const TName &name, quint32 hash) {
+            for (auto at = gone.constFind(hash); at != gone.cend() && at.key() == hash; ++at)
+                if (LngFold::Same(Rule(), TName(QStringView(keys[*at])), name))
+                    return true;
+            return false;
+        };
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const TName name{QStringView(keys[i])};
+            const quint32 hash = LngFold::Hash(Rule(), name);
+            if (isGone(name, hash))
+                continue;
+            const qint64 last = findKey(s, name);
+            if (last < 0)
+                continue;
+            if (gone.isEmpty())
+                spillBatch(si);   // the lines move below
+            noteEdit(section, si, name, keys[i], Line(s, last), std::nullopt);
+            gone.insert(hash, i);
+        }
+        if (gone.isEmpty())
+            return 0;
+        const TLngLineText text = Text();
+        const qint64 n = LineCount(s);
+        std::vector<TLngLine> kept;
+        kept.reserve(size_t(n));
+        for (qint64 i = 0; i < n; ++i) {
+            const TLngLine &l = Line(s, i);
+            if (l.eq == NoEq) {
+                kept.push_back(l);
+                continue;
+            }
+            const TName key = text.Key(l);
+            if (!isGone(key, LngFold::Hash(Rule(), key)))
+                kept.push_back(l);
+        }
+        TLngSectionExtra &x = ExtraOf(s);
+        s.count = 0;
+        x.added = std::move(kept);
+        x.keys.Clear();
+        x.hidden.clear();
+        x.next = 0;
+        x.scans = 0;
+        return gone.size();
     }
 
     // The section a loaded sheet reads (none when there is no such section), with out's bytes,
@@ -382,11 +553,15 @@ struct TLngDocument::TData : TLngStore
         hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16()),
                                     text.size() * qsizetype(sizeof(char16_t))));
     }
+    bool emptyValue(const TLngLine &l) const
+    {
+        return l.start < 0 ? Text().Owned(l.start).size() == qsizetype(l.eq) + 1
+                           : Text().ValueBytes(l).isEmpty();
+    }
     QByteArray markOf(const TLngLine &l) const
     {
         // Most values replaced at once are empty (untranslated entries): one digest shared.
-        if (l.start < 0 ? Text().Owned(l.start).size() == qsizetype(l.eq) + 1
-                        : Text().ValueBytes(l).isEmpty())
+        if (emptyValue(l))
             return emptyMark();
         QCryptographicHash hash(QCryptographicHash::Sha1);
         if (l.start < 0)
@@ -428,9 +603,104 @@ struct TLngDocument::TData : TLngStore
                 return;
             }
         }
-        editAt.insert(slot, edits.size());
-        edits.push_back(TPendingEdit{section, key, sectionAt, std::move(after),
-                                     before ? std::optional(markOf(*before)) : std::nullopt});
+        addEdit(section, sectionAt, key, std::move(after),
+                before ? std::optional(markOf(*before)) : std::nullopt);
+    }
+
+    void addEdit(const QString &section, qint32 sectionAt, const QString &key,
+                 std::optional<QString> after, std::optional<QByteArray> base)
+    {
+        editAt.insert(editSlot(sectionAt, TName(QStringView(key))), edits.size());
+        edits.push_back(TPendingEdit{section, key, sectionAt, std::move(after), std::move(base), {}});
+    }
+
+    // The single record of a key of the section at sectionAt; null when there is none.
+    TPendingEdit *singleEdit(qint32 sectionAt, const TName &name)
+    {
+        const quint64 slot = editSlot(sectionAt, name);
+        for (auto at = editAt.constFind(slot); at != editAt.cend() && at.key() == slot; ++at) {
+            TPendingEdit &e = edits[*at];
+            if (e.sectionAt == sectionAt && LngFold::Same(Rule(), TName(QStringView(e.key)), name))
+                return &e;
+        }
+        return nullptr;
+    }
+
+    // ---- batches of WriteValues
+
+    TBatchEdit &batchOf(const QString &section, qint32 sectionAt)
+    {
+        const auto at = batchAt.constFind(sectionAt);
+        if (at != batchAt.cend())
+            return *edits[*at].batch;
+        batchAt.insert(sectionAt, edits.size());
+        edits.push_back(TPendingEdit{section, QString(), sectionAt, std::nullopt, std::nullopt,
+                                     std::make_unique<TBatchEdit>()});
+        return *edits.back().batch;
+    }
+
+    bool batchHas(qint32 sectionAt, qint64 line) const
+    {
+        if (batchAt.isEmpty())
+            return false;
+        const auto at = batchAt.constFind(sectionAt);
+        return at != batchAt.cend() && edits[*at].batch->has(line);
+    }
+
+    // Before line li, written by the section's batch, is written again: its key as first
+    // written is kept.
+    void keepFirstKey(qint32 sectionAt, const TLngLine &l, qint64 li)
+    {
+        TBatchEdit &batch = *edits[batchAt.value(sectionAt)].batch;
+        if (!batch.firstKeys.contains(quint32(li)))
+            batch.firstKeys.insert(quint32(li), Text().Owned(l.start).left(l.len));
+    }
+
+    qint32 baseOf(TBatchEdit &batch, const TLngLine &l) const
+    {
+        if (emptyValue(l))
+            return TBatchEdit::Empty;
+        batch.marks.push_back(markOf(l));
+        return qint32(batch.marks.size() - 1);
+    }
+
+    static std::optional<QByteArray> baseAt(const TBatchEdit &batch, size_t i)
+    {
+        const qint32 base = batch.bases[i];
+        if (base == TBatchEdit::Missing)
+            return std::nullopt;
+        return base == TBatchEdit::Empty ? emptyMark() : batch.marks[size_t(base)];
+    }
+
+    // Calls apply(key, value, base) for each write of a batch of the section s: the key and the
+    // value its line holds now.
+    template<class TApply>
+    void forEachInBatch(const TBatchEdit &batch, const TLngSection &s, const TApply &apply) const
+    {
+        for (size_t i = 0; i < batch.lines.size(); ++i) {
+            const TLngLine l = Line(s, batch.lines[i]);
+            const QString &text = Text().Owned(l.start);
+            const auto first = batch.firstKeys.constFind(batch.lines[i]);
+            apply(first != batch.firstKeys.cend() ? *first : text.left(l.len),
+                  text.mid(qsizetype(l.len) + 1), baseAt(batch, i));
+        }
+    }
+
+    // Turns the batch of the section at sectionAt into single records, before its lines move.
+    void spillBatch(qint32 sectionAt)
+    {
+        const auto at = batchAt.constFind(sectionAt);
+        if (at == batchAt.cend())
+            return;
+        TPendingEdit &spent = edits[*at];
+        const std::unique_ptr<TBatchEdit> batch = std::move(spent.batch);
+        const QString section = spent.section;
+        spent.sectionAt = -1;   // a record of nothing from now on
+        batchAt.erase(at);
+        forEachInBatch(*batch, sections[sectionAt],
+                       [&](const QString &key, const QString &value, std::optional<QByteArray> base) {
+                           addEdit(section, sectionAt, key, value, std::move(base));
+                       });
     }
 
     // The places of the edits again, after a change of the rule that names are matched by.
@@ -438,13 +708,15 @@ struct TLngDocument::TData : TLngStore
     {
         editAt.clear();
         for (size_t i = 0; i < edits.size(); ++i)
-            editAt.insert(editSlot(edits[i].sectionAt, TName(QStringView(edits[i].key))), i);
+            if (!edits[i].batch && edits[i].sectionAt >= 0)
+                editAt.insert(editSlot(edits[i].sectionAt, TName(QStringView(edits[i].key))), i);
     }
 
     void agreeWithDisk()
     {
         edits.clear();
         editAt.clear();
+        batchAt.clear();
         chosenEncoding.reset();
         struct stat st;
         stamp = ::stat(PathRules::EncodeName(fileName).constData(), &st) == 0 ? TDiskStamp::Of(st)
@@ -480,17 +752,32 @@ struct TLngDocument::TData : TLngStore
             fresh->setEncoding(*chosenEncoding);
         TLngMerge merge;
         merge.Merged = true;
-        for (const TPendingEdit &e : edits) {
-            const std::optional<QByteArray> there = fresh->markAt(e.section, e.key);
+        const auto apply = [&](const QString &section, const QString &name,
+                               const std::optional<QString> &value,
+                               const std::optional<QByteArray> &base) {
+            const std::optional<QByteArray> there = fresh->markAt(section, name);
             const std::optional<QByteArray> ours =
-                e.value ? std::optional(markOfText(*e.value)) : std::nullopt;
-            if (there != e.base && there != ours)
-                merge.Overridden.append({e.section, e.key});
-            const LngFold::TKey key{fresh->Rule(), TName(QStringView(e.key))};
-            if (e.value)
-                fresh->writeValue(e.section, key, *e.value);
+                value ? std::optional(markOfText(*value)) : std::nullopt;
+            if (there != base && there != ours)
+                merge.Overridden.append({section, name});
+            const LngFold::TKey key{fresh->Rule(), TName(QStringView(name))};
+            if (value)
+                fresh->writeValue(section, key, *value);
             else
-                fresh->removeKey(e.section, key);
+                fresh->removeKey(section, key);
+        };
+        for (const TPendingEdit &e : edits) {
+            if (e.sectionAt < 0)
+                continue;
+            if (e.batch) {
+                forEachInBatch(*e.batch, sections[e.sectionAt],
+                               [&](const QString &name, const QString &value,
+                                   const std::optional<QByteArray> &base) {
+                                   apply(e.section, name, value, base);
+                               });
+                continue;
+            }
+            apply(e.section, e.key, e.value, e.base);
         }
         fresh->lastSave = std::move(merge);
         return fresh;
@@ -748,6 +1035,19 @@ void TLngDocument::WriteValue(const QString &Section, const LngFold::TKey &Key, 
     d->writeValue(Section, Key, Value);
 }
 
+void TLngDocument::WriteValues(const QString &Section, const std::vector<TValueWrite> &Writes)
+{
+    d->writeValues(Section, Writes);
+}
+
+void TLngDocument::ExpectWrites(qint64 Count)
+{
+    d->lines.WillSet(Count);
+    // Room for as many written lines at once: the list of them never doubles, held twice, on
+    // the way.
+    d->owned.reserve(d->owned.size() + size_t(qMax<qint64>(Count, 0)));
+}
+
 bool TLngDocument::RemoveKey(const QString &Section, const QString &Key)
 {
     return d->removeKey(Section, TextKey(Key));
@@ -756,6 +1056,11 @@ bool TLngDocument::RemoveKey(const QString &Section, const QString &Key)
 bool TLngDocument::RemoveKey(const QString &Section, const LngFold::TKey &Key)
 {
     return d->removeKey(Section, Key);
+}
+
+qsizetype TLngDocument::RemoveKeys(const QString &Section, const QStringList &Keys)
+{
+    return d->removeKeys(Section, Keys);
 }
 
 void TLngDocument::CheckValue(const QString &Section, const QString &Key,

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // What the last save found on disk: whether the file had changed since this document read or
 // wrote it (so that the save read it again and wrote this document's edits on top of it), and
@@ -63,10 +64,31 @@ public:
     // Writing a line that already stands as Key=Value, in that spelling, changes nothing.
     QString ReadValue(const QString &Section, const LngFold::TKey &Key, const QString &Default) const;
     void WriteValue(const QString &Section, const LngFold::TKey &Key, const QString &Value);
+    // Many values of one section written at once, as WriteValue would write each in turn: the
+    // section is found once and the writes are kept for a later merge as the lines they wrote
+    // (a few bytes each, no string per key), which a fill of half a million entries needs.
+    // Line, when the caller paired the section just before (and it has not changed since), is
+    // the line that the key reads, or NoLine when it has none: the section's key index is then
+    // neither asked nor built. A line whose key does not match is looked up after all.
+    struct TValueWrite
+    {
+        static constexpr qint64 LookUp = -1;
+        static constexpr qint64 NoLine = -2;
+        LngFold::TKey Key;
+        const QString *Value;
+        qint64 Line = LookUp;
+    };
+    void WriteValues(const QString &Section, const std::vector<TValueWrite> &Writes);
+    // About Count values are about to be written: the lines are made ready for that many
+    // changes at once.
+    void ExpectWrites(qint64 Count);
     // Removes every line of the section whose key matches Key (names match as ReadValue's do);
     // false, and nothing changed, when there is none. The lines that stay keep their order.
     bool RemoveKey(const QString &Section, const QString &Key);
     bool RemoveKey(const QString &Section, const LngFold::TKey &Key);
+    // RemoveKey of each of Keys in turn, the section's lines rewritten once (an undone fill
+    // removes thousands of keys from one sheet); the number of keys removed.
+    qsizetype RemoveKeys(const QString &Section, const QStringList &Keys);
     // Throws the refusal that SaveFile would give once Key=Value is written into Section, and
     // changes nothing: a caller checks a text before writing it, so a refused text never stays.
     void CheckValue(const QString &Section, const QString &Key, const QString &Value) const;

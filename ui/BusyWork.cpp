@@ -17,6 +17,7 @@ namespace {
 
 int DialogDelay = 500;
 int Depth = 0;
+std::function<void(const QString &)> StartWatch;
 
 // Drops the keys, clicks and wheel turns meant for anything but the progress dialog.
 class TInputGate : public QObject
@@ -77,9 +78,16 @@ void TBusyWork::SetDialogDelay(int Milliseconds)
     DialogDelay = Milliseconds;
 }
 
+void TBusyWork::SetStartWatch(std::function<void(const QString &)> Watch)
+{
+    StartWatch = std::move(Watch);
+}
+
 void TBusyWork::Run(QWidget *Window, const QString &Label, const std::function<void()> &Work,
                     std::atomic<bool> *Stop)
 {
+    if (StartWatch)
+        StartWatch(Label);
     ++Depth;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     TInputGate gate;

@@ -25,4 +25,6 @@ public:
     static bool Running();
     // After this long a progress dialog shows; tests set it to 0 to see it at once.
     static void SetDialogDelay(int Milliseconds);
+    // Tests see the label of each work as it starts (none: nothing called).
+    static void SetStartWatch(std::function<void(const QString &Label)> Watch);
 };

@@ -1,5 +1,6 @@
 #include "TEditHistory.h"
 
+#include "BusyWork.h"
 #include "EFileError.h"
 #include "ErrorReport.h"
 #include "LngFillPlan.h"
@@ -22,6 +23,8 @@
 #include <QSignalBlocker>
 
 namespace {
+
+qsizetype BusyFrom = 10000;
 
 // "555 731": numbers as a French text writes them.
 QString FrenchNumber(qsizetype N)
@@ -158,18 +161,46 @@ void TEditHistory::Record(const TEditStep &Step)
 void TEditHistory::FillRecorded(const TLngFillPlan &Plan)
 {
     const qsizetype count = Plan.Count();
-    TEditStep step;
-    step.Title = count == 1 ? QStringLiteral("Remplir les identiques (1 entrée)")
-                            : QStringLiteral("Remplir les identiques (%1 entrées)")
-                                  .arg(FrenchNumber(count));
-    // The other sheets' entries were untranslated: undone, they are cleared again. The shown
-    // sheet's rows were noted as the grid took them.
-    step.Changes.reserve(Plan.Entries.size());
-    for (const TLngFillPlan::TEntry &fill : Plan.Entries)
-        step.Changes.append({fill.Sheet, fill.Entry, QString(), fill.Text});
-    step.Sheet = FShownSheet;
-    step.Row = FHost.Grid()->currentIndex().row();
-    Record(step);
+    const QString title = count == 1 ? QStringLiteral("Remplir les identiques (1 entrée)")
+                                     : QStringLiteral("Remplir les identiques (%1 entrées)")
+                                           .arg(FrenchNumber(count));
+    // What was typed before, and the shown sheet's rows as the grid took them, come first;
+    // then the other sheets' entries, which were untranslated: undone, they are cleared again.
+    // Those are packed as they come, each text converted once: no list of half a million
+    // changes is made.
+    const QList<TEditChange> pending = TakePending();
+    ForgetEditorHistory();
+    if (pending.isEmpty() && Plan.Entries.isEmpty())
+        return;
+    int sheet = FShownSheet;
+    int row = FHost.Grid()->currentIndex().row();
+    if (sheet < 0) {
+        if (!pending.isEmpty()) {
+            sheet = pending.first().Sheet;
+            row = pending.first().Row;
+        } else {
+            const TLngFillEntry first = *Plan.Entries.begin();
+            sheet = first.Sheet;
+            row = first.Entry;
+        }
+    }
+    TPackedEditStep step(title, sheet, row);
+    for (const TEditChange &change : pending)
+        step.Add(change.Sheet, change.Row, change.Before, change.After);
+    std::vector<QByteArray> utf8;
+    for (const TLngFillEntries::TSheet &fills : Plan.Entries.Sheets()) {
+        for (const TLngFillEntries::TFill &fill : fills.Fills) {
+            if (size_t(fill.Text) >= utf8.size())
+                utf8.resize(size_t(fill.Text) + 1);
+            const QString &text = Plan.Entries.TextAt(fill.Text).Text;
+            QByteArray &bytes = utf8[size_t(fill.Text)];
+            if (bytes.isNull())
+                bytes = text.toUtf8();
+            step.Add(fills.Sheet, fill.Entry, QString(), text, &bytes);
+        }
+    }
+    step.Finish();
+    PushPacked(std::move(step));
 }
 
 void TEditHistory::Push(TEditStep Step)
@@ -183,6 +214,13 @@ void TEditHistory::Push(TEditStep Step)
         row = one ? first.Row : FHost.Grid()->currentIndex().row();
     }
     FUndo.emplace_back(std::move(Step.Title), sheet, row, Step.Changes);
+    FRedo.clear();
+    ShowState();
+}
+
+void TEditHistory::PushPacked(TPackedEditStep Step)
+{
+    FUndo.push_back(std::move(Step));
     FRedo.clear();
     ShowState();
 }
@@ -259,19 +297,33 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
 
     // The other sheets' entries go into the translation document a sheet at a time: their keys
     // and reference texts are read first, from a pairing dropped before the document changes.
+    // That, with their counts, runs as busy work for a large step (an undone fill writes half
+    // a million entries); the shown sheet's rows and the counts are then shown here.
     struct TWrite
     {
         int Row;
         QString Text;
         QString Replaced;
     };
+    struct TShownChange
+    {
+        int Row;
+        QString Text;
+    };
+    QStringList names;
+    names.reserve(list->count());
+    for (int sheet = 0; sheet < list->count(); ++sheet)
+        names.append(list->itemText(sheet));
+    TLngIniFile &translation = project->FTranslation;
     int runSheet = -1;
     QList<TWrite> run;
+    QList<TShownChange> shownChanges;
+    std::vector<std::pair<int, TLngSheetStats>> counted;
     QStringList refused;
     const auto writeRun = [&] {
         if (run.isEmpty())
             return;
-        const QString name = list->itemText(runSheet);
+        const QString &name = names[runSheet];
         QStringList keys;
         QStringList references;
         {
@@ -282,15 +334,23 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
                 references.append(there ? pair.Original(write.Row) : QString());
             }
         }
-        TLngIniFile &translation = project->FTranslation;
+        // As typed and saved: a cleared translation takes its key out of the sheet. The keys
+        // to remove go out together (an undone fill clears thousands in one sheet), before
+        // the next text is written.
+        QStringList removals;
+        const auto remove = [&] {
+            if (!removals.isEmpty())
+                translation.RemoveKeys(name, removals);
+            removals.clear();
+        };
         for (qsizetype i = 0; i < run.size(); ++i) {
             const TWrite &write = run[i];
             if (keys[i].isNull())
                 continue;
-            // As typed and saved: a cleared translation takes its key out of the sheet.
             if (IsUntranslated(write.Text)) {
-                translation.RemoveKey(name, keys[i]);
+                removals.append(keys[i]);
             } else {
+                remove();
                 try {
                     translation.CheckValue(name, keys[i], write.Text);
                 } catch (const EFileError &) {
@@ -301,31 +361,43 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
             }
             FAids.SuggestionChanged(references[i], write.Replaced, write.Text);
         }
-        FAids.SheetWritten(runSheet);
+        remove();
+        counted.emplace_back(runSheet, FAids.CountWritten(runSheet, name));
         run.clear();
     };
 
     FReplaying = true;
     const auto replayed = qScopeGuard([this] { FReplaying = false; });
     const QString shown = project->FSheet;
-    Step.ForEach([&](const TEditChange &Change) {
-        if (Change.Sheet < 0 || Change.Sheet >= list->count())
-            return;
-        const QString &text = Undoing ? Change.Before : Change.After;
-        if (Change.Sheet == FShownSheet
-            || project->FTranslation.SameName(list->itemText(Change.Sheet), shown)) {
-            // As typing would put it: the counts, suggestions and journal follow.
-            if (Change.Row >= 0 && Change.Row < rows)
-                model->setData(model->index(Change.Row, 1), text);
-            return;
-        }
-        if (Change.Sheet != runSheet) {
-            writeRun();
-            runSheet = Change.Sheet;
-        }
-        run.append({Change.Row, text, Undoing ? Change.After : Change.Before});
-    });
-    writeRun();
+    const int shownSheet = FShownSheet;
+    const auto work = [&] {
+        Step.ForEach([&](const TEditChange &Change) {
+            if (Change.Sheet < 0 || Change.Sheet >= names.size())
+                return;
+            const QString &text = Undoing ? Change.Before : Change.After;
+            if (Change.Sheet == shownSheet || translation.SameName(names[Change.Sheet], shown)) {
+                if (Change.Row >= 0 && Change.Row < rows)
+                    shownChanges.append({Change.Row, text});
+                return;
+            }
+            if (Change.Sheet != runSheet) {
+                writeRun();
+                runSheet = Change.Sheet;
+            }
+            run.append({Change.Row, text, Undoing ? Change.After : Change.Before});
+        });
+        writeRun();
+    };
+    if (Step.Count() >= BusyFrom)
+        TBusyWork::Run(FHost.HostWidget(),
+                       Undoing ? QStringLiteral("Annulation…") : QStringLiteral("Rétablissement…"),
+                       work);
+    else
+        work();
+    // As typing would put them: the counts, suggestions and journal follow.
+    for (const TShownChange &change : std::as_const(shownChanges))
+        model->setData(model->index(change.Row, 1), change.Text);
+    FAids.ShowWritten(counted);
 
     // The sheet is modified: the next save writes the restored texts, the other sheets' too.
     const int row = qMax(0, FHost.Grid()->currentIndex().row());
@@ -335,6 +407,11 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
                                   "n'ont pas été rétablies : ")
                    + refused.join(QStringLiteral(" ; ")));
     return true;
+}
+
+void TEditHistory::SetBusyFrom(qsizetype Changes)
+{
+    BusyFrom = Changes;
 }
 
 void TEditHistory::ShowRow(int Row)

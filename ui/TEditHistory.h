@@ -81,9 +81,15 @@ private:
     // their earlier text are left out.
     QList<TEditChange> TakePending();
     void Push(TEditStep Step);
+    void PushPacked(TPackedEditStep Step);
     // Writes a step's texts (those before it, for Undo); false when the translator stayed on
     // another sheet whose save failed.
     bool Replay(const TPackedEditStep &Step, bool Undoing);
+public:
+    // Undo and redo of a step of at least this many changes run as busy work (TBusyWork):
+    // on a thread of their own, the window drawn meanwhile. Tests set it lower.
+    static void SetBusyFrom(qsizetype Changes);
+private:
     void ShowRow(int Row);
     void WatchEditor();
     // The cell editor's own undo history ends where a step begins.

@@ -30,19 +30,40 @@ QString GetText(const quint8 *&P)
 
 TPackedEditStep::TPackedEditStep(QString Title, int Sheet, int Row,
                                  const QList<TEditChange> &Changes)
-    : FTitle(std::move(Title)), FCount(Changes.size()), FSheet(Sheet), FRow(Row)
+    : TPackedEditStep(std::move(Title), Sheet, Row)
 {
     qsizetype estimate = 0;
     for (const TEditChange &change : Changes)
         estimate += 8 + change.Before.size() + change.After.size();
-    FTextBytes = (estimate - 8 * Changes.size()) * qsizetype(sizeof(QChar));
     FData.reserve(estimate);
-    for (const TEditChange &change : Changes) {
-        PutNumber(FData, quint64(quint32(change.Sheet)));
-        PutNumber(FData, quint64(quint32(change.Row)));
-        PutText(FData, change.Before);
-        PutText(FData, change.After);
+    for (const TEditChange &change : Changes)
+        Add(change.Sheet, change.Row, change.Before, change.After);
+    Finish();
+}
+
+TPackedEditStep::TPackedEditStep(QString Title, int Sheet, int Row)
+    : FTitle(std::move(Title)), FSheet(Sheet), FRow(Row)
+{
+}
+
+void TPackedEditStep::Add(int Sheet, int Row, const QString &Before, const QString &After,
+                          const QByteArray *AfterUtf8)
+{
+    PutNumber(FData, quint64(quint32(Sheet)));
+    PutNumber(FData, quint64(quint32(Row)));
+    PutText(FData, Before);
+    if (AfterUtf8) {
+        PutNumber(FData, quint64(AfterUtf8->size()));
+        FData.append(*AfterUtf8);
+    } else {
+        PutText(FData, After);
     }
+    FTextBytes += (Before.size() + After.size()) * qsizetype(sizeof(QChar));
+    ++FCount;
+}
+
+void TPackedEditStep::Finish()
+{
     // A large step (a fill) repeats its texts and numbers: the fastest level of compression
     // takes most of that.
     if (FData.size() >= CompressFrom) {

@@ -15,6 +15,13 @@ class TPackedEditStep
 {
 public:
     TPackedEditStep(QString Title, int Sheet, int Row, const QList<TEditChange> &Changes);
+    // A step made change by change, never held as a list (a fill of half a million entries):
+    // Add each change, then Finish once. AfterUtf8, when given, is After in UTF-8 already (a
+    // text that many changes share is converted once).
+    TPackedEditStep(QString Title, int Sheet, int Row);
+    void Add(int Sheet, int Row, const QString &Before, const QString &After,
+             const QByteArray *AfterUtf8 = nullptr);
+    void Finish();
 
     const QString &Title() const { return FTitle; }
     int Sheet() const { return FSheet; }

@@ -182,6 +182,27 @@ void TSheetAids::SetSheetTally(int Sheet, const TLngSheetStats &Tally)
     ShowTallies(Sheet);
 }
 
+void TSheetAids::SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats>> &Tallies)
+{
+    // Each sheet's item takes its counts in one change, the list's tooltip the project's once
+    // (a fill touches thousands of sheets).
+    QComboBox *list = FHost.SheetList();
+    QAbstractItemModel *items = list->model();
+    for (const auto &[sheet, tally] : Tallies) {
+        if (sheet < 0 || size_t(sheet) >= FTallies.size())
+            continue;
+        Subtract(FProjectTally, FTallies[size_t(sheet)]);
+        FTallies[size_t(sheet)] = tally;
+        FProjectTally += tally;
+        if (sheet < list->count())
+            items->setItemData(items->index(sheet, list->modelColumn()),
+                               {{TSheetListDelegate::EntriesRole, tally.entries},
+                                {TSheetListDelegate::TranslatedRole, tally.translated},
+                                {TSheetListDelegate::ProblemsRole, tally.problems}});
+    }
+    ShowTallies(-1);
+}
+
 void TSheetAids::ShowTallies(int Sheet)
 {
     QComboBox *list = FHost.SheetList();
@@ -319,11 +340,24 @@ void TSheetAids::SheetWritten(int Sheet)
 {
     if (!FHost.Project() || Sheet < 0 || Sheet >= int(FTallies.size()))
         return;
+    SetSheetTally(Sheet, CountWritten(Sheet, FHost.SheetList()->itemText(Sheet)));
+}
+
+TLngSheetStats TSheetAids::CountWritten(int Sheet, const QString &Name)
+{
+    if (!FHost.Project() || Sheet < 0 || Sheet >= int(FTallies.size()))
+        return {};
     // Its entries' kept states follow too, which a filter on that sheet starts from.
     if (FSheetStates.size() < FTallies.size())
         FSheetStates.resize(FTallies.size());
-    const TLngSheetPair pair(*FHost.Project(), FHost.SheetList()->itemText(Sheet));
-    SetSheetTally(Sheet, CountWithStates(pair, FSheetStates[size_t(Sheet)]));
+    const TLngSheetPair pair(*FHost.Project(), Name);
+    return CountWithStates(pair, FSheetStates[size_t(Sheet)]);
+}
+
+void TSheetAids::ShowWritten(const std::vector<std::pair<int, TLngSheetStats>> &Tallies)
+{
+    if (FHost.Project())
+        SetSheetTallies(Tallies);
 }
 
 void TSheetAids::SuggestionChanged(const QString &Reference, const QString &Before,

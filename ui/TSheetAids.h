@@ -78,6 +78,11 @@ public:
     // Entries of Sheet, which the grid does not show, were written into the translation
     // document (an undo or a redo): its counts are read again from it.
     void SheetWritten(int Sheet);
+    // The same in two halves, for work on a thread of its own: the counts read from the
+    // document (Name, the sheet's name: no widget is touched), then shown.
+    TLngSheetStats CountWritten(int Sheet, const QString &Name);
+    // The counts of many sheets (sheet, counts) set and shown at once.
+    void ShowWritten(const std::vector<std::pair<int, TLngSheetStats>> &Tallies);
     // An entry of another sheet, whose reference text is Reference, now holds After in place of
     // Before: the suggestions follow.
     void SuggestionChanged(const QString &Reference, const QString &Before, const QString &After);
@@ -124,6 +129,7 @@ private:
     void StyleEditor(QLineEdit *Editor, int Row) const;
     void ShowTallies(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
+    void SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats>> &Tallies);
     // The counts of a paired sheet, and each entry's state into States.
     static TLngSheetStats CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States);
     // The names of the sheet list's items, in its order.

@@ -210,29 +210,39 @@ void TSheetAids::FillIdentical()
     std::vector<std::pair<int, TLngSheetStats>> counted;
     TBusyWork::Run(FHost.HostWidget(), QStringLiteral("Remplissage des entrées…"), [&] {
         plan.WriteEntries(*project, sheets);
-        // The plan shares one copy of each reference text among its entries, and a reference
-        // text gets one text: its state is found once.
-        QHash<const QChar *, std::pair<const QChar *, TEntryState>> stateOf;
-        for (const TLngFillPlan::TEntry &fill : std::as_const(plan.Entries)) {
-            FSuggestions.Add(fill.Reference, fill.Text);
-            if (counted.empty() || counted.back().first != fill.Sheet)
-                counted.emplace_back(fill.Sheet, FTallies[size_t(fill.Sheet)]);
-            auto known = stateOf.constFind(fill.Reference.constData());
-            if (known == stateOf.cend())
-                known = stateOf.insert(fill.Reference.constData(),
-                                       {fill.Text.constData(), EntryStateOf(fill.Reference, fill.Text)});
-            const TEntryState state = known->first == fill.Text.constData()
-                                          ? known->second
-                                          : EntryStateOf(fill.Reference, fill.Text);
-            RemoveEntry(counted.back().second, TEntryState::Untranslated);
-            AddEntry(counted.back().second, state);
-            if (size_t(fill.Sheet) < FSheetStates.size()
-                && size_t(fill.Entry) < FSheetStates[size_t(fill.Sheet)].size())
-                FSheetStates[size_t(fill.Sheet)][size_t(fill.Entry)] = qint8(state);
+        // The plan holds each reference text once with the text it gets: its state is found
+        // once, and the suggestions count its entries at once.
+        std::vector<qint8> stateOf;
+        std::vector<qint64> times;
+        for (const TLngFillEntries::TSheet &sheet : plan.Entries.Sheets()) {
+            if (sheet.Fills.empty())
+                continue;
+            counted.emplace_back(sheet.Sheet, FTallies[size_t(sheet.Sheet)]);
+            TLngSheetStats &tally = counted.back().second;
+            std::vector<qint8> *states =
+                size_t(sheet.Sheet) < FSheetStates.size() ? &FSheetStates[size_t(sheet.Sheet)] : nullptr;
+            for (const TLngFillEntries::TFill &fill : sheet.Fills) {
+                const TLngFillEntries::TText &text = plan.Entries.TextAt(fill.Text);
+                if (size_t(fill.Text) >= stateOf.size()) {
+                    stateOf.resize(size_t(fill.Text) + 1, -1);
+                    times.resize(size_t(fill.Text) + 1, 0);
+                }
+                ++times[size_t(fill.Text)];
+                qint8 &known = stateOf[size_t(fill.Text)];
+                if (known < 0)
+                    known = qint8(EntryStateOf(text.Reference, text.Text));
+                const auto state = TEntryState(known);
+                RemoveEntry(tally, TEntryState::Untranslated);
+                AddEntry(tally, state);
+                if (states && size_t(fill.Entry) < states->size())
+                    (*states)[size_t(fill.Entry)] = qint8(state);
+            }
         }
+        for (size_t text = 0; text < times.size(); ++text)
+            FSuggestions.Add(plan.Entries.TextAt(qint32(text)).Reference,
+                             plan.Entries.TextAt(qint32(text)).Text, times[text]);
     });
-    for (const auto &[sheet, tally] : counted)
-        SetSheetTally(sheet, tally);
+    SetSheetTallies(counted);
     // The shown sheet as typing would fill it: each row is marked edited with its new text, so
     // that the next save writes the other sheets too.
     for (const TLngFillPlan::TRow &fill : plan.Rows) {

@@ -114,6 +114,12 @@ private slots:
     void removeKey();
     void saveMergesChangesMadeOutside_data();
     void saveMergesChangesMadeOutside();
+    void batchWritesSaveAndMergeAsSingleOnes_data();
+    void batchWritesSaveAndMergeAsSingleOnes();
+    void removeKeysAsOneByOne_data();
+    void removeKeysAsOneByOne();
+    void batchLinesGivenByTheCaller_data();
+    void batchLinesGivenByTheCaller();
     void mergedDocumentReadsTheOutsideText();
     void mergeTellsWhetherAHugeValueChanged_data();
     void mergeTellsWhetherAHugeValueChanged();
@@ -706,6 +712,198 @@ void TestLngDocument::saveMergesChangesMadeOutside()
     QCOMPARE(said, overridden);
     QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
     QCOMPARE(entriesOf(QFileInfo(path).absolutePath()), QStringList{QFileInfo(path).fileName()});
+}
+
+// WriteValues keeps its edits as the lines it wrote: a save, merged or not, gives what the same
+// writes made one by one give. Consecutive writes into one spelling of a section go in one
+// batch; an edit marked "!" is a single WriteValue, after or between batches.
+void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes_data()
+{
+    saveMergesChangesMadeOutside_data();
+    const QByteArray ab("[s]\r\na=1\r\nb=1\r\n");
+    QTest::newRow("a key of a batch removed, the other kept")
+        << ab << QStringList{"s/a=2", "s/b=3", "s/a"} << QByteArray("[s]\r\na=1\r\nb=1\r\nc=5\r\n")
+        << false << QByteArray("[s]\r\nb=3\r\nc=5\r\n\r\n") << true << QStringList();
+    QTest::newRow("a key of a batch removed, changed outside")
+        << ab << QStringList{"s/a=2", "s/b=3", "s/a"} << QByteArray("[s]\r\na=7\r\nb=1\r\n")
+        << false << QByteArray("[s]\r\nb=3\r\n\r\n") << true << QStringList{"s/a"};
+    QTest::newRow("a key of a batch written again alone")
+        << ab << QStringList{"s/a=2", "s/b=3", "!s/a=4"} << QByteArray("[s]\r\na=1\r\nb=6\r\n")
+        << false << QByteArray("[s]\r\na=4\r\nb=3\r\n\r\n") << true << QStringList{"s/b"};
+    QTest::newRow("a key written alone, then in a batch")
+        << ab << QStringList{"!s/a=2", "s/a=4", "s/b=3"} << QByteArray("[s]\r\na=9\r\nb=1\r\n")
+        << false << QByteArray("[s]\r\na=4\r\nb=3\r\n\r\n") << true << QStringList{"s/a"};
+    QTest::newRow("non-empty values replaced by a batch, one changed outside")
+        << ab << QStringList{"s/a=2", "s/b=2"} << QByteArray("[s]\r\na=1\r\nb=5\r\n") << false
+        << QByteArray("[s]\r\na=2\r\nb=2\r\n\r\n") << true << QStringList{"s/b"};
+    QTest::newRow("a batch in a section of its own")
+        << ab << QStringList{"u/x=1", "u/y=2"} << QByteArray("[s]\r\na=1\r\nb=4\r\n") << false
+        << QByteArray("[s]\r\na=1\r\nb=4\r\n\r\n[u]\r\nx=1\r\ny=2\r\n\r\n") << true << QStringList();
+}
+
+void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, edits);
+    QFETCH(QByteArray, outside);
+    QFETCH(bool, inPlace);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, merged);
+    QFETCH(QStringList, overridden);
+
+    const QString path = fixture(file == "-" ? QByteArray() : file);
+    if (file == "-")
+        QVERIFY(QFile::remove(path));
+    TLngDocument doc(path);
+    QString batchSection;
+    QStringList keys;
+    QStringList values;
+    const auto writeBatch = [&] {
+        std::vector<TLngDocument::TValueWrite> writes;
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            writes.push_back({LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QStringView(keys[i]))},
+                              &values[i]});
+        if (!writes.empty())
+            doc.WriteValues(batchSection, writes);
+        keys.clear();
+        values.clear();
+    };
+    for (QString edit : edits) {
+        const bool alone = edit.startsWith(u'!');
+        if (alone)
+            edit.remove(0, 1);
+        const QString section = edit.section(u'/', 0, 0);
+        const QString rest = edit.section(u'/', 1);
+        if (rest.contains(u'=') && !alone) {
+            if (section != batchSection)
+                writeBatch();
+            batchSection = section;
+            keys << rest.section(u'=', 0, 0);
+            values << rest.section(u'=', 1);
+            continue;
+        }
+        writeBatch();
+        if (rest.contains(u'='))
+            doc.WriteValue(section, rest.section(u'=', 0, 0), rest.section(u'=', 1));
+        else
+            doc.RemoveKey(section, rest);
+    }
+    writeBatch();
+    if (outside == "-")
+        QVERIFY(QFile::remove(path));
+    else if (!outside.isEmpty())
+        changeOutside(path, outside, inPlace);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
+    QCOMPARE(doc.LastSave().Merged, merged);
+    QStringList said;
+    for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
+        said << e.Section + u'/' + e.Key;
+    QCOMPARE(said, overridden);
+}
+
+// RemoveKeys removes what RemoveKey of each key in turn removes, and a save merging a file
+// changed outside gives the same bytes and names the same clashes. A batch of values written
+// before (the fill being undone) is part of it.
+void TestLngDocument::removeKeysAsOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("filled");   // written by WriteValues first, as "key=value"
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QByteArray>("outside");   // empty: nothing changed outside
+    QTest::addColumn<int>("removed");
+    const QByteArray file("[s]\r\nb=1\r\na=\r\nbare\r\nB=2\r\nc=\r\nd=4\r\n[t]\r\nb=9\r\n");
+    QTest::newRow("several keys, one standing twice, case ignored")
+        << file << QStringList() << QStringList{"B", "d", "zz"} << QByteArray() << 2;
+    QTest::newRow("a key given twice is removed once")
+        << file << QStringList() << QStringList{"d", "D", "b"} << QByteArray() << 2;
+    QTest::newRow("an undone fill, the file changed outside")
+        << file << QStringList{"a=x", "c=y"} << QStringList{"a", "c"}
+        << QByteArray("[s]\r\nb=1\r\na=7\r\nbare\r\nB=2\r\nc=\r\nd=5\r\n[t]\r\nb=9\r\n") << 2;
+    QTest::newRow("part of a fill undone, a key removed outside")
+        << file << QStringList{"a=x", "c=y"} << QStringList{"c", "d"}
+        << QByteArray("[s]\r\nb=1\r\na=\r\nbare\r\nB=2\r\nc=\r\n[t]\r\nb=9\r\n") << 2;
+    QTest::newRow("nothing to remove") << file << QStringList() << QStringList{"x"} << QByteArray() << 0;
+}
+
+void TestLngDocument::removeKeysAsOneByOne()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, filled);
+    QFETCH(QStringList, keys);
+    QFETCH(QByteArray, outside);
+    QFETCH(int, removed);
+    const QString section = QStringLiteral("s");
+    const QString onePath = fixture(file, QStringLiteral("one.lng"));
+    const QString batchPath = fixture(file, QStringLiteral("batch.lng"));
+    TLngDocument one(onePath);
+    TLngDocument batch(batchPath);
+    QStringList fillKeys;
+    QStringList fillValues;
+    for (const QString &fill : filled) {
+        fillKeys << fill.section(u'=', 0, 0);
+        fillValues << fill.section(u'=', 1);
+    }
+    for (TLngDocument *doc : {&one, &batch}) {
+        std::vector<TLngDocument::TValueWrite> writes;
+        for (qsizetype i = 0; i < fillKeys.size(); ++i)
+            writes.push_back({LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QStringView(fillKeys[i]))},
+                              &fillValues[i]});
+        doc->WriteValues(section, writes);
+    }
+    int oneByOne = 0;
+    for (const QString &key : keys)
+        oneByOne += one.RemoveKey(section, key) ? 1 : 0;
+    QCOMPARE(oneByOne, removed);
+    QCOMPARE(int(batch.RemoveKeys(section, keys)), removed);
+    if (!outside.isEmpty()) {
+        changeOutside(onePath, outside, false);
+        changeOutside(batchPath, outside, false);
+    }
+    one.SaveFile();
+    batch.SaveFile();
+    QCOMPARE(readBytes(batchPath), readBytes(onePath));
+    QCOMPARE(batch.LastSave().Merged, !outside.isEmpty());
+    QStringList saidOne, saidBatch;
+    for (const TLngMerge::TEntry &e : one.LastSave().Overridden)
+        saidOne << e.Section + u'/' + e.Key;
+    for (const TLngMerge::TEntry &e : batch.LastSave().Overridden)
+        saidBatch << e.Section + u'/' + e.Key;
+    QCOMPARE(saidBatch, saidOne);
+}
+
+// A batch writer that paired the section names the line each key reads: the right one is
+// taken as it is, one of another key (or past the end) is looked up after all.
+void TestLngDocument::batchLinesGivenByTheCaller_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<qint64>("line");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray rest("[s]\r\na=1\r\nb=\r\nc=3\r\n\r\n");
+    QTest::newRow("the key's line") << "b" << qint64(1) << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("the key's line in another case") << "B" << qint64(1)
+                                                   << QByteArray("[s]\r\na=1\r\nB=new\r\nc=3\r\n\r\n");
+    QTest::newRow("another key's line") << "b" << qint64(2) << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("past the end") << "b" << qint64(9) << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("looked up") << "b" << TLngDocument::TValueWrite::LookUp
+                               << QByteArray("[s]\r\na=1\r\nb=new\r\nc=3\r\n\r\n");
+    QTest::newRow("a key the section lacks") << "d" << TLngDocument::TValueWrite::NoLine
+                                             << QByteArray("[s]\r\na=1\r\nb=\r\nc=3\r\nd=new\r\n\r\n");
+}
+
+void TestLngDocument::batchLinesGivenByTheCaller()
+{
+    QFETCH(QString, key);
+    QFETCH(qint64, line);
+    QFETCH(QByteArray, saved);
+    const QString path = fixture("[s]\r\na=1\r\nb=\r\nc=3\r\n");
+    TLngDocument doc(path);
+    const QString value = QStringLiteral("new");
+    doc.WriteValues(QStringLiteral("s"),
+                    {{LngFold::TKey{LngFold::TRule::Ansi, LngFold::TName(QStringView(key))}, &value, line}});
+    QCOMPARE(doc.ReadValue(QStringLiteral("s"), key, QString()), value);
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), saved);
 }
 
 void TestLngDocument::mergeTellsWhetherAHugeValueChanged_data()

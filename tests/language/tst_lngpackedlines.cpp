@@ -51,6 +51,8 @@ private slots:
     void readBack_data();
     void readBack();
     void replaced();
+    void readyForManyReplacements_data();
+    void readyForManyReplacements();
     void readWhilePushing();
     void copiedStretches();
     void cursors_data();
@@ -110,6 +112,40 @@ void TestLngPackedLines::replaced()
         if (i % 999 == 0 || i + 3 >= count)
             for (int j = 0; j < count; ++j)
                 QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QString::number(j)));
+    }
+}
+
+// Told that many lines are about to be replaced, the list makes ready for them (unpacking at
+// once when that many would unpack it anyway): every line still reads as pushed, and as
+// replaced after.
+void TestLngPackedLines::readyForManyReplacements_data()
+{
+    QTest::addColumn<int>("announced");
+    QTest::newRow("a few") << 10;
+    QTest::newRow("enough to unpack") << 20000;
+}
+
+void TestLngPackedLines::readyForManyReplacements()
+{
+    QFETCH(int, announced);
+    const int count = 20000;
+    std::vector<TLngLine> lines = makeLines(count, 20261216, true);
+    TLngPackedLines packed;
+    for (const TLngLine &l : lines)
+        packed.Push(l);
+    packed.WillSet(announced);
+    for (int j = 0; j < count; ++j)
+        QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QString::number(j)));
+    for (int i = 1; i < count; i += 2) {
+        const TLngLine written{-1 - qint64(i), quint32(i % 7), quint32(i % 7)};
+        packed.Set(i, written);
+        lines[size_t(i)] = written;
+    }
+    std::vector<TLngLine> out;
+    packed.AppendTo(0, count, out);
+    for (int j = 0; j < count; ++j) {
+        QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QString::number(j)));
+        QVERIFY2(same(out[size_t(j)], lines[size_t(j)]), qPrintable(QString::number(j)));
     }
 }
 

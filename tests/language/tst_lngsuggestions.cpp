@@ -156,6 +156,31 @@ private slots:
         QCOMPARE(StatsSummaryFr(stats), text);
     }
 
+    // Entries added at once count as many added one by one: they outweigh a text seen first,
+    // and as many removals take them back.
+    void addedAtOnce_data()
+    {
+        QTest::addColumn<qint64>("times");
+        QTest::addColumn<QString>("best");
+        QTest::newRow("none") << qint64(0) << "Quit";
+        QTest::newRow("as many as the text seen first: it keeps the tie") << qint64(2) << "Quit";
+        QTest::newRow("more") << qint64(3) << "Exit";
+    }
+    void addedAtOnce()
+    {
+        QFETCH(qint64, times);
+        QFETCH(QString, best);
+        TLngSuggestions suggestions;
+        suggestions.Add(QStringLiteral("Quitter"), QStringLiteral("Quit"));
+        suggestions.Add(QStringLiteral("Quitter"), QStringLiteral("Quit"));
+        suggestions.Add(QStringLiteral("Quitter"), QStringLiteral("Exit"), times);
+        QCOMPARE(suggestions.Best(QStringLiteral("Quitter")), best);
+        for (qint64 i = 0; i < times; ++i)
+            suggestions.Remove(QStringLiteral("Quitter"), QStringLiteral("Exit"));
+        suggestions.Remove(QStringLiteral("Quitter"), QStringLiteral("Quit"));
+        QCOMPARE(suggestions.Best(QStringLiteral("Quitter")), QStringLiteral("Quit"));
+    }
+
     // Counts kept one entry at a time end where a fresh count of the same texts ends.
     void countsFollowChanges()
     {

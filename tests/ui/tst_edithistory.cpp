@@ -2,6 +2,7 @@
 // cleared cell, "Remplir les identiques", a step recorded by another command), across sheets
 // and after a save, with the bytes on disk; the cell editor's own Ctrl+Z and Escape; the
 // context menu; the history's end when another translation is opened.
+#include "BusyWork.h"
 #include "TEditHistory.h"
 #include "TSheetAids.h"
 #include "TSheetGrid.h"
@@ -9,6 +10,7 @@
 #include "TSheetModel.h"
 #include "WindowFixture.h"
 
+#include <QScopeGuard>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -293,6 +295,45 @@ private slots:
         QCOMPARE(h.w->Fiches->itemData(Last, TSheetListDelegate::TranslatedRole).toInt(), 2);
         h.save();
         QCOMPARE(h.disk(), filled);
+    }
+
+    // Undo and redo of a step from a given size on run as busy work (a fill of half a million
+    // entries takes seconds), with what they write and show the same either way.
+    void largeStepsRunAsBusyWork_data()
+    {
+        QTest::addColumn<int>("busyFrom");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("a step of that size")
+            << 2 << QStringList{QStringLiteral("Annulation…"), QStringLiteral("Rétablissement…")};
+        QTest::newRow("a smaller step") << 3 << QStringList();
+    }
+    void largeStepsRunAsBusyWork()
+    {
+        QFETCH(int, busyFrom);
+        QFETCH(QStringList, labels);
+        THistory h;
+        h.click(Close);
+        h.press(Qt::CTRL | Qt::SHIFT | Qt::Key_F);
+        TWindowFixture::ChooseSheet(*h.w, Last);
+        h.w->grid->setFocus();
+        TEditHistory::SetBusyFrom(busyFrom);
+        QStringList started;
+        TBusyWork::SetStartWatch([&](const QString &Label) { started << Label; });
+        const auto restore = qScopeGuard([] {
+            TEditHistory::SetBusyFrom(10000);
+            TBusyWork::SetStartWatch({});
+        });
+        h.undo();
+        QCOMPARE(h.w->Fiches->currentIndex(), int(Main));
+        QCOMPARE(h.model()->Translation(Open), QString());
+        QCOMPARE(h.saved(QStringLiteral("Last"), QStringLiteral("Again")), QStringLiteral("<none>"));
+        QCOMPARE(h.w->Fiches->itemData(Last, TSheetListDelegate::TranslatedRole).toInt(), 1);
+        h.redo();
+        QCOMPARE(h.model()->Translation(Open), QStringLiteral("Open"));
+        QCOMPARE(h.saved(QStringLiteral("Last"), QStringLiteral("Again")), QStringLiteral("Open"));
+        QCOMPARE(h.w->Fiches->itemData(Last, TSheetListDelegate::TranslatedRole).toInt(), 2);
+        QCOMPARE(started, labels);
+        QVERIFY(!TBusyWork::Running());
     }
 
     // A single cell's step undone from another sheet: the sheet left is saved first, as a

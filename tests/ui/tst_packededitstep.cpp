@@ -46,6 +46,32 @@ private slots:
         });
         QCOMPARE(i, changes.size());
     }
+
+    // A step made change by change, each text after given in UTF-8 already (as a fill converts
+    // each of its texts once), gives back the same changes.
+    void builtChangeByChange_data() { changesComeBack_data(); }
+    void builtChangeByChange()
+    {
+        QFETCH(QList<TEditChange>, changes);
+        TPackedEditStep step(QStringLiteral("Remplir"), 1, 4);
+        for (const TEditChange &change : changes) {
+            const QByteArray after = change.After.toUtf8();
+            step.Add(change.Sheet, change.Row, change.Before, change.After, &after);
+        }
+        step.Finish();
+        QCOMPARE(step.Count(), changes.size());
+        QCOMPARE(step.TextBytes(), TPackedEditStep(QString(), 1, 4, changes).TextBytes());
+        qsizetype i = 0;
+        step.ForEach([&](const TEditChange &Change) {
+            QVERIFY(i < changes.size());
+            QCOMPARE(Change.Sheet, changes[i].Sheet);
+            QCOMPARE(Change.Row, changes[i].Row);
+            QCOMPARE(Change.Before, changes[i].Before);
+            QCOMPARE(Change.After, changes[i].After);
+            ++i;
+        });
+        QCOMPARE(i, changes.size());
+    }
 };
 
 QTEST_MAIN(TestPackedEditStep)
