@@ -1,5 +1,6 @@
 #include "TLngSheetStats.h"
 
+#include "LngTally.h"
 #include "TLngSheetPair.h"
 #include "UProject.h"
 
@@ -19,25 +20,60 @@ TLngSheetStats TLngSheetStats::Count(const TLngProject &Project, const QString &
     return Count(TLngSheetPair(Project, Sheet));
 }
 
-TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair)
+namespace {
+
+// One rule for every count: an entry whose key stands higher up reads the same texts as that
+// line and is not counted again; Seen learns each entry's state all the same (the grid shows
+// its row).
+template<bool KeepStates, typename TSeen>
+TLngSheetStats countPair(const TLngSheetPair &Pair, TSeen &&Seen)
 {
     TLngSheetStats stats;
     stats.entries = Pair.Count();
     for (int i = 0; i < Pair.Count(); ++i) {
         Pair.FetchAhead(i);
-        if (Pair.RepeatsKey(i)) {
+        const bool repeats = Pair.RepeatsKey(i);
+        if (repeats) {
             --stats.entries;   // the same entry as the line of its key higher up
-            continue;
+            if (!KeepStates)
+                continue;
         }
-        if (Pair.Untranslated(i)) {
+        TEntryState state = TEntryState::Translated;
+        if (Pair.Untranslated(i))
+            state = TEntryState::Untranslated;
+        else if (Pair.HasMarkerProblem(i))
+            state = TEntryState::Problem;
+        Seen(i, state, repeats);
+        if (repeats)
+            continue;
+        if (state == TEntryState::Untranslated) {
             ++stats.untranslated;
             continue;
         }
         ++stats.translated;
-        if (Pair.HasMarkerProblem(i))
+        if (state == TEntryState::Problem)
             ++stats.problems;
     }
     return stats;
+}
+
+} // namespace
+
+TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair)
+{
+    return countPair<false>(Pair, [](int, TEntryState, bool) {});
+}
+
+TLngSheetStats TLngSheetStats::Count(const TLngSheetPair &Pair, std::vector<qint8> &States,
+                                     std::vector<qint32> &Repeats)
+{
+    States.assign(size_t(Pair.Count()), qint8(TEntryState::Translated));
+    Repeats.clear();
+    return countPair<true>(Pair, [&](int Entry, TEntryState State, bool Repeated) {
+        States[size_t(Entry)] = qint8(State);
+        if (Repeated)
+            Repeats.push_back(Entry);
+    });
 }
 
 QList<TLngSheetStats> TLngSheetStats::CountAll(const TLngProject &Project)

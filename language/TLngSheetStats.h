@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class TLngDocument;
 class TLngProject;
@@ -28,6 +29,11 @@ struct TLngSheetStats
     static TLngSheetStats Count(const TLngProject &Project, const QString &Sheet);
     // The same from a sheet already paired with its translation.
     static TLngSheetStats Count(const TLngSheetPair &Pair);
+    // The same, each entry's state (TEntryState) kept in States and the entries whose key stands
+    // higher up listed in Repeats, in order: the window starts a sheet shown later, or filtered,
+    // from the states, and its counts follow an edit only for an entry counted.
+    static TLngSheetStats Count(const TLngSheetPair &Pair, std::vector<qint8> &States,
+                                std::vector<qint32> &Repeats);
     // Every sheet of the reference file (FOriginal.FSheets), in its order.
     static QList<TLngSheetStats> CountAll(const TLngProject &Project);
     // The same for a reference document and its translation, held without a project: each sheet

@@ -66,6 +66,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
             return;
         FTallies.clear();
         FSheetStates.clear();
+        FSheetRepeats.clear();
         FProjectTally = {};
         FShownSheet = -1;
         ShowTallies(-1);
@@ -119,6 +120,7 @@ void TSheetAids::ProjectShown()
     const QStringList names = SheetNames();
     std::vector<TLngSheetStats> tallies(names.size());
     std::vector<std::vector<qint8>> states(names.size());
+    std::vector<std::vector<qint32>> repeats(names.size());
     // The window's drawing meanwhile asks nothing of the suggestions (only commands do).
     TLngSuggestions &suggestions = FSuggestions;
     // The grid reads nothing from the project meanwhile.
@@ -129,13 +131,15 @@ void TSheetAids::ProjectShown()
         TLngSheetPass::Run(
             project.FOriginal, project.FTranslation, names,
             [&](qsizetype sheet, const TLngSheetPair &pair) {
-                tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)]);
+                tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)],
+                                                         repeats[size_t(sheet)]);
             },
             [&](qsizetype sheet, const TLngSheetPair &pair) {
                 suggestions.AddSheet(pair, states[size_t(sheet)]);
             });
     });
     FSheetStates = std::move(states);
+    FSheetRepeats = std::move(repeats);
     FTallies = std::move(tallies);
     // The list's items take their counts in one pass; its tooltip the project's once.
     QComboBox *list = FHost.SheetList();
@@ -151,27 +155,20 @@ void TSheetAids::ProjectShown()
     ShowTallies(-1);
 }
 
-TLngSheetStats TSheetAids::CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States)
+TLngSheetStats TSheetAids::CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States,
+                                           std::vector<qint32> &Repeats)
 {
-    // As TLngSheetStats::Count, each entry's state kept: a sheet shown later, or filtered,
-    // starts from them instead of reading its texts again.
-    TLngSheetStats stats;
-    stats.entries = Pair.Count();
-    States.assign(size_t(Pair.Count()), qint8(TEntryState::Translated));
-    for (int i = 0; i < Pair.Count(); ++i) {
-        Pair.FetchAhead(i);
-        if (Pair.Untranslated(i)) {
-            ++stats.untranslated;
-            States[size_t(i)] = qint8(TEntryState::Untranslated);
-            continue;
-        }
-        ++stats.translated;
-        if (Pair.HasMarkerProblem(i)) {
-            ++stats.problems;
-            States[size_t(i)] = qint8(TEntryState::Problem);
-        }
-    }
-    return stats;
+    // Counted as the command line counts, each entry's state kept: a sheet shown later, or
+    // filtered, starts from them instead of reading its texts again.
+    return TLngSheetStats::Count(Pair, States, Repeats);
+}
+
+bool TSheetAids::Counted(int Sheet, int Entry) const
+{
+    if (Sheet < 0 || size_t(Sheet) >= FSheetRepeats.size())
+        return true;
+    const std::vector<qint32> &repeats = FSheetRepeats[size_t(Sheet)];
+    return !std::binary_search(repeats.begin(), repeats.end(), qint32(Entry));
 }
 
 void TSheetAids::SetSheetTally(int Sheet, const TLngSheetStats &Tally)
@@ -251,7 +248,10 @@ void TSheetAids::RereadLeftSheet()
             FSuggestions.Remove(reference, FEditedRows.value(entry));
             FSuggestions.Add(reference, pair.Translation(entry));
         }
-        SetSheetTally(FShownSheet, CountWithStates(pair, FSheetStates[size_t(FShownSheet)]));
+        if (FSheetRepeats.size() < FSheetStates.size())
+            FSheetRepeats.resize(FSheetStates.size());
+        SetSheetTally(FShownSheet, CountWithStates(pair, FSheetStates[size_t(FShownSheet)],
+                                                   FSheetRepeats[size_t(FShownSheet)]));
     }
     FEditedRows.clear();
 }
@@ -326,7 +326,8 @@ void TSheetAids::TranslationChanged(int Row, const QString &Before)
     FStates[Row] = qint8(after);
     FSuggestions.Remove(reference, Before);
     FSuggestions.Add(reference, now);
-    if (FShownSheet >= 0 && FShownSheet < int(FTallies.size()) && before != after) {
+    if (FShownSheet >= 0 && FShownSheet < int(FTallies.size()) && before != after
+        && Counted(FShownSheet, Row)) {
         TLngSheetStats tally = FTallies[FShownSheet];
         RemoveEntry(tally, before);
         AddEntry(tally, after);
@@ -350,8 +351,10 @@ TLngSheetStats TSheetAids::CountWritten(int Sheet, const QString &Name)
     // Its entries' kept states follow too, which a filter on that sheet starts from.
     if (FSheetStates.size() < FTallies.size())
         FSheetStates.resize(FTallies.size());
+    if (FSheetRepeats.size() < FTallies.size())
+        FSheetRepeats.resize(FTallies.size());
     const TLngSheetPair pair(*FHost.Project(), Name);
-    return CountWithStates(pair, FSheetStates[size_t(Sheet)]);
+    return CountWithStates(pair, FSheetStates[size_t(Sheet)], FSheetRepeats[size_t(Sheet)]);
 }
 
 void TSheetAids::ShowWritten(const std::vector<std::pair<int, TLngSheetStats>> &Tallies)

@@ -130,8 +130,12 @@ private:
     void ShowTallies(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
     void SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats>> &Tallies);
-    // The counts of a paired sheet, and each entry's state into States.
-    static TLngSheetStats CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States);
+    // The counts of a paired sheet, each entry's state into States, the entries not counted
+    // (their key stands higher up) into Repeats.
+    static TLngSheetStats CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States,
+                                          std::vector<qint32> &Repeats);
+    // Whether the counts of Sheet count its entry Entry (not when its key stands higher up).
+    bool Counted(int Sheet, int Entry) const;
     // The names of the sheet list's items, in its order.
     QStringList SheetNames() const;
     void RereadLeftSheet();
@@ -166,6 +170,8 @@ private:
     // Per sheet of the list: each entry's state as the translation document holds it (kept up
     // to date when a sheet is left and by the fill), from which a sheet's rows start.
     std::vector<std::vector<qint8>> FSheetStates;
+    // Per sheet of the list: its entries not counted, in order (their key stands higher up).
+    std::vector<std::vector<qint32>> FSheetRepeats;
     // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
     mutable std::vector<qint8> FStates;
     // The grid's sheet was entered and the translator has not moved nor typed since: the next

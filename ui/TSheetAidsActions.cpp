@@ -232,8 +232,10 @@ void TSheetAids::FillIdentical()
                 if (known < 0)
                     known = qint8(EntryStateOf(text.Reference, text.Text));
                 const auto state = TEntryState(known);
-                RemoveEntry(tally, TEntryState::Untranslated);
-                AddEntry(tally, state);
+                if (Counted(sheet.Sheet, fill.Entry)) {
+                    RemoveEntry(tally, TEntryState::Untranslated);
+                    AddEntry(tally, state);
+                }
                 if (states && size_t(fill.Entry) < states->size())
                     (*states)[size_t(fill.Entry)] = qint8(state);
             }

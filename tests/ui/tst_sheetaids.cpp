@@ -607,7 +607,8 @@ private slots:
 
     // The counts after a fill are those the file gives, the marker problems of the texts
     // filled in included; two entries of a sheet sharing a key (whatever its case) share the
-    // first one's reference text, and so the text they get.
+    // first one's reference text, and so the text they get, and are counted once, as the
+    // command line counts them.
     void fillCountsEntriesSharingAKey()
     {
         TWindowFixture fx;
@@ -628,9 +629,48 @@ private slots:
                 .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::EntriesRole).toInt())
                 .arg(w->Fiches->itemData(Sheet, TSheetListDelegate::ProblemsRole).toInt());
         };
-        QCOMPARE(counts(1), QStringLiteral("2/2/0"));
+        QCOMPARE(counts(1), QStringLiteral("1/1/0"));
         QCOMPARE(counts(2), QStringLiteral("1/1/1"));
-        QCOMPARE(w->Fiches->toolTip(), QStringLiteral("6/6 entrées traduites (100 %)"));
+        QCOMPARE(w->Fiches->toolTip(), QStringLiteral("5/5 entrées traduites (100 %)"));
+    }
+
+    // A key standing twice in a reference sheet is one entry for the counts, as for
+    // velmora-lng stats: when the project is shown, while its rows are typed in, and once the
+    // sheet is read back from the file.
+    void repeatedKeyCountedOnce_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QString>("typing");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("first of the key") << 0 << QStringLiteral("0/2/0 1/2/0")
+                                          << QStringLiteral("1/2/0");
+        QTest::newRow("key again") << 1 << QStringLiteral("0/2/0 0/2/0") << QStringLiteral("1/2/0");
+        QTest::newRow("other entry") << 2 << QStringLiteral("0/2/0 1/2/0") << QStringLiteral("1/2/0");
+    }
+    void repeatedKeyCountedOnce()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, typing);
+        QFETCH(QString, saved);
+        TWindowFixture fx;
+        fx.WriteLng(QStringLiteral("Translate/Cle.lng"),
+                    QStringLiteral("[Twice]\nGo=Aller\nGO=Partir\nStay=Rester\n[Next]\nA=Un\n"));
+        fx.WriteLng(QStringLiteral("Anglais/Cle.lng"), QStringLiteral("[Twice]\n"));
+        auto w = fx.NewWindow();
+        TWindowFixture::ChooseFile(*w, fx.Path(QStringLiteral("Anglais/Cle.lng")));
+        const auto counts = [&] {
+            return QStringLiteral("%1/%2/%3")
+                .arg(w->Fiches->itemData(0, TSheetListDelegate::TranslatedRole).toInt())
+                .arg(w->Fiches->itemData(0, TSheetListDelegate::EntriesRole).toInt())
+                .arg(w->Fiches->itemData(0, TSheetListDelegate::ProblemsRole).toInt());
+        };
+        QString seen = counts();
+        TWindowFixture::ClickCell(*w, row, 1);
+        TWindowFixture::Type(QStringLiteral("Word"));
+        seen += QLatin1Char(' ') + counts();
+        QCOMPARE(seen, typing);
+        TWindowFixture::ChooseSheet(*w, 1);
+        QCOMPARE(counts(), saved);
     }
 
     // Ctrl+U shows only the entries that need work, says so in the header, keeps an entry
