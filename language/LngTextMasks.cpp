@@ -184,8 +184,22 @@ struct TNibbleTables
 
 constexpr TNibbleTables NibbleTables;
 
-__attribute__((target("ssse3"))) void buildLookup(TLngTextMasks &m, const char *data, qsizetype n, bool Words,
-                                                  bool Ansi)
+// What the pieces of a block of 64 bytes gave so far.
+struct TBlockMasks
+{
+    quint64 l = 0;
+    quint64 s = 0;
+    quint64 h = 0;
+    quint64 x = 0;
+    quint64 k = 0;
+    quint64 mk = 0;
+};
+
+// The kinds of the sixteen bytes V, of which the first Drop were seen already (only in a text's
+// last piece), added to the block's masks from bit Shift.
+template<bool Words, bool Ansi, bool Dropping>
+__attribute__((target("ssse3"), always_inline)) inline void lookupPiece(__m128i v, unsigned shift, int drop,
+                                                                        TBlockMasks &b, __m128i &ats)
 {
     const __m128i loA = _mm_load_si128(reinterpret_cast<const __m128i *>(NibbleTables.loA));
     const __m128i hiA = _mm_load_si128(reinterpret_cast<const __m128i *>(NibbleTables.hiA));
@@ -193,65 +207,72 @@ __attribute__((target("ssse3"))) void buildLookup(TLngTextMasks &m, const char *
     const __m128i hiB = _mm_load_si128(reinterpret_cast<const __m128i *>(NibbleTables.hiB));
     const __m128i nibble = _mm_set1_epi8(0x0F);
     const __m128i zero = _mm_setzero_si128();
-    __m128i ats = zero;
+    // a byte from 0x80 has a high half of 8 or more, whose bits are clear in both tables
+    const __m128i low = _mm_and_si128(v, nibble);
+    const __m128i top = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
+    const __m128i a = _mm_and_si128(_mm_shuffle_epi8(loA, low), _mm_shuffle_epi8(hiA, top));
+    const __m128i specials = _mm_and_si128(_mm_shuffle_epi8(loB, low), _mm_shuffle_epi8(hiB, top));
+    ats = _mm_or_si128(ats, a);
+    auto bits = [&](unsigned set) {
+        return quint64(Dropping ? set >> drop : set) << shift;
+    };
+    // the bytes with none of Of's bits
+    auto none = [&](__m128i kinds, char of) {
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(kinds, _mm_set1_epi8(of)), zero)));
+    };
+    b.x |= bits(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(specials, zero))) ^ 0xFFFFu);
+    b.k |= bits(none(a, 0x0C) ^ 0xFFFFu);
+    b.mk |= bits(none(a, 0x30) ^ 0xFFFFu);
+    if constexpr (Words) {
+        unsigned letter = none(a, 0x03) ^ 0xFFFFu;
+        if constexpr (Ansi)
+            letter |= unsigned(_mm_movemask_epi8(ansiAccented(v)));
+        b.l |= bits(letter);
+        b.s |= bits(unsigned(_mm_movemask_epi8(a)));
+        b.h |= bits(unsigned(_mm_movemask_epi8(v)));
+    }
+}
+
+template<bool Words, bool Ansi>
+__attribute__((target("ssse3"))) void buildLookup(TLngTextMasks &m, const char *data, qsizetype n)
+{
+    __m128i ats = _mm_setzero_si128();
     for (qsizetype block = 0; block < n; block += 64) {
-        quint64 l = 0;
-        quint64 s = 0;
-        quint64 h = 0;
-        quint64 x = 0;
-        quint64 k = 0;
-        quint64 mk = 0;
+        TBlockMasks b;
         const qsizetype blockEnd = std::min(n, block + 64);
-        for (qsizetype o = block; o < blockEnd; o += 16) {
+        qsizetype o = block;
+        for (; o + 16 <= blockEnd; o += 16)
+            lookupPiece<Words, Ansi, false>(_mm_loadu_si128(reinterpret_cast<const __m128i *>(data + o)),
+                                            unsigned(o - block), 0, b, ats);
+        if (o < blockEnd) {
             int drop;
             const __m128i v = load16(data, n, o, drop);
-            // a byte from 0x80 has a high half of 8 or more, whose bits are clear in both tables
-            const __m128i low = _mm_and_si128(v, nibble);
-            const __m128i top = _mm_and_si128(_mm_srli_epi16(v, 4), nibble);
-            const __m128i a = _mm_and_si128(_mm_shuffle_epi8(loA, low), _mm_shuffle_epi8(hiA, top));
-            const __m128i b = _mm_and_si128(_mm_shuffle_epi8(loB, low), _mm_shuffle_epi8(hiB, top));
-            ats = _mm_or_si128(ats, a);
-            const unsigned shift = unsigned(o - block);
-            auto bits = [&](unsigned set) { return quint64((set & 0xFFFFu) >> drop) << shift; };
-            // the bytes with any of Of's bits
-            auto any = [&](__m128i kinds, char of) {
-                return ~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(kinds, _mm_set1_epi8(of)), zero)));
-            };
-            x |= bits(~unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(b, zero))));
-            k |= bits(any(a, 0x0C));
-            mk |= bits(any(a, 0x30));
-            if (Words) {
-                quint64 letter = bits(any(a, 0x03));
-                if (Ansi)
-                    letter |= bits(unsigned(_mm_movemask_epi8(ansiAccented(v))));
-                l |= letter;
-                s |= bits(unsigned(_mm_movemask_epi8(a)));
-                h |= bits(unsigned(_mm_movemask_epi8(v)));
-            }
+            lookupPiece<Words, Ansi, true>(v, unsigned(o - block), drop, b, ats);
         }
         const int w = int(block >> 6);
-        m.letters[w] = l;
-        m.spaces[w] = s;
-        m.high[w] = h;
-        m.specials[w] = x;
-        m.looks[w] = k;
-        m.markers[w] = mk;
+        m.letters[w] = b.l;
+        m.spaces[w] = b.s;
+        m.high[w] = b.h;
+        m.specials[w] = b.x;
+        m.looks[w] = b.k;
+        m.markers[w] = b.mk;
     }
     // bit 6 of each byte moved to bit 7
     m.at = _mm_movemask_epi8(_mm_slli_epi16(ats, 1)) != 0;
 }
 
-std::atomic<bool> comparesOnly {false};
-
 // Whether the processor has SSSE3 and the environment does not ask for the compares.
 bool lookupOffered()
 {
     static const bool offered = [] {
+        __builtin_cpu_init();   // may run before main, from the initializer below
         const char *asked = std::getenv("VELMORA_MASKS");
         return __builtin_cpu_supports("ssse3") && !(asked && std::strcmp(asked, "sse2") == 0);
     }();
     return offered;
 }
+
+std::atomic<bool> useLookup {lookupOffered()};
 #endif
 
 } // namespace
@@ -259,7 +280,7 @@ bool lookupOffered()
 void TLngTextMasks::UseComparesOnly(bool Only)
 {
 #if defined(__SSE2__)
-    comparesOnly.store(Only, std::memory_order_relaxed);
+    useLookup.store(!Only && lookupOffered(), std::memory_order_relaxed);
 #else
     Q_UNUSED(Only);
 #endif
@@ -268,7 +289,7 @@ void TLngTextMasks::UseComparesOnly(bool Only)
 bool TLngTextMasks::Lookup()
 {
 #if defined(__SSE2__)
-    return lookupOffered() && !comparesOnly.load(std::memory_order_relaxed);
+    return useLookup.load(std::memory_order_relaxed);
 #else
     return false;
 #endif
@@ -285,9 +306,14 @@ bool TLngTextMasks::Build(QByteArrayView Bytes, bool Words, bool Ansi)
     FHasWords = Words;
     at = false;
 #if defined(__SSE2__)
-    if (Lookup())
-        buildLookup(*this, data, n, Words, Ansi);
-    else
+    if (useLookup.load(std::memory_order_relaxed)) {
+        if (!Words)
+            buildLookup<false, false>(*this, data, n);
+        else if (Ansi)
+            buildLookup<true, true>(*this, data, n);
+        else
+            buildLookup<true, false>(*this, data, n);
+    } else
         buildCompares(*this, data, n, Words, Ansi);
 #else
     for (qsizetype i = 0; i < n; ++i) {
