@@ -19,6 +19,14 @@ public:
     // Windows-1252), letters holds also the bytes from 0xC0 on but 0xD7 and 0xF7 (×, ÷).
     bool Build(QByteArrayView Bytes, bool Words, bool Ansi);
 
+    // How the masks are made: each kind of byte compared in turn (SSE2, any x86-64), or the
+    // kinds looked up from the bytes' two halves in two tables (SSSE3's byte shuffle), chosen
+    // once from what the processor offers. The masks are the same either way. The environment
+    // variable VELMORA_MASKS=sse2 keeps to the compares, and so does UseComparesOnly(true) (for
+    // tests); Lookup() tells whether the tables are in use.
+    static void UseComparesOnly(bool Only);
+    static bool Lookup();
+
     // How many words of each mask the text fills.
     int Words() const { return FWords; }
     // Whether letters, spaces and high were made.
