@@ -245,7 +245,9 @@ int RunStats(const TCall &c, QTextStream &out, QTextStream &)
         if (!TLngIniFile::IsSheetName(sheet))
             continue;
         nameWidth = std::max(nameWidth, FitName(sheet).size());
-        entries += reference.SectionLineCount(reference.SectionIndex(sheet));
+        // the lines of the section read (the last of that name), found without a look-up
+        // where the section is that one
+        entries += reference.SectionLineCount(reference.IsSectionReached(k, sheet) ? k : reference.SectionIndex(sheet));
     }
     std::vector<qsizetype> widths;
     for (qsizetype k = 1; k < headers.size(); ++k)

@@ -55,11 +55,17 @@ void TLngPackedLines::Push(const TLngLine &Line)
 
 int TLngPackedLines::decodeBlock(qint64 b, TLngLine *Out) const
 {
-    const THead &h = FHeads[b];
     const int n = int(qMin(FSize - (b << Shift), Mask + 1));
+    decodeLines(b, 0, n, Out);
+    return n;
+}
+
+void TLngPackedLines::decodeLines(qint64 b, int From, int Upto, TLngLine *Out) const
+{
+    const THead &h = FHeads[b];
     const quint8 *p = FChunks[h.chunk].get() + h.offset;
     qint64 end = h.start;   // the first line's distance is 0
-    for (int i = 0; i < n; ++i) {
+    const auto next = [&](TLngLine &l) {
         const quint8 tag = *p++;
         quint64 gap = tag & GapMore;
         if (gap == GapMore)
@@ -68,20 +74,25 @@ int TLngPackedLines::decodeBlock(qint64 b, TLngLine *Out) const
         // that the lengths of a file's lines, long and short by turns, would mispredict.
         quint64 len = tag >> 3;
         const bool more = len == LenMore;
-        const quint8 next = *p;
-        len = more ? next : len;
+        const quint8 after = *p;
+        len = more ? after : len;
         p += more;
-        if (Q_UNLIKELY(more & bool(next & 0x80))) {
+        if (Q_UNLIKELY(more & bool(after & 0x80))) {
             --p;
             len = LngVarint::Get(p);
         }
-        TLngLine &l = Out[i];
         l.start = end + qint64(gap);
         l.len = quint32(len);
         l.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(LngVarint::Get(p));
         end = l.start + qint64(len);
-    }
-    return n;
+    };
+    // The lines before From are read past (each line's place follows from the one before), and
+    // those after Upto not read at all.
+    TLngLine skipped;
+    for (int i = 0; i < From; ++i)
+        next(skipped);
+    for (int i = From; i < Upto; ++i)
+        next(Out[i - From]);
 }
 
 void TLngPackedLines::unpackBlock(qint64 b, TBlock &into) const
@@ -120,24 +131,18 @@ void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine>
         FWhole->AppendTo(First, Count, Out);
         return;
     }
-    // Whole blocks are unpacked straight into Out, the partial ones at either end through a
-    // block of their own.
+    // Unpacked straight into Out, block by block: of the partial blocks at either end, only
+    // the lines up to the last one wanted are read.
     const size_t base = Out.size();
     Out.resize(base + size_t(Count));
     TLngLine *out = Out.data() + base;
     const qint64 end = First + Count;
-    TLngLine block[size_t(1) << Shift];
     for (qint64 i = First; i < end;) {
         const qint64 b = i >> Shift;
         const qint64 from = b << Shift;
-        if (i == from && end - from > Mask) {
-            out += decodeBlock(b, out);
-            i += Mask + 1;
-            continue;
-        }
-        decodeBlock(b, block);
         const qint64 upto = qMin(end, from + Mask + 1);
-        out = std::copy(block + (i - from), block + (upto - from), out);
+        decodeLines(b, int(i - from), int(upto - from), out);
+        out += upto - i;
         i = upto;
     }
     // Lines replaced since: looked for one by one, or all of them gone through when fewer.

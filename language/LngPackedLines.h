@@ -84,6 +84,8 @@ private:
     }
     // The lines of block b, written to Out (as many as the block holds); their count.
     int decodeBlock(qint64 b, TLngLine *Out) const;
+    // Lines From .. Upto - 1 of block b, written to Out.
+    void decodeLines(qint64 b, int From, int Upto, TLngLine *Out) const;
     void unpackBlock(qint64 b, TBlock &into) const;
     TLngLine atReplaced(qint64 index) const;
 

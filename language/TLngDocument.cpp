@@ -112,6 +112,7 @@ struct TLngDocument::TData : TLngStore
     bool fileRead = false;
     TLngNameIndex sectionIndex;             // folded name -> last section with it
     int sectionScans = 0;                   // look-ups served without the index so far
+    qint64 sectionsHidden = 0;              // sections put in the index after one of their name
 
     TDiskStamp stamp;                       // the file as read or last written
     // In the order of their first write; a deque, so that a fill of a million entries never
@@ -134,9 +135,11 @@ struct TLngDocument::TData : TLngStore
     void putSection(qint32 i)
     {
         const TName name = NameOf(sections[i]);
-        sectionIndex.Put(LngFold::Hash(Rule(), name), i, [&](qint32 j) {
+        const qint32 hidden = sectionIndex.Put(LngFold::Hash(Rule(), name), i, [&](qint32 j) {
             return LngFold::Same(Rule(), NameOf(sections[j]), name);
         });
+        if (hidden >= 0)
+            ++sectionsHidden;
     }
 
     qint32 findSection(QStringView name)
@@ -513,9 +516,13 @@ struct TLngDocument::TData : TLngStore
     // rule and header place set for it.
     std::optional<TLngSection> sheetOf(const QString &section, TLngSheetLines &out)
     {
+        return sheetAt(findSection(section), out);
+    }
+    // The same for the section at index si (none when si is -1).
+    std::optional<TLngSection> sheetAt(qint64 si, TLngSheetLines &out)
+    {
         out.bytes = bytes;
         out.rule = Rule();
-        const qint32 si = findSection(section);
         if (si < 0)
             return std::nullopt;
         const TLngSection s = sections[si];
@@ -918,6 +925,7 @@ struct TLngDocument::TData : TLngStore
         }
         bytes = std::make_shared<TLngBuffer>();   // loaded sheets keep the old one as long as they need it
         sectionIndex.Clear();
+        sectionsHidden = 0;
     }
 
     // ---- saving
@@ -1122,6 +1130,15 @@ qint64 TLngDocument::SectionIndex(const QString &Section) const
     return d->findSection(Section);
 }
 
+bool TLngDocument::IsSectionReached(qint64 Index, const QString &Name) const
+{
+    // Once the index holds every section and no name stands twice, every section is the last
+    // of its name: no look-up.
+    if (d->sectionIndex.Built() && d->sectionsHidden == 0)
+        return true;
+    return d->findSection(Name) == Index;
+}
+
 qint64 TLngDocument::SectionLineCount(qint64 Index) const
 {
     return d->LineCount(d->sections[Index]);
@@ -1176,8 +1193,13 @@ bool TLngDocument::ReadValueInPieces(const QString &Section, const QString &Key,
 
 TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
 {
+    return sectionLinesAt(d->findSection(Section));
+}
+
+TLngSheetLines TLngDocument::sectionLinesAt(qint64 Index) const
+{
     TLngSheetLines out;
-    const std::optional<TLngSection> found = d->sheetOf(Section, out);
+    const std::optional<TLngSection> found = d->sheetAt(Index, out);
     if (!found)
         return out;
     const TLngSection &s = *found;
@@ -1196,10 +1218,15 @@ TLngSheetLines TLngDocument::SectionLines(const QString &Section) const
 
 TLngSheetLines TLngDocument::SectionLinesLent(const QString &Section) const
 {
+    return SectionLinesLentAt(d->findSection(Section));
+}
+
+TLngSheetLines TLngDocument::SectionLinesLentAt(qint64 Index) const
+{
     if (!d->owned.empty())
-        return SectionLines(Section);   // written lines point into texts that a copy carries
+        return sectionLinesAt(Index);   // written lines point into texts that a copy carries
     TLngSheetLines out;
-    const std::optional<TLngSection> found = d->sheetOf(Section, out);
+    const std::optional<TLngSection> found = d->sheetAt(Index, out);
     if (!found)
         return out;
     const TLngSection &s = *found;

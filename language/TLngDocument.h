@@ -105,6 +105,9 @@ public:
     // The index of the section that look-ups of Section reach (the last of that name); -1 when
     // there is none.
     qint64 SectionIndex(const QString &Section) const;
+    // Whether SectionIndex(Name) is Index, for the section at Index named Name: found without a
+    // look-up once the names are known to stand once each.
+    bool IsSectionReached(qint64 Index, const QString &Name) const;
     // The number of stored lines of the section at Index.
     qint64 SectionLineCount(qint64 Index) const;
     // The offset in the file's bytes of the header of the section at Index; below 0 for a
@@ -125,6 +128,8 @@ public:
     // document changes (a pass over every sheet of a large file): valid while it is unchanged.
     // Lines written since the file was read are copied, with their texts.
     TLngSheetLines SectionLinesLent(const QString &Section) const;
+    // The same for the section at Index (as SectionIndex gives it; -1 for none), found already.
+    TLngSheetLines SectionLinesLentAt(qint64 Index) const;
 
     // Rewrites the file from the document, atomically: a failed save leaves the earlier file
     // whole and the document's text unchanged. Throws EFileError "Cannot create file "<path>".
@@ -147,6 +152,8 @@ public:
 
 private:
     LngFold::TKey TextKey(const QString &Key) const;
+    // SectionLines for the section at Index (-1: none).
+    TLngSheetLines sectionLinesAt(qint64 Index) const;
 
     struct TData;
     std::unique_ptr<TData> d;

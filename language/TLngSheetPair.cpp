@@ -40,6 +40,12 @@ TLngSheetPair::TLngSheetPair(const TLngDocument &Original, const TLngDocument &T
 {
 }
 
+TLngSheetPair::TLngSheetPair(const TLngDocument &Original, qint64 OriginalSection, const TLngDocument &Translation,
+                             const QString &Sheet)
+    : TLngSheetPair(Original.SectionLinesLentAt(OriginalSection), Translation.SectionLinesLent(Sheet))
+{
+}
+
 TLngSheetPair::TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation)
     : FLines(std::move(Translation))
 {
@@ -422,7 +428,20 @@ void TLngSheetPair::fetchAhead(int i) const
 
 bool TLngSheetPair::Untranslated(int i) const
 {
-    const TValue v = ValueOf(FLines, TranslationLine(i));
+    const qint32 j = TranslationLine(i);
+    if (j < 0)
+        return true;
+    const TLngLine l = FLines.lines[size_t(j)];
+    if (l.start >= 0 && l.eq != TLngLine::NoEq) {
+        // Most translations start with a printable ASCII character right after "=": not blank,
+        // whatever follows. Only a value of blanks or upper bytes at its start takes the full rule.
+        if (l.len == l.eq + 1)
+            return true;   // nothing after "="
+        const auto first = quint8(FLines.bytes->Data()[l.start + l.eq + 1]);
+        if (first > 0x20 && first < 0x7f)
+            return false;
+    }
+    const TValue v = ValueOf(FLines, j);
     return v.isText ? IsUntranslated(v.text) : IsUntranslated(v.bytes, FLines.rule != LngFold::TRule::Ansi);
 }
 

@@ -26,6 +26,9 @@ public:
     TLngSheetPair(const TLngProject &Project, const QString &Sheet);
     // The same for a reference document and its translation, held without a project.
     TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet);
+    // The same with the sheet's section in the reference found already (its index there).
+    TLngSheetPair(const TLngDocument &Original, qint64 OriginalSection, const TLngDocument &Translation,
+                  const QString &Sheet);
     // The same from the sheet's lines in both documents (SectionLinesLent), taken beforehand:
     // the pairing reads nothing of the documents but those lines and the files' bytes.
     TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation);

@@ -92,8 +92,9 @@ void TLngSheetStats::CountEach(const TLngDocument &Reference, const TLngDocument
     // (velmora-lng check names the sections never read).
     for (qint64 k = 0; k < Reference.SectionCount(); ++k) {
         const QString name = Reference.SectionName(k);
-        if (!TLngIniFile::IsSheetName(name) || Reference.SectionIndex(name) != k)
+        if (!TLngIniFile::IsSheetName(name) || !Reference.IsSectionReached(k, name))
             continue;
-        Sheet(name, Count(TLngSheetPair(Reference, Translation, name)));
+        // the reference's section found once, here
+        Sheet(name, Count(TLngSheetPair(Reference, k, Translation, name)));
     }
 }

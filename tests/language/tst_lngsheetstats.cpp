@@ -84,6 +84,10 @@ private slots:
     void windows1252MatchingIsNoLooserThanFolding();
     void entriesFindTheFirstLineOfAKey();
     void countAllInOrder();
+    void untranslatedOnBytes_data();
+    void untranslatedOnBytes();
+    void countEachOnceAtTheLastSection_data();
+    void countEachOnceAtTheLastSection();
     void largeShuffledPairing_data();
     void largeShuffledPairing();
     void shuffledPairingNoLongerThanItsReference_data();
@@ -312,6 +316,116 @@ void TestLngSheetStats::countAllInOrder()
     for (const TLngSheetStats &s : all)
         total += s;
     QCOMPARE(total, stats(3, 2, 1));
+}
+
+// The blank rule read straight from a value's bytes: its first byte decides at once when it is
+// printable ASCII, the rest take the whole rule (blanks up to U+0020, the spaces of Unicode).
+void TestLngSheetStats::untranslatedOnBytes_data()
+{
+    QTest::addColumn<bool>("utf8");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("untranslated");
+
+    for (const bool utf8 : {false, true}) {
+        const char *const form = utf8 ? "utf-8: " : "windows-1252: ";
+        auto row = [&](const char *name, const QByteArray &value, bool untranslated) {
+            QTest::newRow(qPrintable(QString::fromLatin1(form) + QLatin1String(name))) << utf8 << value << untranslated;
+        };
+        row("empty", "", true);
+        row("blanks", " \t ", true);
+        row("control characters", "\x01\x1f", true);
+        row("a letter", "x", false);
+        row("after blanks", "  x", false);
+        row("tilde", "~", false);
+        row("exclamation mark", "!", false);
+        row("delete", "\x7f", false);
+        row("blanks, then delete", " \x7f", false);
+    }
+    QTest::newRow("windows-1252: no-break space") << false << QByteArray("\xa0") << true;
+    QTest::newRow("windows-1252: no-break space, then a letter") << false << QByteArray("\xa0x") << false;
+    QTest::newRow("windows-1252: accented letter") << false << QByteArray("\xe9t\xe9") << false;
+    QTest::newRow("utf-8: no-break space and ideographic space") << true << QByteArray("\xc2\xa0 \xe3\x80\x80") << true;
+    QTest::newRow("utf-8: narrow no-break space, then a letter") << true << QByteArray("\xe2\x80\xafx") << false;
+    QTest::newRow("utf-8: accented letter") << true << QByteArray("\xc3\xa9t\xc3\xa9") << false;
+}
+
+void TestLngSheetStats::untranslatedOnBytes()
+{
+    QFETCH(bool, utf8);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, untranslated);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray bom = utf8 ? QByteArray("\xef\xbb\xbf") : QByteArray();
+    writeBytes(dir.filePath("ref.lng"), bom + "[Main]\r\na=Open\r\nb=Close\r\n");
+    writeBytes(dir.filePath("tr.lng"), bom + "[Main]\r\na=" + value + "\r\nb=Fermer\r\n");
+    const TLngProject project(TReferencePath{dir.filePath("ref.lng")}, dir.filePath("tr.lng"));
+    const TLngSheetPair pair(project, QStringLiteral("Main"));
+    QCOMPARE(pair.Count(), 2);
+    QCOMPARE(pair.Untranslated(0), untranslated);
+    QCOMPARE(IsUntranslated(pair.Translation(0)), untranslated);
+    QVERIFY(!pair.Untranslated(1));
+    const TLngSheetStats counted = TLngSheetStats::Count(pair);
+    QCOMPARE(counted.untranslated, untranslated ? 1 : 0);
+    QCOMPARE(counted.translated, untranslated ? 1 : 2);
+}
+
+// Every sheet of the reference handed over once, in order, at the last section of its name
+// (the one read), whether the names stand once each or not.
+void TestLngSheetStats::countEachOnceAtTheLastSection_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QStringList>("handed");
+    QTest::addColumn<QList<qint64>>("entries");
+
+    QTest::newRow("names once each")
+        << QByteArray("[::Projet Info::]\r\nAuthor=A\r\n[B]\r\nx=1\r\n[A]\r\nx=1\r\ny=2\r\n[C]\r\n")
+        << QStringList{"B", "A", "C"} << QList<qint64>{1, 2, 0};
+    QTest::newRow("a name again, in other case")
+        << QByteArray("[A]\r\nx=1\r\n[B]\r\nx=1\r\n[a]\r\nx=1\r\ny=2\r\nz=3\r\n[C]\r\n")
+        << QStringList{"B", "a", "C"} << QList<qint64>{1, 3, 0};
+    QByteArray many;
+    QStringList names;
+    QList<qint64> counts;
+    for (int k = 0; k < 40; ++k) {
+        many += "[S" + QByteArray::number(k) + "]\r\nx=1\r\n";
+        names << QStringLiteral("S%1").arg(k);
+        counts << 1;
+    }
+    QTest::newRow("many names once each") << many << names << counts;
+    names.removeFirst();
+    counts.removeFirst();
+    names << "s0";
+    counts << 2;
+    QTest::newRow("many names, the first again at the end") << many + "[s0]\r\nx=1\r\ny=2\r\n" << names << counts;
+}
+
+void TestLngSheetStats::countEachOnceAtTheLastSection()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QStringList, handed);
+    QFETCH(QList<qint64>, entries);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    writeBytes(dir.filePath("ref.lng"), reference);
+    writeBytes(dir.filePath("tr.lng"), "[B]\r\nx=un\r\n");
+    const TLngDocument ref(dir.filePath("ref.lng"));
+    const TLngDocument tr(dir.filePath("tr.lng"));
+    QStringList names;
+    QList<qint64> counts;
+    // Twice: the second pass finds the sections through the index built meanwhile.
+    for (int pass = 0; pass < 2; ++pass) {
+        names.clear();
+        counts.clear();
+        TLngSheetStats::CountEach(ref, tr, [&](const QString &sheet, const TLngSheetStats &s) {
+            names << sheet;
+            counts << s.entries;
+        });
+        QCOMPARE(names, handed);
+        QCOMPARE(counts, entries);
+    }
 }
 
 void TestLngSheetStats::largeShuffledPairing_data()
