@@ -42,6 +42,44 @@ constexpr quint32 NoEq = TLngLine::NoEq;
 // The most lines of a sheet that SectionLinesLent copies rather than lends: 64 KB of records.
 constexpr qint64 CopiedLines = 4096;
 
+// A set of key hashes, open addressed: made at the first Put for at most Most hashes. Two keys
+// of one hash only cost a look-up more.
+class TAddedHashes
+{
+public:
+    bool Has(quint32 hash) const
+    {
+        if (cells.empty())
+            return false;
+        hash |= 1;   // 0 marks a free slot
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            if (cells[i] == hash)
+                return true;
+            if (cells[i] == 0)
+                return false;
+        }
+    }
+    void Put(quint32 hash, size_t most)
+    {
+        if (cells.empty()) {
+            size_t size = 16;
+            while (size < 2 * most)
+                size *= 2;
+            cells.assign(size, 0);
+            mask = size - 1;
+        }
+        hash |= 1;
+        size_t i = hash & mask;
+        while (cells[i] != 0 && cells[i] != hash)
+            i = (i + 1) & mask;
+        cells[i] = hash;
+    }
+
+private:
+    std::vector<quint32> cells;
+    size_t mask = 0;
+};
+
 } // namespace
 
 // What a file on disk was when a document last read or wrote it: a change of any of these means
@@ -375,12 +413,29 @@ struct TLngDocument::TData : TLngStore
         if (si < 0)
             si = addSection(section);
         TBatchEdit *batch = nullptr;
+        // The hashes of the keys whose lines this batch adds. The caller's pairing found no line
+        // for a NoLine key before the batch, but its reference may tell keys apart that this
+        // document's rule joins (a dotless i and an i): a key whose hash matches a line added
+        // here is looked up, so that it replaces that line rather than stand twice.
+        TAddedHashes added;
         for (const TLngDocument::TValueWrite &write : writes) {
             TLngSection &s = sections.Edit(si);
             QString holder;
             const TName name = write.Key.Under(Rule(), holder);
             const QString &value = *write.Value;
-            const qint64 li = lineOf(s, name, write.Line);
+            const bool indexed = s.extra && extras[s.extra - 1]->keys.Built();
+            quint32 hash = 0;
+            qint64 li;
+            if (write.Line == TLngDocument::TValueWrite::NoLine && !indexed) {
+                hash = LngFold::Hash(Rule(), name);
+                li = added.Has(hash) ? findKey(s, name) : -1;
+            } else {
+                li = lineOf(s, name, write.Line);
+                if (li < 0 && !indexed)
+                    hash = LngFold::Hash(Rule(), name);
+            }
+            if (li < 0 && !indexed)
+                added.Put(hash, writes.size());
             if (li >= 0 && readsAs(Line(s, li), name, value))
                 continue;
             if (li >= 0 && batchHas(si, li)) {

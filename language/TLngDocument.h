@@ -69,7 +69,9 @@ public:
     // (a few bytes each, no string per key), which a fill of half a million entries needs.
     // Line, when the caller paired the section just before (and it has not changed since), is
     // the line that the key reads, or NoLine when it has none: the section's key index is then
-    // neither asked nor built. A line whose key does not match is looked up after all.
+    // neither asked nor built. A line whose key does not match is looked up after all, and so
+    // is a NoLine key whose hash matches a line the same call added (keys the caller's rule
+    // tells apart may be one key here: each stands on one line, as WriteValue leaves it).
     struct TValueWrite
     {
         static constexpr qint64 LookUp = -1;

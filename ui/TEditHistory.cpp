@@ -326,41 +326,59 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
         const QString &name = names[runSheet];
         QStringList keys;
         QStringList references;
+        // Where the pairing found each key's line (TLngDocument::TValueWrite::Line), good until
+        // a key is taken out of the section.
+        std::vector<qint64> lines;
+        lines.reserve(size_t(run.size()));
         {
             const TLngSheetPair pair(*project, name);
             for (const TWrite &write : std::as_const(run)) {
                 const bool there = write.Row >= 0 && write.Row < pair.Count();
                 keys.append(there ? pair.Entries().Key(write.Row) : QString());
                 references.append(there ? pair.Original(write.Row) : QString());
+                lines.push_back(!there || pair.RepeatsKey(write.Row) ? TLngDocument::TValueWrite::LookUp
+                                : pair.TranslationLine(write.Row) >= 0
+                                    ? qint64(pair.TranslationLine(write.Row))
+                                    : TLngDocument::TValueWrite::NoLine);
             }
         }
         // As typed and saved: a cleared translation takes its key out of the sheet. The keys
-        // to remove go out together (an undone fill clears thousands in one sheet), before
-        // the next text is written.
+        // to remove go out together (an undone fill clears thousands in one sheet), and so do
+        // the texts written between them (a redone fill writes as many).
         QStringList removals;
+        std::vector<TLngDocument::TValueWrite> writes;
+        bool moved = false;   // lines were taken out: the pairing's places are gone
+        const auto write = [&] {
+            if (!writes.empty())
+                translation.WriteValues(name, writes);
+            writes.clear();
+        };
         const auto remove = [&] {
             if (!removals.isEmpty())
-                translation.RemoveKeys(name, removals);
+                moved = translation.RemoveKeys(name, removals) > 0 || moved;
             removals.clear();
         };
         for (qsizetype i = 0; i < run.size(); ++i) {
-            const TWrite &write = run[i];
+            const TWrite &change = run[i];
             if (keys[i].isNull())
                 continue;
-            if (IsUntranslated(write.Text)) {
+            if (IsUntranslated(change.Text)) {
+                write();
                 removals.append(keys[i]);
             } else {
                 remove();
                 try {
-                    translation.CheckValue(name, keys[i], write.Text);
+                    translation.CheckValue(name, keys[i], change.Text);
                 } catch (const EFileError &) {
                     refused.append(QStringLiteral("fiche « %1 », clé « %2 »").arg(name, keys[i]));
                     continue;
                 }
-                translation.WriteValue(name, keys[i], write.Text);
+                writes.push_back({LngFold::TKey{LngFold::TRule::Unicode, LngFold::TName(QStringView(keys[i]))},
+                                  &change.Text, moved ? TLngDocument::TValueWrite::LookUp : lines[size_t(i)]});
             }
-            FAids.SuggestionChanged(references[i], write.Replaced, write.Text);
+            FAids.SuggestionChanged(references[i], change.Replaced, change.Text);
         }
+        write();
         remove();
         counted.emplace_back(runSheet, FAids.CountWritten(runSheet, name));
         run.clear();

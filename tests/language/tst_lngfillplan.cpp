@@ -203,6 +203,91 @@ private slots:
         QCOMPARE(RowsOf(plan), QStringLiteral("0=Open"));
         QCOMPARE(EntriesOf(plan, project->FOriginal.FSheets), entries);
     }
+
+    // Written into the document, the fill leaves each key of a sheet on one line, as writing
+    // its entries one by one does: keys that only the reference's case folding keeps apart
+    // (a dotless i and an i, both missing from the translation) end on the same line, and keys
+    // that only folding joins (the Kelvin sign, the capital sharp s) keep a line each.
+    void writesEachKeyOnce_data()
+    {
+        QTest::addColumn<bool>("referenceUtf8");
+        QTest::addColumn<bool>("translationUtf8");
+        QTest::addColumn<QStringList>("keys");         // of the sheet Feuille, each "=Ouvrir"
+        QTest::addColumn<QString>("existing");         // lines of Feuille in the translation
+        QTest::addColumn<QStringList>("written");      // Feuille's lines once saved
+        QTest::newRow("dotless i, then i")
+            << true << true << QStringList{QStringLiteral("\u0131"), QStringLiteral("i")}
+            << QString() << QStringList{QStringLiteral("i=Open")};
+        QTest::newRow("i, then dotless i, between others")
+            << true << true
+            << QStringList{QStringLiteral("a"), QStringLiteral("Ti"), QStringLiteral("b"),
+                           QStringLiteral("T\u0131"), QStringLiteral("c")}
+            << QString()
+            << QStringList{QStringLiteral("a=Open"), QStringLiteral("T\u0131=Open"),
+                           QStringLiteral("b=Open"), QStringLiteral("c=Open")};
+        QTest::newRow("dotless i beside a line of i already there")
+            << true << true << QStringList{QStringLiteral("\u0131"), QStringLiteral("x")}
+            << QStringLiteral("i=\r\n") << QStringList{QStringLiteral("\u0131=Open"), QStringLiteral("x=Open")};
+        QTest::newRow("k and the Kelvin sign")
+            << true << true << QStringList{QStringLiteral("k"), QStringLiteral("\u212A")}
+            << QString() << QStringList{QStringLiteral("k=Open"), QStringLiteral("\u212A=Open")};
+        QTest::newRow("sharp s and capital sharp s")
+            << true << true << QStringList{QStringLiteral("Stra\u00DFe"), QStringLiteral("STRA\u1E9EE")}
+            << QString()
+            << QStringList{QStringLiteral("Stra\u00DFe=Open"), QStringLiteral("STRA\u1E9EE=Open")};
+        QTest::newRow("keys differing in case, Windows-1252")
+            << false << false << QStringList{QStringLiteral("Cl\u00E9"), QStringLiteral("CL\u00C9")}
+            << QString() << QStringList{QStringLiteral("CL\u00C9=Open")};
+        QTest::newRow("Windows-1252 reference, UTF-8 translation")
+            << false << true << QStringList{QStringLiteral("\u00FF"), QStringLiteral("Z"), QStringLiteral("z")}
+            << QString() << QStringList{QStringLiteral("\u00FF=Open"), QStringLiteral("z=Open")};
+        QTest::newRow("UTF-8 reference, Windows-1252 translation")
+            << true << false << QStringList{QStringLiteral("\u00E9"), QStringLiteral("\u00C9"), QStringLiteral("\u0131")}
+            << QString() << QStringList{QStringLiteral("\u00C9=Open")};
+        QTest::newRow("a key with blanks before the sign")
+            << true << true << QStringList{QStringLiteral("K "), QStringLiteral("K")}
+            << QString() << QStringList{QStringLiteral("K=Open")};
+    }
+    void writesEachKeyOnce()
+    {
+        QFETCH(bool, referenceUtf8);
+        QFETCH(bool, translationUtf8);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, existing);
+        QFETCH(QStringList, written);
+        const auto encode = [](bool Utf8, const QString &Text) {
+            return Utf8 ? QByteArray("\xEF\xBB\xBF") + Text.toUtf8() : Text.toLatin1();
+        };
+        QString reference = QStringLiteral("[Menu]\r\nOpen=Ouvrir\r\n[Feuille]\r\n");
+        for (const QString &key : keys)
+            reference += key + QStringLiteral("=Ouvrir\r\n");
+        const QString translation = QStringLiteral("[Menu]\r\nOpen=Open\r\n")
+                                    + (existing.isEmpty() ? QString() : QStringLiteral("[Feuille]\r\n") + existing);
+        QTemporaryDir dir;
+        auto project = MakeProject(dir, encode(referenceUtf8, reference), encode(translationUtf8, translation));
+        const QStringList sheets = project->FOriginal.FSheets;
+        const TLngFillPlan plan = PlanFor(*project, -1);
+        plan.WriteEntries(*project, sheets);
+        project->FTranslation.SaveFile();
+        const QString path = dir.path() + QStringLiteral("/T.lng");
+
+        // The same entries written one by one, from the same files.
+        QTemporaryDir oneDir;
+        auto one = MakeProject(oneDir, encode(referenceUtf8, reference), encode(translationUtf8, translation));
+        for (const TLngFillPlan::TEntry &entry : plan.Entries)
+            one->FTranslation.WriteValue(sheets[entry.Sheet], entry.Key, entry.Text);
+        one->FTranslation.SaveFile();
+        QCOMPARE(TestFiles::readBytes(path), TestFiles::readBytes(oneDir.path() + QStringLiteral("/T.lng")));
+
+        TLngDocument saved(path);
+        QStringList lines;
+        saved.ReadSectionLines(QStringLiteral("Feuille"), lines);
+        QCOMPARE(lines, written);
+        for (qsizetype a = 0; a < lines.size(); ++a)
+            for (qsizetype b = a + 1; b < lines.size(); ++b)
+                QVERIFY2(!saved.SameName(lines[a].section(u'=', 0, 0), lines[b].section(u'=', 0, 0)),
+                         qPrintable(lines[a] + QStringLiteral(" / ") + lines[b]));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLngFillPlan)
