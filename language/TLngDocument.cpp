@@ -503,14 +503,20 @@ struct TLngDocument::TData : TLngStore
             if (l.eq == NoEq || !LngFold::Same(Rule(), text.Key(l), name))
                 kept.push_back(l);
         }
+        keepOnly(s, std::move(kept));
+        return true;
+    }
+
+    // The section's lines become Kept, held as its written lines, its key index to be built again.
+    void keepOnly(TLngSection &s, std::vector<TLngLine> &&Kept)
+    {
         TLngSectionExtra &x = ExtraOf(s);
         s.count = 0;
-        x.added = std::move(kept);
+        x.added = std::move(Kept);
         x.keys.Clear();
         x.hidden.clear();
         x.next = 0;
         x.scans = 0;
-        return true;
     }
 
     qsizetype removeKeys(const QString &section, const QStringList &keys)
@@ -557,13 +563,7 @@ struct TLngDocument::TData : TLngStore
             if (!isGone(key, LngFold::Hash(Rule(), key)))
                 kept.push_back(l);
         }
-        TLngSectionExtra &x = ExtraOf(s);
-        s.count = 0;
-        x.added = std::move(kept);
-        x.keys.Clear();
-        x.hidden.clear();
-        x.next = 0;
-        x.scans = 0;
+        keepOnly(s, std::move(kept));
         return gone.size();
     }
 
