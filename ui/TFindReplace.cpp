@@ -1,5 +1,6 @@
 #include "TFindReplace.h"
 
+#include "DialogPlace.h"
 #include "ErrorReport.h"
 #include "Question.h"
 #include "SheetHost.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -84,6 +86,18 @@ void TFindReplace::ShowDialog(bool Replacing)
         connect(FDialog->SheetText, &QLineEdit::textChanged, this, guarded([this] { FilterSheets(); }));
         // The shortcuts work in the dialog as in the window (Ctrl+H there turns to replacing).
         FDialog->addActions(FActions);
+        // First shown beside the window, clear of the cell being typed in; where the
+        // translator moves it afterwards, it stays.
+        const QWidget *window = FHost.HostWidget()->window();
+        if (const QScreen *screen = window->screen()) {
+            const TSheetGrid *grid = FHost.Grid();
+            const QRect cell = grid->visualRect(grid->currentIndex());
+            const QRect keep = cell.isValid()
+                ? QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size())
+                : QRect();
+            FDialog->move(DialogPlace::Beside(window->frameGeometry(), FDialog->frameSize(),
+                                              screen->availableGeometry(), keep));
+        }
     }
     FDialog->SetReplacing(Replacing);
     // The sheets of the project shown now.

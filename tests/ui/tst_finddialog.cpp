@@ -1,5 +1,6 @@
 // The « Aller à la fiche » list of the find dialog drawn on screen: its rows are high enough for
 // the accented capitals of French sheet names.
+#include "DialogPlace.h"
 #include "TApplication.h"
 #include "TFindDialog.h"
 #include "WindowFixture.h"
@@ -38,6 +39,39 @@ private slots:
 
     // An accented capital keeps its accent in a row of the list: its ink starts below the row's
     // top and above that of the same name without the accent.
+    // The dialog first appears beside the window where the screen has room (right, else
+    // left), level with its top; on a screen the window fills, in the window's corner that
+    // leaves the cell being typed in uncovered.
+    void placedBesideTheWindow_data()
+    {
+        QTest::addColumn<QRect>("window");
+        QTest::addColumn<QRect>("keep");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("room on the right") << QRect(100, 50, 800, 600) << QRect(300, 300, 300, 22)
+                                           << QPoint(907, 50);
+        QTest::newRow("room on the left only") << QRect(500, 100, 880, 600) << QRect(900, 300, 300, 22)
+                                               << QPoint(72, 100);
+        QTest::newRow("low window kept on screen") << QRect(100, 700, 800, 600) << QRect(300, 800, 300, 22)
+                                                   << QPoint(907, 574);
+        const QRect full(0, 0, 1400, 900);
+        QTest::newRow("full screen, cell low right") << full << QRect(900, 700, 400, 22) << QPoint(972, 8);
+        QTest::newRow("full screen, cell high right") << full << QRect(900, 40, 400, 22) << QPoint(972, 566);
+        QTest::newRow("full screen, row across, low") << full << QRect(0, 600, 1400, 22) << QPoint(972, 8);
+        QTest::newRow("full screen, no cell") << full << QRect() << QPoint(972, 566);
+    }
+    void placedBesideTheWindow()
+    {
+        QFETCH(QRect, window);
+        QFETCH(QRect, keep);
+        QFETCH(QPoint, at);
+        const QSize dialog(420, 326);
+        const QRect screen(0, 0, 1400, 900);
+        const QPoint placed = DialogPlace::Beside(window, dialog, screen, keep);
+        QCOMPARE(placed, at);
+        QVERIFY(screen.contains(QRect(placed, dialog)));
+        QVERIFY(!QRect(placed, dialog).intersects(keep));
+    }
+
     void sheetRowsHoldAccentedCapitals_data()
     {
         QTest::addColumn<QString>("accented");
