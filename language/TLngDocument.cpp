@@ -492,27 +492,28 @@ struct TLngDocument::TData : TLngStore
         spillBatch(si);
         noteEdit(section, si, name, name.isText ? name.text.toString() : key.Text(), Line(s, last),
                  std::nullopt);
-        // The section's lines that stay move to its written lines, as spans of the file where
-        // they were read from it: the lines read from the file are one run for every section.
+        keepLinesBut(s, [&](const TName &Key) { return LngFold::Same(Rule(), Key, name); });
+        return true;
+    }
+
+    // Takes out the section's lines whose key Gone(key) names. The lines that stay move to its
+    // written lines, as spans of the file where they were read from it (the lines read from the
+    // file are one run for every section), its key index to be built again.
+    template<typename TGone>
+    void keepLinesBut(TLngSection &s, TGone &&Gone)
+    {
         const TLngLineText text = Text();
         const qint64 n = LineCount(s);
         std::vector<TLngLine> kept;
         kept.reserve(size_t(n));
         for (qint64 i = 0; i < n; ++i) {
             const TLngLine &l = Line(s, i);
-            if (l.eq == NoEq || !LngFold::Same(Rule(), text.Key(l), name))
+            if (l.eq == NoEq || !Gone(text.Key(l)))
                 kept.push_back(l);
         }
-        keepOnly(s, std::move(kept));
-        return true;
-    }
-
-    // The section's lines become Kept, held as its written lines, its key index to be built again.
-    void keepOnly(TLngSection &s, std::vector<TLngLine> &&Kept)
-    {
         TLngSectionExtra &x = ExtraOf(s);
         s.count = 0;
-        x.added = std::move(Kept);
+        x.added = std::move(kept);
         x.keys.Clear();
         x.hidden.clear();
         x.next = 0;
@@ -549,21 +550,7 @@ struct TLngDocument::TData : TLngStore
         }
         if (gone.isEmpty())
             return 0;
-        const TLngLineText text = Text();
-        const qint64 n = LineCount(s);
-        std::vector<TLngLine> kept;
-        kept.reserve(size_t(n));
-        for (qint64 i = 0; i < n; ++i) {
-            const TLngLine &l = Line(s, i);
-            if (l.eq == NoEq) {
-                kept.push_back(l);
-                continue;
-            }
-            const TName key = text.Key(l);
-            if (!isGone(key, LngFold::Hash(Rule(), key)))
-                kept.push_back(l);
-        }
-        keepOnly(s, std::move(kept));
+        keepLinesBut(s, [&](const TName &Key) { return isGone(Key, LngFold::Hash(Rule(), Key)); });
         return gone.size();
     }
 

@@ -131,7 +131,7 @@ void TSheetAids::ProjectShown()
         TLngSheetPass::Run(
             project.FOriginal, project.FTranslation, names,
             [&](qsizetype sheet, const TLngSheetPair &pair) {
-                tallies[size_t(sheet)] = CountWithStates(pair, states[size_t(sheet)],
+                tallies[size_t(sheet)] = TLngSheetStats::Count(pair, states[size_t(sheet)],
                                                          repeats[size_t(sheet)]);
             },
             [&](qsizetype sheet, const TLngSheetPair &pair) {
@@ -153,14 +153,6 @@ void TSheetAids::ProjectShown()
                             {TSheetListDelegate::ProblemsRole, tally.problems}});
     }
     ShowTallies(-1);
-}
-
-TLngSheetStats TSheetAids::CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States,
-                                           std::vector<qint32> &Repeats)
-{
-    // Counted as the command line counts, each entry's state kept: a sheet shown later, or
-    // filtered, starts from them instead of reading its texts again.
-    return TLngSheetStats::Count(Pair, States, Repeats);
 }
 
 bool TSheetAids::Counted(int Sheet, int Entry) const
@@ -250,7 +242,7 @@ void TSheetAids::RereadLeftSheet()
         }
         if (FSheetRepeats.size() < FSheetStates.size())
             FSheetRepeats.resize(FSheetStates.size());
-        SetSheetTally(FShownSheet, CountWithStates(pair, FSheetStates[size_t(FShownSheet)],
+        SetSheetTally(FShownSheet, TLngSheetStats::Count(pair, FSheetStates[size_t(FShownSheet)],
                                                    FSheetRepeats[size_t(FShownSheet)]));
     }
     FEditedRows.clear();
@@ -354,7 +346,7 @@ TLngSheetStats TSheetAids::CountWritten(int Sheet, const QString &Name)
     if (FSheetRepeats.size() < FTallies.size())
         FSheetRepeats.resize(FTallies.size());
     const TLngSheetPair pair(*FHost.Project(), Name);
-    return CountWithStates(pair, FSheetStates[size_t(Sheet)], FSheetRepeats[size_t(Sheet)]);
+    return TLngSheetStats::Count(pair, FSheetStates[size_t(Sheet)], FSheetRepeats[size_t(Sheet)]);
 }
 
 void TSheetAids::ShowWritten(const std::vector<std::pair<int, TLngSheetStats>> &Tallies)

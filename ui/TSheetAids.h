@@ -130,10 +130,6 @@ private:
     void ShowTallies(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
     void SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats>> &Tallies);
-    // The counts of a paired sheet, each entry's state into States, the entries not counted
-    // (their key stands higher up) into Repeats.
-    static TLngSheetStats CountWithStates(const TLngSheetPair &Pair, std::vector<qint8> &States,
-                                          std::vector<qint32> &Repeats);
     // Whether the counts of Sheet count its entry Entry (not when its key stands higher up).
     bool Counted(int Sheet, int Entry) const;
     // The names of the sheet list's items, in its order.
