@@ -166,8 +166,7 @@ void TEditHistory::FillRecorded(const TLngFillPlan &Plan)
                                            .arg(FrenchNumber(count));
     // What was typed before, and the shown sheet's rows as the grid took them, come first;
     // then the other sheets' entries, which were untranslated: undone, they are cleared again.
-    // Those are packed as they come, each text converted once: no list of half a million
-    // changes is made.
+    // Those are packed as they come: no list of half a million changes is made.
     const QList<TEditChange> pending = TakePending();
     ForgetEditorHistory();
     if (pending.isEmpty() && Plan.Entries.isEmpty())
@@ -187,16 +186,16 @@ void TEditHistory::FillRecorded(const TLngFillPlan &Plan)
     TPackedEditStep step(title, sheet, row);
     for (const TEditChange &change : pending)
         step.Add(change.Sheet, change.Row, change.Before, change.After);
-    std::vector<QByteArray> utf8;
+    // Each of the plan's texts is kept once in the step, its entries naming it.
+    std::vector<qint32> shared;
     for (const TLngFillEntries::TSheet &fills : Plan.Entries.Sheets()) {
         for (const TLngFillEntries::TFill &fill : fills.Fills) {
-            if (size_t(fill.Text) >= utf8.size())
-                utf8.resize(size_t(fill.Text) + 1);
-            const QString &text = Plan.Entries.TextAt(fill.Text).Text;
-            QByteArray &bytes = utf8[size_t(fill.Text)];
-            if (bytes.isNull())
-                bytes = text.toUtf8();
-            step.Add(fills.Sheet, fill.Entry, QString(), text, &bytes);
+            if (size_t(fill.Text) >= shared.size())
+                shared.resize(size_t(fill.Text) + 1, -1);
+            qint32 &text = shared[size_t(fill.Text)];
+            if (text < 0)
+                text = step.ShareText(Plan.Entries.TextAt(fill.Text).Text);
+            step.AddShared(fills.Sheet, fill.Entry, QString(), text);
         }
     }
     step.Finish();

@@ -11,16 +11,29 @@ void PutNumber(QByteArray &Out, quint64 N)
     Out.append(reinterpret_cast<const char *>(bytes), end - bytes);
 }
 
-void PutText(QByteArray &Out, const QString &Text)
+// A difference of two numbers, small either way, as a small number: 0, -1, 1, -2, 2 ...
+quint64 Zigzag(qint64 N)
 {
-    const QByteArray utf8 = Text.toUtf8();
-    PutNumber(Out, quint64(utf8.size()));
-    Out.append(utf8);
+    return (quint64(N) << 1) ^ quint64(N >> 63);
 }
 
-QString GetText(const quint8 *&P)
+qint64 Unzigzag(quint64 N)
 {
-    const auto size = qsizetype(LngVarint::Get(P));
+    return qint64(N >> 1) ^ -qint64(N & 1);
+}
+
+// A text of its own: its UTF-8 size times two, then its bytes; its UTF-8 size.
+qsizetype PutText(QByteArray &Out, const QString &Text)
+{
+    const QByteArray utf8 = Text.toUtf8();
+    PutNumber(Out, quint64(utf8.size()) << 1);
+    Out.append(utf8);
+    return utf8.size();
+}
+
+QString GetOwnText(quint64 Tag, const quint8 *&P)
+{
+    const auto size = qsizetype(Tag >> 1);
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(P), size);
     P += size;
     return text;
@@ -46,43 +59,84 @@ TPackedEditStep::TPackedEditStep(QString Title, int Sheet, int Row)
 {
 }
 
-void TPackedEditStep::Add(int Sheet, int Row, const QString &Before, const QString &After,
-                          const QByteArray *AfterUtf8)
+void TPackedEditStep::addPlace(int Sheet, int Row)
 {
-    PutNumber(FData, quint64(quint32(Sheet)));
-    PutNumber(FData, quint64(quint32(Row)));
-    PutText(FData, Before);
-    if (AfterUtf8) {
-        PutNumber(FData, quint64(AfterUtf8->size()));
-        FData.append(*AfterUtf8);
-    } else {
-        PutText(FData, After);
-    }
+    // A fill goes through its sheets in turn and their rows in order: mostly a byte each.
+    PutNumber(FData, Zigzag(qint64(Sheet) - FLastSheet));
+    PutNumber(FData, Zigzag(qint64(Row) - FLastRow));
+    FLastSheet = Sheet;
+    FLastRow = Row;
+}
+
+void TPackedEditStep::Add(int Sheet, int Row, const QString &Before, const QString &After)
+{
+    addPlace(Sheet, Row);
+    FOwnTextBytes += PutText(FData, Before);
+    FOwnTextBytes += PutText(FData, After);
     FTextBytes += (Before.size() + After.size()) * qsizetype(sizeof(QChar));
+    ++FCount;
+}
+
+qint32 TPackedEditStep::ShareText(const QString &Text)
+{
+    FShared.append(Text.toUtf8());
+    FSharedEnds.push_back(quint32(FShared.size()));
+    FSharedSizes.push_back(Text.size());
+    return qint32(FSharedEnds.size() - 1);
+}
+
+void TPackedEditStep::AddShared(int Sheet, int Row, const QString &Before, qint32 After)
+{
+    Q_ASSERT(After >= 0 && size_t(After) < FSharedEnds.size());
+    addPlace(Sheet, Row);
+    FOwnTextBytes += PutText(FData, Before);
+    PutNumber(FData, (quint64(quint32(After)) << 1) | 1);
+    FTextBytes += (Before.size() + FSharedSizes[size_t(After)]) * qsizetype(sizeof(QChar));
     ++FCount;
 }
 
 void TPackedEditStep::Finish()
 {
-    // A large step (a fill) repeats its texts and numbers: the fastest level of compression
-    // takes most of that.
-    if (FData.size() >= CompressFrom) {
+    // Large texts of their own ("Tout remplacer" over many entries) repeat much of each other:
+    // the fastest level of compression takes most of that. The numbers and shared texts' names
+    // of a fill are a few bytes a change already, and compressing them would cost more time
+    // than it saves memory.
+    if (FOwnTextBytes >= CompressFrom) {
         FData = qCompress(FData, 1);
         FCompressed = true;
     }
     FData.squeeze();
+    FShared.squeeze();
+    FSharedEnds.shrink_to_fit();
+    FSharedSizes = {};
 }
 
 void TPackedEditStep::ForEach(const std::function<void(const TEditChange &Change)> &Visit) const
 {
     const QByteArray data = FCompressed ? qUncompress(FData) : FData;
     const auto *p = reinterpret_cast<const quint8 *>(data.constData());
+    // Each shared text made a string once, at its first change.
+    std::vector<QString> shared(FSharedEnds.size());
     TEditChange change;
+    qint64 sheet = 0;
+    qint64 row = 0;
     for (qsizetype i = 0; i < FCount; ++i) {
-        change.Sheet = int(qint32(quint32(LngVarint::Get(p))));
-        change.Row = int(qint32(quint32(LngVarint::Get(p))));
-        change.Before = GetText(p);
-        change.After = GetText(p);
+        sheet += Unzigzag(LngVarint::Get(p));
+        row += Unzigzag(LngVarint::Get(p));
+        change.Sheet = int(sheet);
+        change.Row = int(row);
+        change.Before = GetOwnText(LngVarint::Get(p), p);
+        const quint64 after = LngVarint::Get(p);
+        if (after & 1) {
+            const size_t k = size_t(after >> 1);
+            if (shared[k].isNull()) {
+                const quint32 start = k == 0 ? 0 : FSharedEnds[k - 1];
+                shared[k] = QString::fromUtf8(FShared.constData() + start, FSharedEnds[k] - start);
+            }
+            change.After = shared[k];
+        } else {
+            change.After = GetOwnText(after, p);
+        }
         Visit(change);
     }
 }
@@ -91,5 +145,6 @@ qsizetype TPackedEditStep::MemoryUsed() const
 {
     // The title of a single edit is a literal, held by none.
     const qsizetype title = FTitle.isDetached() ? FTitle.capacity() * 2 : 0;
-    return FData.capacity() + title;
+    return FData.capacity() + FShared.capacity() + qsizetype(FSharedEnds.capacity() * sizeof(quint32))
+           + title;
 }

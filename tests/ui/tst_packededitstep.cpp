@@ -2,6 +2,7 @@
 // order, whether the step is packed as it stands or compressed.
 #include "TPackedEditStep.h"
 
+#include <QHash>
 #include <QTest>
 
 Q_DECLARE_METATYPE(QList<TEditChange>)
@@ -47,16 +48,46 @@ private slots:
         QCOMPARE(i, changes.size());
     }
 
-    // A step made change by change, each text after given in UTF-8 already (as a fill converts
-    // each of its texts once), gives back the same changes.
-    void builtChangeByChange_data() { changesComeBack_data(); }
+    // A step made change by change, each distinct text after kept once and named by the
+    // changes that carry it (as a fill gives each of its texts to many entries), or carried by
+    // the change itself, gives back the same changes.
+    void builtChangeByChange_data()
+    {
+        QTest::addColumn<QList<TEditChange>>("changes");
+        QTest::addColumn<bool>("shared");
+        QList<TEditChange> all;
+        QList<TEditChange> fill;
+        for (int i = 0; i < 20000; ++i)
+            fill.append({i / 40, i % 40, QString(), QStringLiteral("Traduction n° %1").arg(i % 97)});
+        // Sheets and rows going back as well as on, far apart, and below 0.
+        const QList<TEditChange> places{{7, 3, QString(), QStringLiteral("a")},
+                                        {2, 900000, QStringLiteral("é"), QStringLiteral("b")},
+                                        {25000, 0, QString(), QStringLiteral("a")},
+                                        {0, 1 << 30, QString(), QString()},
+                                        {-1, -1, QStringLiteral("x"), QStringLiteral("Закрыть 😀")},
+                                        {2147483647, -2147483647 - 1, QString(), QStringLiteral("b")}};
+        for (const bool shared : {false, true}) {
+            const char *how = shared ? "shared texts" : "texts of their own";
+            QTest::addRow("a cell typed, %s", how) << QList<TEditChange>{{3, 17, QString(), QStringLiteral("Open")}} << shared;
+            QTest::addRow("places back and on, %s", how) << places << shared;
+            QTest::addRow("a large fill, %s", how) << fill << shared;
+        }
+    }
     void builtChangeByChange()
     {
         QFETCH(QList<TEditChange>, changes);
+        QFETCH(bool, shared);
         TPackedEditStep step(QStringLiteral("Remplir"), 1, 4);
+        QHash<QString, qint32> numbers;
         for (const TEditChange &change : changes) {
-            const QByteArray after = change.After.toUtf8();
-            step.Add(change.Sheet, change.Row, change.Before, change.After, &after);
+            if (!shared) {
+                step.Add(change.Sheet, change.Row, change.Before, change.After);
+                continue;
+            }
+            auto number = numbers.constFind(change.After);
+            if (number == numbers.constEnd())
+                number = numbers.insert(change.After, step.ShareText(change.After));
+            step.AddShared(change.Sheet, change.Row, change.Before, *number);
         }
         step.Finish();
         QCOMPARE(step.Count(), changes.size());
@@ -71,6 +102,9 @@ private slots:
             ++i;
         });
         QCOMPARE(i, changes.size());
+        // A fill's step holds a few bytes a change, far less than its texts.
+        if (shared && changes.size() == 20000)
+            QVERIFY2(step.MemoryUsed() < 6 * changes.size(), qPrintable(QString::number(step.MemoryUsed())));
     }
 };
 
