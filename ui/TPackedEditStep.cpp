@@ -25,6 +25,10 @@ qint64 Unzigzag(quint64 N)
 // A text of its own: its UTF-8 size times two, then its bytes; its UTF-8 size.
 qsizetype PutText(QByteArray &Out, const QString &Text)
 {
+    if (Text.isEmpty()) {
+        Out.append('\0');
+        return 0;
+    }
     const QByteArray utf8 = Text.toUtf8();
     PutNumber(Out, quint64(utf8.size()) << 1);
     Out.append(utf8);
@@ -59,18 +63,20 @@ TPackedEditStep::TPackedEditStep(QString Title, int Sheet, int Row)
 {
 }
 
-void TPackedEditStep::addPlace(int Sheet, int Row)
+quint8 *TPackedEditStep::putPlace(quint8 *Out, int Sheet, int Row)
 {
     // A fill goes through its sheets in turn and their rows in order: mostly a byte each.
-    PutNumber(FData, Zigzag(qint64(Sheet) - FLastSheet));
-    PutNumber(FData, Zigzag(qint64(Row) - FLastRow));
+    Out = LngVarint::Put(Out, Zigzag(qint64(Sheet) - FLastSheet));
+    Out = LngVarint::Put(Out, Zigzag(qint64(Row) - FLastRow));
     FLastSheet = Sheet;
     FLastRow = Row;
+    return Out;
 }
 
 void TPackedEditStep::Add(int Sheet, int Row, const QString &Before, const QString &After)
 {
-    addPlace(Sheet, Row);
+    quint8 place[20];
+    FData.append(reinterpret_cast<const char *>(place), putPlace(place, Sheet, Row) - place);
     FOwnTextBytes += PutText(FData, Before);
     FOwnTextBytes += PutText(FData, After);
     FTextBytes += (Before.size() + After.size()) * qsizetype(sizeof(QChar));
@@ -88,9 +94,18 @@ qint32 TPackedEditStep::ShareText(const QString &Text)
 void TPackedEditStep::AddShared(int Sheet, int Row, const QString &Before, qint32 After)
 {
     Q_ASSERT(After >= 0 && size_t(After) < FSharedEnds.size());
-    addPlace(Sheet, Row);
-    FOwnTextBytes += PutText(FData, Before);
-    PutNumber(FData, (quint64(quint32(After)) << 1) | 1);
+    quint8 bytes[32];
+    quint8 *end = putPlace(bytes, Sheet, Row);
+    if (Before.isEmpty()) {
+        // A fill's change (an untranslated entry given a text): its bytes appended at once.
+        *end++ = 0;
+    } else {
+        FData.append(reinterpret_cast<const char *>(bytes), end - bytes);
+        FOwnTextBytes += PutText(FData, Before);
+        end = bytes;
+    }
+    end = LngVarint::Put(end, (quint64(quint32(After)) << 1) | 1);
+    FData.append(reinterpret_cast<const char *>(bytes), end - bytes);
     FTextBytes += (Before.size() + FSharedSizes[size_t(After)]) * qsizetype(sizeof(QChar));
     ++FCount;
 }

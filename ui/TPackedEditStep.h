@@ -45,7 +45,9 @@ public:
     static constexpr qsizetype CompressFrom = 64 * 1024;
 
 private:
-    void addPlace(int Sheet, int Row);
+    // Writes where a change stands (as the difference from the change before) at Out; the
+    // end of what it wrote.
+    quint8 *putPlace(quint8 *Out, int Sheet, int Row);
 
     QString FTitle;
     QByteArray FData;
