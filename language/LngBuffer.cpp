@@ -2,17 +2,6 @@
 
 #include <cstdlib>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
-
-namespace {
-
-constexpr size_t HugePage = size_t(2) << 20;
-constexpr qsizetype HugeFrom = qsizetype(8) << 20;
-
-} // namespace
-
 TLngBuffer::~TLngBuffer()
 {
     Clear();
@@ -21,17 +10,10 @@ TLngBuffer::~TLngBuffer()
 char *TLngBuffer::Allocate(qsizetype size)
 {
     Clear();
-    const size_t bytes = size_t(size) + 1;   // never a zero-size allocation
-#ifdef Q_OS_LINUX
-    if (size >= HugeFrom) {
-        const size_t capacity = (bytes + HugePage - 1) & ~(HugePage - 1);
-        FRaw = static_cast<char *>(std::aligned_alloc(HugePage, capacity));
-        if (FRaw)
-            madvise(FRaw, capacity, MADV_HUGEPAGE);   // a hint: fine when it is not taken
-    }
-#endif
-    if (!FRaw)
-        FRaw = static_cast<char *>(std::malloc(bytes));
+    // Plain pages, not huge ones: asking for huge pages makes the system gather them at once
+    // (compacting memory on the reader's time) whenever the free memory is scattered, which
+    // on a machine in use is most of the time.
+    FRaw = static_cast<char *>(std::malloc(size_t(size) + 1));   // never a zero-size allocation
     if (!FRaw)
         return nullptr;
     FSize = size;

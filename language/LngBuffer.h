@@ -3,8 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
-// The bytes of a file held whole in memory. A large buffer is placed in huge pages where the
-// system offers them: filling 100 MB of fresh small pages costs more than the read itself.
+// The bytes of a file held whole in memory.
 //
 // Not LngZeroed, on purpose: the read overwrites every byte at once, so a small file needs no
 // zeroing (malloc, not calloc); a failed allocation is a nullptr that the reader reports as
