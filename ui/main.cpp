@@ -442,6 +442,9 @@ bool TLngTranslate::eventFilter(QObject *Watched, QEvent *Event)
         QTimer::singleShot(0, this, [this] {
             RunGuarded([&] { FormCreate(FStartFile); });
             Fiches->setPlaceholderText(QString());
+            // An empty list is not drawn again by that alone: without a project to show (none
+            // shown last, or one that could not be read) the note would stay on screen.
+            Fiches->update();
             FStartPending = false;
             emit projectLoaded();
         });

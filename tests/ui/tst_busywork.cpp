@@ -48,6 +48,25 @@ private:
     TLngTranslate *FWindow;
 };
 
+// Whether the sheet list has been drawn without the loading note since it went.
+class TListDrawnPlain : public QObject
+{
+public:
+    TListDrawnPlain(QComboBox *List) : FList(List) { List->installEventFilter(this); }
+    bool Drawn = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint && FList->placeholderText().isEmpty())
+            Drawn = true;
+        return false;
+    }
+
+private:
+    QComboBox *FList;
+};
+
 // Waits in the work until the test lets it go.
 void WaitFor(const std::atomic<bool> &Go)
 {
@@ -70,22 +89,27 @@ private slots:
     void startAfterTheFirstPaint_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("the file named") << "Anglais/Demo.lng" << true;
-        QTest::newRow("the file shown last") << "" << true;
-        QTest::newRow("a missing file is reported") << "Anglais/Neuf.lng" << false;
+        QTest::addColumn<bool>("last");     // the settings file names the translation
+        QTest::addColumn<QString>("shows"); // "project", "error" or "nothing"
+        QTest::newRow("the file named") << "Anglais/Demo.lng" << true << "project";
+        QTest::newRow("the file shown last") << "" << true << "project";
+        QTest::newRow("a missing file is reported") << "Anglais/Neuf.lng" << true << "error";
+        QTest::newRow("nothing shown last") << "" << false << "nothing";
     }
     void startAfterTheFirstPaint()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
+        QFETCH(bool, last);
+        QFETCH(QString, shows);
         TWindowFixture fx;
         fx.WriteLng(QStringLiteral("Translate/Demo.lng"), Reference);
         fx.WriteLng(QStringLiteral("Anglais/Demo.lng"), Translation);
-        fx.WriteLng(QStringLiteral("velmora.ini"),
-                    QStringLiteral("[projet]\nlast=%1\n").arg(fx.Path(QStringLiteral("Anglais/Demo.lng"))));
+        if (last)
+            fx.WriteLng(QStringLiteral("velmora.ini"),
+                        QStringLiteral("[projet]\nlast=%1\n").arg(fx.Path(QStringLiteral("Anglais/Demo.lng"))));
         auto w = fx.NewWindow(false, false);
         TFirstPaint paint(w.get());
+        TListDrawnPlain list(w->Fiches);
         w->StartOnceShown(file.isEmpty() ? QString() : fx.Path(file));
         QVERIFY(w->StartPending());
         QCOMPARE(w->Fiches->placeholderText(), QStringLiteral("Chargement du projet…"));
@@ -97,7 +121,9 @@ private slots:
         QVERIFY(!paint.ProjectThen);
         QVERIFY(!w->StartPending());
         QCOMPARE(w->Fiches->placeholderText(), QString());
-        if (opens) {
+        // The note is gone from the screen too, with or without sheets to show in its place.
+        QTRY_VERIFY(list.Drawn);
+        if (shows == QLatin1String("project")) {
             QVERIFY(fx.Errors.isEmpty());
             QCOMPARE(ItemsOf(w->Fiches), (QStringList{QStringLiteral("Main"), QStringLiteral("Menu")}));
             QCOMPARE(w->TAuteur->text(), QStringLiteral("Jane"));
@@ -105,9 +131,11 @@ private slots:
             QVERIFY(!w->save->isEnabled());
             QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(w->XiButton1));
         } else {
-            QCOMPARE(fx.Errors.size(), 1);
-            QVERIFY(fx.Errors[0].second.contains(fx.Path(file)));
+            QCOMPARE(fx.Errors.size(), shows == QLatin1String("error") ? 1 : 0);
+            if (shows == QLatin1String("error"))
+                QVERIFY(fx.Errors[0].second.contains(fx.Path(file)));
             QVERIFY(!w->FProject);
+            QCOMPARE(w->Fiches->count(), 0);
         }
     }
 
