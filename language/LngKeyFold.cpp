@@ -3,6 +3,7 @@
 #include "LngCodec.h"
 
 #include <array>
+#include <cstring>
 
 namespace LngKeyFold {
 
@@ -54,6 +55,60 @@ const LngFold::TByteTable &ansiFolded()
     return table;
 }
 
+// The hash of a key of ASCII bytes (nearly every key), eight bytes at a time: each folded as
+// TFoldCursor folds it ("A" to "Z" made small), four packed at once as THashMixer::Add4 packs
+// them. ASCII bytes are the same characters in UTF-8 as in the decoded key. False when a byte
+// is beyond ASCII. (For Windows-1252 the table of folded bytes costs as little.)
+bool hashAscii(QByteArrayView key, quint32 &hash)
+{
+    if constexpr (Q_BYTE_ORDER != Q_LITTLE_ENDIAN)
+        return false;
+    constexpr quint64 highs = 0x8080808080808080ull;
+    // bytes below 0x80: bit 7 of byte + 0x3F is set from "A" on, of byte + 0x25 after "Z"
+    const auto fold = [](quint64 w) {
+        return w | ((((w + 0x3F3F3F3F3F3F3F3Full) & ~(w + 0x2525252525252525ull)) & highs) >> 2);
+    };
+    // four bytes in file order, the first to the highest 16 bits
+    const auto packed = [](quint32 four) {
+        quint64 x = __builtin_bswap32(four);
+        x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+        return (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    };
+    const char *p = key.data();
+    const char *const e = p + key.size();
+    LngFold::THashMixer h;
+    for (; e - p >= 8; p += 8) {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        if (w & highs)
+            return false;
+        w = fold(w);
+        h.AddPacked(packed(quint32(w)));
+        h.AddPacked(packed(quint32(w >> 32)));
+    }
+    if (e - p >= 4) {
+        quint32 w;
+        std::memcpy(&w, p, 4);
+        if (w & quint32(highs))
+            return false;
+        h.AddPacked(packed(quint32(fold(w))));
+        p += 4;
+    }
+    if (const int left = int(e - p)) {
+        // one to three bytes, gathered one by one
+        quint32 w = static_cast<unsigned char>(p[0]);
+        if (left > 1)
+            w |= quint32(static_cast<unsigned char>(p[1])) << 8;
+        if (left > 2)
+            w |= quint32(static_cast<unsigned char>(p[2])) << 16;
+        if (w & quint32(highs))
+            return false;
+        h.AddLast(packed(quint32(fold(w))) >> (16 * (4 - left)), left);
+    }
+    hash = h.Result();
+    return true;
+}
+
 } // namespace
 
 quint32 Hash(TRule rule, const TName &key)
@@ -62,6 +117,9 @@ quint32 Hash(TRule rule, const TName &key)
         return LngFold::HashOf(TFoldCursor(key.text));
     if (rule == TRule::Ansi)
         return LngFold::HashBytes(ansiFolded(), key.bytes);   // the common case, no string made
+    // UTF-8: a key of ASCII without decoding it to a string
+    if (quint32 hash; hashAscii(key.bytes, hash))
+        return hash;
     const QString text = LngFold::TKey{rule, key}.Text();
     return LngFold::HashOf(TFoldCursor(text));
 }

@@ -2,6 +2,7 @@
 // lines of the sheet loaded last.
 
 #include "KeyTwins.h"
+#include "LngCodec.h"
 #include "LngKeyFold.h"
 #include "TestFiles.h"
 #include "ULngIni.h"
@@ -30,6 +31,8 @@ private slots:
     void entries();
     void entryValue_data();
     void entryValue();
+    void keyHash_data();
+    void keyHash();
     void sheetKeys_data();
     void sheetKeys();
     void entriesAreASnapshot();
@@ -204,6 +207,47 @@ void TestLngIni::entryValue()
     TLngIniFile ini(fixture("[s]\r\n" + sheet));
     ini.LoadSheet(QStringLiteral("s"));
     QCOMPARE(ini.FEntries.Value(key), value);
+}
+
+void TestLngIni::keyHash_data()
+{
+    // Keys of every length from 0 to 40 bytes drawn from an alphabet (ASCII keys are hashed
+    // eight bytes at a time, others a character at a time).
+    QTest::addColumn<QString>("alphabet");
+    QTest::newRow("letters of both cases") << QStringLiteral("abcXYZazAZ");
+    QTest::newRow("every ASCII character") << [] {
+        QString all;
+        for (char16_t c = 0; c < 0x80; ++c)
+            if (c != u'=')
+                all += QChar(c);
+        return all;
+    }();
+    QTest::newRow("letters beyond ASCII among ASCII") << QString::fromUtf8("aBcDéÉœŒ_");
+}
+
+void TestLngIni::keyHash()
+{
+    // A key hashes alike as text and as the bytes of either kind of file, in any case: the
+    // reference's index is found by the keys of the translation and of the window.
+    QFETCH(QString, alphabet);
+    QRandomGenerator random(9);
+    using LngFold::TName;
+    using LngFold::TRule;
+    for (int length = 0; length <= 40; ++length) {
+        for (int k = 0; k < 20; ++k) {
+            QString key;
+            for (int i = 0; i < length; ++i)
+                key += alphabet[random.bounded(int(alphabet.size()))];
+            const quint32 hash = LngKeyFold::Hash(TRule::Unicode, TName(QStringView(key)));
+            const QByteArray utf8 = key.toUtf8();
+            QCOMPARE(LngKeyFold::Hash(TRule::Unicode, TName(QByteArrayView(utf8))), hash);
+            const QString other = k % 2 ? key.toUpper() : key.toLower();
+            QCOMPARE(LngKeyFold::Hash(TRule::Unicode, TName(QStringView(other))), hash);
+            QByteArray ansi;
+            if (LngCodec::EncodeAnsi(key, ansi))
+                QCOMPARE(LngKeyFold::Hash(TRule::Ansi, TName(QByteArrayView(ansi))), hash);
+        }
+    }
 }
 
 void TestLngIni::sheetKeys_data()
