@@ -655,3 +655,8 @@ qsizetype SpecifierLengthAt(QStringView Text, qsizetype At)
 {
     return specifierLength(Text, At);
 }
+
+qsizetype SpecifierLengthAt(QByteArrayView Text, qsizetype At)
+{
+    return specifierLength(Text, At);
+}

@@ -2,11 +2,13 @@
 
 #include "LngCodec.h"
 #include "LngTextMasks.h"
+#include "TextTrim.h"
 
 #include <QChar>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -1092,64 +1094,130 @@ char32_t endOfBytes(const Reader &r)
     return endOf(tail);
 }
 
+// What the quick answer needs of a text of bytes that holds no digit, "\\" nor "<" (else
+// false): its markers and brackets, visited as the marker scan and RunSpecials visit them (in
+// such a text the two visit the same places: only a specifier, "%%" and "&&" take the bytes
+// after them, alike in both).
+struct TPlainMarks
+{
+    static constexpr int MostSpecifiers = 8;
+
+    int percents = 0;        // "%%"
+    int lonePercents = 0;    // "%" that begins no specifier
+    int ampersands = 0;      // "&&"
+    int bareAmpersands = 0;  // "&" before a blank or at the end
+    int bars = 0;            // "|"
+    bool accelerator = false;
+    int opens[3] = {0, 0, 0};
+    int closes[3] = {0, 0, 0};
+    int marks = 0;           // "(" then one to three small letters and ")": at least the plural marks
+    int specifiers = 0;
+    qsizetype specifierAt[MostSpecifiers];
+    qsizetype specifierEnd[MostSpecifiers];
+};
+
+template<class Reader>
+bool plainMarks(const Reader &r, const TLngTextMasks &m, TPlainMarks &p)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    const qsizetype n = r.b.size();
+    qsizetype next = 0;   // the bytes before were taken by what came before
+    for (int w = 0; w < m.Words(); ++w) {
+        for (quint64 bits = m.specials[w] | m.markers[w]; bits; bits &= bits - 1) {
+            const qsizetype i = qsizetype(w) * 64 + __builtin_ctzll(bits);
+            if (i < next)
+                continue;
+            switch (data[i]) {
+            case '%': {
+                if (i + 1 < n && data[i + 1] == '%') {
+                    ++p.percents;
+                    next = i + 2;
+                    break;
+                }
+                const qsizetype length = SpecifierLengthAt(r.b, i);
+                if (length == 0) {
+                    ++p.lonePercents;
+                    break;
+                }
+                if (p.specifiers == TPlainMarks::MostSpecifiers)
+                    return false;
+                p.specifierAt[p.specifiers] = i;
+                p.specifierEnd[p.specifiers++] = i + length;   // none of its other bytes is visited
+                break;
+            }
+            case '&':
+                if (i + 1 < n && data[i + 1] == '&') {
+                    ++p.ampersands;
+                    next = i + 2;
+                    break;
+                }
+                if (i + 1 < n) {
+                    qsizetype j = i + 1;
+                    if (isBlank(r.next(j)))
+                        ++p.bareAmpersands;
+                    if (!TextTrim::IsBlank(char16_t(data[i + 1])))
+                        p.accelerator = true;
+                } else {
+                    ++p.bareAmpersands;
+                }
+                break;
+            case '|': ++p.bars; break;
+            case '(': {
+                ++p.opens[0];
+                qsizetype j = i + 1;
+                while (j < n && j - i <= 3 && data[j] >= 'a' && data[j] <= 'z')
+                    ++j;
+                if (j > i + 1 && j < n && data[j] == ')')
+                    ++p.marks;
+                break;
+            }
+            case ')': ++p.closes[0]; break;
+            case '[': ++p.opens[1]; break;
+            case ']': ++p.closes[1]; break;
+            case '{': ++p.opens[2]; break;
+            case '}': ++p.closes[2]; break;
+            default:
+                return false;   // a digit, "\\" or "<"
+            }
+        }
+    }
+    return true;
+}
+
 // PlainlyClean on readers of both texts' forms.
 template<class RefReader, class Reader>
 bool plainlyClean(const RefReader &rr, const TLngTextMasks &R, const Reader &tr, TLngTextMasks &T)
 {
     if (R.at || T.at || !T.HasWords())
         return false;
-    const int refWords = R.Words();
-    const int words = T.Words();
-    // The reference holds no digit, "%", "&", "\\", "<" nor bracket: none of its specifiers,
-    // numbers, escapes, tags, "%%", "&&" or accelerator can be missing from the translation, and
-    // its brackets are none.
-    quint64 any = 0;
-    for (int w = 0; w < refWords; ++w)
-        any |= R.specials[w];
-    if (any)
+    TPlainMarks a;   // the reference's
+    TPlainMarks b;
+    if (!plainMarks(rr, R, a) || !plainMarks(tr, T, b))
         return false;
-    // The translation holds none of those either but brackets: then they only need to balance.
-    // A plural mark "(s)" counts as no bracket, but takes one opening and one closing alike, and
-    // its letters, which the checks take out of the words, stand between brackets: no word of
-    // theirs is next to another with spaces only between, with them or without.
-    const auto *data = reinterpret_cast<const unsigned char *>(tr.b.data());
-    int opens[3] = {0, 0, 0};
-    int closes[3] = {0, 0, 0};
-    bool plain = true;
-    eachBit(T.specials, words, [&](qsizetype i) {
-        switch (data[i]) {
-        case '(': ++opens[0]; break;
-        case ')': ++closes[0]; break;
-        case '[': ++opens[1]; break;
-        case ']': ++closes[1]; break;
-        case '{': ++opens[2]; break;
-        case '}': ++closes[2]; break;
-        default:
-            plain = false;
-            break;
-        }
-        return plain;
-    });
-    if (!plain || opens[0] != closes[0] || opens[1] != closes[1] || opens[2] != closes[2])
+    // the same specifiers in the same order, as many "|", the same accelerator
+    if (a.specifiers != b.specifiers || a.bars != b.bars || a.accelerator != b.accelerator)
         return false;
-    // The markers left are "|": as many in both (most texts hold none).
-    quint64 anyBar = 0;
-    for (int w = 0; w < refWords; ++w)
-        anyBar |= R.markers[w];
-    for (int w = 0; w < words; ++w)
-        anyBar |= T.markers[w];
-    if (anyBar) {
-        int bars = 0;
-        for (int w = 0; w < refWords; ++w)
-            bars += __builtin_popcountll(R.markers[w]);
-        for (int w = 0; w < words; ++w)
-            bars -= __builtin_popcountll(T.markers[w]);
-        if (bars != 0)
+    for (int k = 0; k < a.specifiers; ++k) {
+        const qsizetype length = a.specifierEnd[k] - a.specifierAt[k];
+        if (b.specifierEnd[k] - b.specifierAt[k] != length
+            || std::memcmp(rr.b.data() + a.specifierAt[k], tr.b.data() + b.specifierAt[k], size_t(length)) != 0)
             return false;
     }
-    // No double space in the translation.
+    if ((a.percents > b.percents && b.lonePercents > a.lonePercents)
+        || (a.ampersands > b.ampersands && b.bareAmpersands > a.bareAmpersands))
+        return false;
+    // Brackets. A plural mark counts as none, but takes one opening and one closing alike: the
+    // balance is the same with or without the marks, and fewer pairs in the translation can
+    // only be if fewer than the reference's brackets are left after all its maybe-marks.
+    for (int k = 0; k < 3; ++k) {
+        if (a.opens[k] == a.closes[k] && b.opens[k] != b.closes[k])
+            return false;
+        if (std::min(b.opens[k], b.closes[k]) - (k == 0 ? b.marks : 0) < std::min(a.opens[k], a.closes[k]))
+            return false;
+    }
+    // No double space in the translation (in such a text nothing takes a space).
     quint64 carry = 0;
-    for (int w = 0; w < words; ++w) {
+    for (int w = 0; w < T.Words(); ++w) {
         const quint64 sp = T.spaces[w];
         if (sp & ((sp << 1) | carry))
             return false;
@@ -1159,12 +1227,17 @@ bool plainlyClean(const RefReader &rr, const TLngTextMasks &R, const Reader &tr,
         return false;
     if (endOfBytes(rr) != endOfBytes(tr))
         return false;
-    // No word written twice in the translation.
-    for (int w = 0; w < words; ++w)
+    // No word written twice in the translation: its letters beyond ASCII added and those of its
+    // specifiers taken out, as the check reads its words. A plural mark's letters stand between
+    // brackets: no word of theirs is next to another with spaces only between, with them or
+    // without, so they may stay.
+    for (int w = 0; w < T.Words(); ++w)
         if (T.high[w]) {
             addHighLetters(tr, T);
             break;
         }
+    for (int k = 0; k < b.specifiers; ++k)
+        clearRange(T.letters, b.specifierAt[k], b.specifierEnd[k]);
     qsizetype start = -1;
     qsizetype end = -1;
     findDoubled(tr, T, start, end);

@@ -57,11 +57,12 @@ bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLn
 
 // Whether the masks of a reference text and its translation (both of bytes, each with its masks:
 // the translation's made with its words) show at once that no check at all, the markers' included,
-// can find anything: the reference holds none of the bytes a check looks at (digits, "%", "&",
-// "\\", "<", brackets), the translation none but brackets that balance and no plural mark, both
-// as many "|", no "@" nor address in either, the same final punctuation, and no double space nor
-// word written twice in the translation. False says nothing: the full check decides. The
-// translation's masks gain its letters beyond ASCII, as the check would add them.
+// can find anything, for most entries: neither text holds a digit, "\\", "<", "@" or an address;
+// both hold the same specifiers in the same order, as many "|", the same accelerator, brackets
+// that the translation keeps (a plural mark "(s)" taken into account) and the same final
+// punctuation; "%%" and "&&" are kept, and the translation has no double space nor word written
+// twice. False says nothing: the full check decides. The translation's masks are changed as the
+// check would change them.
 bool PlainlyClean(const TLngCheckText &Reference, const TLngCheckText &Translation);
 
 // Whether the text holds nothing but blanks: characters up to U+0020 and Unicode's spaces.

@@ -357,12 +357,12 @@ void TestLngTextChecks::longTextsSameOnTextAndBytes()
     }
 }
 
-// Entries whose reference holds nothing a check looks at but words, blanks, "|" and final
-// punctuation, the most common kind, are mostly answered from the masks of both texts alone
-// (LngTextChecks::PlainlyClean). Random such entries, their translations with brackets, plural
-// marks, double spaces, words written twice, other ends and other counts of "|": each one the
-// masks call clean has no problem on the text, and the quick answer on bytes (Windows-1252,
-// UTF-8 and both mixed) is the text's. Both answers of the masks are met many times.
+// Entries whose texts hold no number, escape, tag or address, the most common kind, are mostly
+// answered from the masks of both texts alone (LngTextChecks::PlainlyClean). Random such
+// entries, their translations with other specifiers, "&", "%%", "&&", brackets, plural marks,
+// double spaces, words written twice, other ends and other counts of "|": each one the masks
+// call clean has no problem on the text, and the quick answer on bytes (Windows-1252, UTF-8 and
+// both mixed) is the text's. Both answers of the masks are met many times.
 void TestLngTextChecks::plainEntries_data()
 {
     QTest::addColumn<QStringList>("referencePieces");
@@ -390,6 +390,15 @@ void TestLngTextChecks::plainEntries_data()
         << (words + QStringList{"www.a.fr", "a@b.fr", "http://x.fr", "w", "ww", ":", "/"})
         << QStringList{"www.a.fr", "WWW.A.FR", "a@b.fr", "http://x.fr", "w", "ww", ":", "/", " ", "le", "ab"}
         << 10;
+    const QStringList markers{"%s", "%d", "%ld", "%.2f", "%-5s", "%", "%%", "&", "&&", "& ", "&\u00A0", "|",
+                              "(", ")", "(s)", "mot(s)", "(e)(s)", "(%d)", "[", "]", "{", "}", "le", "ab", " ", " ",
+                              QString::fromUtf8("é"), "\u2019"};
+    QTest::newRow("markers and brackets") << markers << markers << 8;
+    QTest::newRow("markers kept, words around changed")
+        << QStringList{"%s", "%d", "&", "&&", "%%", "|", "(%d)", "(s)", "(x)", "le", "de", "ab", " "}
+        << QStringList{"le", "la", "ab", "  ", "x", "(traduit)", "(s)", "(", ")", " "} << 8;
+    QTest::newRow("specifiers next to letters")
+        << QStringList{"%s", "%ls", "le", " "} << QStringList{"le", "s", "ls", " ", "a"} << 6;
     QTest::newRow("long texts")
         << (words + QStringList{QString::fromUtf8("été"), "|", "."})
         << QStringList{"le", "la", "ab", " ", " ", "  ", "(", ")", "(s)", QString::fromUtf8("été"), "|", "."}
@@ -425,9 +434,10 @@ void TestLngTextChecks::plainEntries()
     for (int i = 0; i < 4000; ++i) {
         const QString reference = text(referencePieces);
         QString translation;
-        switch (random.bounded(3)) {
+        switch (random.bounded(4)) {
         case 0: translation = reference; break;
         case 1: translation = text(translationPieces) + reference; break;
+        case 2: translation = reference + text(translationPieces); break;
         default: translation = text(translationPieces); break;
         }
         const bool problem = HasMarkerProblem(reference, translation);
