@@ -228,7 +228,8 @@ void TestLngIni::keyHash_data()
 void TestLngIni::keyHash()
 {
     // A key hashes alike as text and as the bytes of either kind of file, in any case: the
-    // reference's index is found by the keys of the translation and of the window.
+    // reference's index is found by the keys of the translation and of the window. The cheaper
+    // hash of Windows-1252 bytes, too, is the same in any case.
     QFETCH(QString, alphabet);
     QRandomGenerator random(9);
     using LngFold::TName;
@@ -244,8 +245,12 @@ void TestLngIni::keyHash()
             const QString other = k % 2 ? key.toUpper() : key.toLower();
             QCOMPARE(LngKeyFold::Hash(TRule::Unicode, TName(QStringView(other))), hash);
             QByteArray ansi;
-            if (LngCodec::EncodeAnsi(key, ansi))
+            QByteArray otherAnsi;
+            if (LngCodec::EncodeAnsi(key, ansi) && LngCodec::EncodeAnsi(other, otherAnsi)) {
                 QCOMPARE(LngKeyFold::Hash(TRule::Ansi, TName(QByteArrayView(ansi))), hash);
+                // and alike by the cheaper hash of a Windows-1252 key's bytes
+                QCOMPARE(LngKeyFold::AnsiBytesHash(otherAnsi), LngKeyFold::AnsiBytesHash(ansi));
+            }
         }
     }
 }
@@ -257,6 +262,7 @@ void TestLngIni::sheetKeys_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("repeats");
     QTest::newRow("small, keys again") << 2000 << true;
+    QTest::newRow("small, distinct keys") << 2000 << false;
     QTest::newRow("large, keys again") << 70000 << true;
     QTest::newRow("large, distinct keys") << 70000 << false;
 }
@@ -273,6 +279,9 @@ void TestLngIni::sheetKeys()
     };
     const auto [twin1, twin2] = KeysOfOneHash(hashOf);
     QVERIFY(!twin1.isEmpty());
+    // and two of one hash by the cheaper hash a sheet tells its keys apart with
+    const auto [other1, other2] = KeysOfOneHash([](const QByteArray &key) { return LngKeyFold::AnsiBytesHash(key); });
+    QVERIFY(!other1.isEmpty());
 
     QList<QByteArray> sheet;
     for (int i = 0; i < lines; ++i) {
@@ -288,6 +297,10 @@ void TestLngIni::sheetKeys()
     }
     sheet.insert(10, twin1 + "=twin one");
     sheet.insert(lines / 2, twin2 + "=twin two");
+    sheet.insert(20, other1 + "=other one");
+    sheet.insert(lines / 3, other2 + "=other two");
+    if (repeats)
+        sheet.insert(lines / 2 + 7, other2.toUpper() + "=other two again");
     QByteArray bytes = "[s]\r\n";
     for (const QByteArray &l : std::as_const(sheet))
         bytes += l + "\r\n";
