@@ -97,6 +97,19 @@ public:
         FCount += 4;
         Flush();
     }
+    // Four characters already packed as Add4 packs them (the first in the highest 16 bits), when
+    // none is pending.
+    void AddPacked(quint64 four)
+    {
+        FAcc = four;
+        Flush();
+    }
+    // The last one to three characters, packed as Add packs them, when none is pending.
+    void AddLast(quint64 packed, int count)
+    {
+        FAcc = packed;
+        FCount = count;
+    }
     quint32 Result() const
     {
         quint64 h = (FHash ^ FAcc ^ (quint64(FCount) << 62)) * 0xC4CEB9FE1A85EC53ull;

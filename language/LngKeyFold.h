@@ -17,6 +17,10 @@ quint32 Hash(LngFold::TRule rule, const LngFold::TName &key);
 bool Same(LngFold::TRule rule, const LngFold::TName &a, const LngFold::TName &b);
 bool Same(QStringView a, QStringView b);
 
+// A cheaper hash of the bytes of a Windows-1252 key for telling keys apart within one table:
+// keys that compare alike (Same) hash alike, but the value has nothing to do with Hash's.
+quint32 AnsiBytesHash(QByteArrayView key);
+
 // True when, between the bytes of a Windows-1252 file, the document's matching is no looser
 // than this one: two bytes with one upper case (LngFold) also have one folded form. Then keys
 // that are distinct here are distinct there too.

@@ -393,6 +393,9 @@ bool check(View reference, View translation, const TLngCheckText &rt, const TLng
                 texts[0].masks = &masks[0];
             if (masks[1].Build(translation, true, tt.form == TLngCheckText::Form::Ansi))
                 texts[1].masks = &masks[1];
+            // most entries: the masks alone show that nothing differs
+            if (!out && LngTextChecks::PlainlyClean(texts[0], texts[1]))
+                return false;
         }
     }
     bool differ = false;
@@ -649,6 +652,11 @@ QString MarkerProblemTextEn(const TMarkerProblem &problem)
 }
 
 qsizetype SpecifierLengthAt(QStringView Text, qsizetype At)
+{
+    return specifierLength(Text, At);
+}
+
+qsizetype SpecifierLengthAt(QByteArrayView Text, qsizetype At)
 {
     return specifierLength(Text, At);
 }

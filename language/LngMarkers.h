@@ -87,3 +87,5 @@ QString MarkerProblemTextEn(const TMarkerProblem &problem);
 // The length of the format specifier that begins with the "%" at Text[At] ("%d" 2, "%0:s" 4,
 // "%.2f" 4); 0 when none begins there ("%%" is no specifier).
 qsizetype SpecifierLengthAt(QStringView Text, qsizetype At);
+// The same on bytes of Windows-1252 or UTF-8 (a specifier is ASCII).
+qsizetype SpecifierLengthAt(QByteArrayView Text, qsizetype At);

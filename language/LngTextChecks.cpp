@@ -2,11 +2,13 @@
 
 #include "LngCodec.h"
 #include "LngTextMasks.h"
+#include "TextTrim.h"
 
 #include <QChar>
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -269,16 +271,21 @@ struct TProfile
 constexpr char32_t Ellipsis = 0x2026;
 
 // The final punctuation of a text: "." ":" "?" "!" or "…" (also written "..."); 0 for none.
-char32_t endOf(const TProfile &p)
+char32_t endOf(const char32_t (&tail)[3])
 {
-    switch (p.tail[2]) {
+    switch (tail[2]) {
     case '.':
-        return p.tail[1] == '.' && p.tail[0] == '.' ? Ellipsis : char32_t('.');
+        return tail[1] == '.' && tail[0] == '.' ? Ellipsis : char32_t('.');
     case ':': case '?': case '!': case Ellipsis:
-        return p.tail[2];
+        return tail[2];
     default:
         return 0;
     }
+}
+
+char32_t endOf(const TProfile &p)
+{
+    return endOf(p.tail);
 }
 
 // The characters that end an address without belonging to it ("see www.a.fr.") and those that
@@ -340,7 +347,7 @@ inline TClass classOf(char32_t c)
 
 // The last three characters of a text before the blanks at its end.
 template<class Reader>
-void readTail(const Reader &r, TProfile &p)
+void readTail(const Reader &r, char32_t (&tail)[3])
 {
     qsizetype j = r.size();
     int found = 0;
@@ -348,7 +355,7 @@ void readTail(const Reader &r, TProfile &p)
         const char32_t c = r.before(j);
         if (found == 0 && isBlank(c))
             continue;
-        p.tail[2 - found] = c;
+        tail[2 - found] = c;
         ++found;
     }
 }
@@ -369,7 +376,7 @@ struct TAnsiBlanks
 
 // In Windows-1252 a character is a byte.
 template<>
-void readTail(const TAnsiReader &r, TProfile &p)
+void readTail(const TAnsiReader &r, char32_t (&tail)[3])
 {
     static const TAnsiBlanks blanks;
     const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
@@ -378,7 +385,7 @@ void readTail(const TAnsiReader &r, TProfile &p)
         --j;
     for (int k = 2; k >= 0 && j > 0; --k) {
         qsizetype at = --j;
-        p.tail[k] = r.next(at);
+        tail[k] = r.next(at);
     }
 }
 
@@ -493,7 +500,7 @@ private:
         return R.next(after);
     }
 
-    void tail() { readTail(R, P); }
+    void tail() { readTail(R, P.tail); }
 
     void special(char32_t c, qsizetype at, qsizetype &i, char32_t prev)
     {
@@ -940,6 +947,77 @@ inline void clearRange(quint64 *m, qsizetype a, qsizetype b)
     }
 }
 
+// Whether a text of bytes holds "://" or a "www." (any case) where its masks' looks say one may
+// stand. An address also needs an "@" (TLngTextMasks::at) or one of these.
+inline bool mayHoldAddress(QByteArrayView b, const TLngTextMasks &m)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype n = b.size();
+    bool address = false;
+    eachBit(m.looks, m.Words(), [&](qsizetype i) {
+        if (data[i] == ':')
+            address = i + 2 < n && data[i + 1] == '/' && data[i + 2] == '/';
+        else
+            address = i + 3 < n && (data[i + 1] | 0x20) == 'w' && (data[i + 2] | 0x20) == 'w' && data[i + 3] == '.';
+        return !address;
+    });
+    return address;
+}
+
+// The first word of a text of bytes written again right after itself, spaces only between, from
+// its masks of letters and spaces: Start and End span both (left as they are when there is none).
+// Each word is looked at where a run of letters begins; most differ in length from the one before.
+template<class Reader>
+void findDoubled(const Reader &r, const TLngTextMasks &m, qsizetype &Start, qsizetype &End)
+{
+    const int words = m.Words();
+    const quint64 *l = m.letters;
+    qsizetype lastStart = -1;
+    qsizetype lastEnd = -1;   // one past the word before
+    if (words == 1) {
+        // a text of up to 64 bytes: the words' starts and ends taken in turn from two masks
+        const quint64 s = m.spaces[0];
+        quint64 starts = l[0] & ~(l[0] << 1);
+        quint64 ends = l[0] & ~(l[0] >> 1);   // the last byte of each
+        for (; starts; starts &= starts - 1, ends &= ends - 1) {
+            const qsizetype b = __builtin_ctzll(starts);
+            const qsizetype bEnd = __builtin_ctzll(ends) + 1;
+            // as long as the word before, and spaces only from its end to this word's start
+            if (bEnd - b == lastEnd - lastStart && (((quint64(1) << b) - (quint64(1) << lastEnd)) & ~s) == 0) {
+                qsizetype second = b;
+                r.next(second);
+                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                    Start = lastStart;
+                    End = bEnd;
+                    return;
+                }
+            }
+            lastStart = b;
+            lastEnd = bEnd;
+        }
+        return;
+    }
+    for (int w = 0; w < words; ++w) {
+        quint64 starts = l[w] & ~((l[w] << 1) | (w > 0 ? l[w - 1] >> 63 : 0));
+        for (; starts; starts &= starts - 1) {
+            const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
+            const qsizetype bEnd = firstClear(l, words, b);
+            if (bEnd - b == lastEnd - lastStart
+                && (b - lastEnd == 1 ? bitAt(m.spaces, lastEnd) : lastClear(m.spaces, b - 1) < lastEnd)) {
+                qsizetype second = b;
+                r.next(second);
+                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                    Start = lastStart;
+                    End = bEnd;
+                    return;
+                }
+            }
+            lastStart = b;
+            lastEnd = bEnd;
+        }
+    }
+}
+
 // The profile of a text of bytes of up to TLngTextMasks::MaxSize that holds no address ("@",
 // "://", "www."), as TScanner's Run makes it (most texts): only the bytes a check looks at are
 // visited, and the words and double spaces come from the masks of letters and spaces, less what
@@ -957,18 +1035,9 @@ bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
     TLngTextMasks &m = given ? *given : own;
     if (m.at)
         return false;
-    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
     const qsizetype n = r.b.size();
     const int words = m.Words();
-    bool address = false;
-    eachBit(m.looks, words, [&](qsizetype i) {
-        if (data[i] == ':')
-            address = i + 2 < n && data[i + 1] == '/' && data[i + 2] == '/';
-        else
-            address = i + 3 < n && (data[i + 1] | 0x20) == 'w' && (data[i + 2] | 0x20) == 'w' && data[i + 3] == '.';
-        return !address;
-    });
-    if (address)
+    if (mayHoldAddress(r.b, m))
         return false;
 
     // the letters beyond ASCII first, so that those a special takes are cleared with the others
@@ -979,7 +1048,7 @@ bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
                 break;
             }
     if (m.NextSet(m.specials, 0) == n)
-        readTail(r, p);   // nothing else to look at
+        readTail(r, p.tail);   // nothing else to look at
     else
         TScanner<Reader, false>(r, p).RunSpecials(
         [&](qsizetype from) { return m.NextSet(m.specials, from); },
@@ -999,54 +1068,180 @@ bool maskedProfile(const Reader &r, TProfile &p, TLngTextMasks *given)
             p.doubleSpaces += __builtin_popcountll(pairs);
         carry = s >> 63;
     }
-    // the words in turn, each where a run of letters begins: one written again right after
-    // itself, spaces only between (most words differ in length from the one before)
-    const quint64 *l = m.letters;
-    qsizetype lastStart = -1;
-    qsizetype lastEnd = -1;   // one past the word before
-    if (words == 1) {
-        // a text of up to 64 bytes: the words' starts and ends taken in turn from two masks
-        const quint64 s = m.spaces[0];
-        quint64 starts = l[0] & ~(l[0] << 1);
-        quint64 ends = l[0] & ~(l[0] >> 1);   // the last byte of each
-        for (; starts; starts &= starts - 1, ends &= ends - 1) {
-            const qsizetype b = __builtin_ctzll(starts);
-            const qsizetype bEnd = __builtin_ctzll(ends) + 1;
-            // as long as the word before, and spaces only from its end to this word's start
-            if (bEnd - b == lastEnd - lastStart && (((quint64(1) << b) - (quint64(1) << lastEnd)) & ~s) == 0) {
-                qsizetype second = b;
-                r.next(second);
-                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
-                    p.doubledStart = lastStart;
-                    p.doubledEnd = bEnd;
-                    break;
-                }
-            }
-            lastStart = b;
-            lastEnd = bEnd;
+    findDoubled(r, m, p.doubledStart, p.doubledEnd);
+    return true;
+}
+
+// The final punctuation of a text of bytes, as endOf gives it from readTail: most texts end in
+// a printable ASCII byte, which is that character in both forms, and so is a "." before it.
+template<class Reader>
+char32_t endOfBytes(const Reader &r)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    const qsizetype n = r.b.size();
+    if (n > 0 && data[n - 1] > 0x20 && data[n - 1] < 0x80) {
+        switch (data[n - 1]) {
+        case '.':
+            return n >= 3 && data[n - 2] == '.' && data[n - 3] == '.' ? Ellipsis : char32_t('.');
+        case ':': case '?': case '!':
+            return data[n - 1];
+        default:
+            return 0;
         }
-        return true;
     }
-    for (int w = 0; w < words && p.doubledStart < 0; ++w) {
-        quint64 starts = l[w] & ~((l[w] << 1) | (w > 0 ? l[w - 1] >> 63 : 0));
-        for (; starts; starts &= starts - 1) {
-            const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
-            const qsizetype bEnd = firstClear(l, words, b);
-            if (bEnd - b == lastEnd - lastStart
-                && (b - lastEnd == 1 ? bitAt(m.spaces, lastEnd) : lastClear(m.spaces, b - 1) < lastEnd)) {
-                qsizetype second = b;
-                r.next(second);
-                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
-                    p.doubledStart = lastStart;
-                    p.doubledEnd = bEnd;
+    char32_t tail[3] = {0, 0, 0};
+    readTail(r, tail);
+    return endOf(tail);
+}
+
+// What the quick answer needs of a text of bytes that holds no digit, "\\" nor "<" (else
+// false): its markers and brackets, visited as the marker scan and RunSpecials visit them (in
+// such a text the two visit the same places: only a specifier, "%%" and "&&" take the bytes
+// after them, alike in both).
+struct TPlainMarks
+{
+    static constexpr int MostSpecifiers = 8;
+
+    int percents = 0;        // "%%"
+    int lonePercents = 0;    // "%" that begins no specifier
+    int ampersands = 0;      // "&&"
+    int bareAmpersands = 0;  // "&" before a blank or at the end
+    int bars = 0;            // "|"
+    bool accelerator = false;
+    int opens[3] = {0, 0, 0};
+    int closes[3] = {0, 0, 0};
+    int marks = 0;           // "(" then one to three small letters and ")": at least the plural marks
+    int specifiers = 0;
+    qsizetype specifierAt[MostSpecifiers];
+    qsizetype specifierEnd[MostSpecifiers];
+};
+
+template<class Reader>
+bool plainMarks(const Reader &r, const TLngTextMasks &m, TPlainMarks &p)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
+    const qsizetype n = r.b.size();
+    qsizetype next = 0;   // the bytes before were taken by what came before
+    for (int w = 0; w < m.Words(); ++w) {
+        for (quint64 bits = m.specials[w] | m.markers[w]; bits; bits &= bits - 1) {
+            const qsizetype i = qsizetype(w) * 64 + __builtin_ctzll(bits);
+            if (i < next)
+                continue;
+            switch (data[i]) {
+            case '%': {
+                if (i + 1 < n && data[i + 1] == '%') {
+                    ++p.percents;
+                    next = i + 2;
                     break;
                 }
+                const qsizetype length = SpecifierLengthAt(r.b, i);
+                if (length == 0) {
+                    ++p.lonePercents;
+                    break;
+                }
+                if (p.specifiers == TPlainMarks::MostSpecifiers)
+                    return false;
+                p.specifierAt[p.specifiers] = i;
+                p.specifierEnd[p.specifiers++] = i + length;   // none of its other bytes is visited
+                break;
             }
-            lastStart = b;
-            lastEnd = bEnd;
+            case '&':
+                if (i + 1 < n && data[i + 1] == '&') {
+                    ++p.ampersands;
+                    next = i + 2;
+                    break;
+                }
+                if (i + 1 < n) {
+                    qsizetype j = i + 1;
+                    if (isBlank(r.next(j)))
+                        ++p.bareAmpersands;
+                    if (!TextTrim::IsBlank(char16_t(data[i + 1])))
+                        p.accelerator = true;
+                } else {
+                    ++p.bareAmpersands;
+                }
+                break;
+            case '|': ++p.bars; break;
+            case '(': {
+                ++p.opens[0];
+                qsizetype j = i + 1;
+                while (j < n && j - i <= 3 && data[j] >= 'a' && data[j] <= 'z')
+                    ++j;
+                if (j > i + 1 && j < n && data[j] == ')')
+                    ++p.marks;
+                break;
+            }
+            case ')': ++p.closes[0]; break;
+            case '[': ++p.opens[1]; break;
+            case ']': ++p.closes[1]; break;
+            case '{': ++p.opens[2]; break;
+            case '}': ++p.closes[2]; break;
+            default:
+                return false;   // a digit, "\\" or "<"
+            }
         }
     }
     return true;
+}
+
+// PlainlyClean on readers of both texts' forms.
+template<class RefReader, class Reader>
+bool plainlyClean(const RefReader &rr, const TLngTextMasks &R, const Reader &tr, TLngTextMasks &T)
+{
+    if (R.at || T.at || !T.HasWords())
+        return false;
+    TPlainMarks a;   // the reference's
+    TPlainMarks b;
+    if (!plainMarks(rr, R, a) || !plainMarks(tr, T, b))
+        return false;
+    // the same specifiers in the same order, as many "|", the same accelerator
+    if (a.specifiers != b.specifiers || a.bars != b.bars || a.accelerator != b.accelerator)
+        return false;
+    for (int k = 0; k < a.specifiers; ++k) {
+        const qsizetype length = a.specifierEnd[k] - a.specifierAt[k];
+        if (b.specifierEnd[k] - b.specifierAt[k] != length
+            || std::memcmp(rr.b.data() + a.specifierAt[k], tr.b.data() + b.specifierAt[k], size_t(length)) != 0)
+            return false;
+    }
+    if ((a.percents > b.percents && b.lonePercents > a.lonePercents)
+        || (a.ampersands > b.ampersands && b.bareAmpersands > a.bareAmpersands))
+        return false;
+    // Brackets. A plural mark counts as none, but takes one opening and one closing alike: the
+    // balance is the same with or without the marks, and fewer pairs in the translation can
+    // only be if fewer than the reference's brackets are left after all its maybe-marks.
+    for (int k = 0; k < 3; ++k) {
+        if (a.opens[k] == a.closes[k] && b.opens[k] != b.closes[k])
+            return false;
+        if (std::min(b.opens[k], b.closes[k]) - (k == 0 ? b.marks : 0) < std::min(a.opens[k], a.closes[k]))
+            return false;
+    }
+    // No double space in the translation (in such a text nothing takes a space).
+    quint64 carry = 0;
+    for (int w = 0; w < T.Words(); ++w) {
+        const quint64 sp = T.spaces[w];
+        if (sp & ((sp << 1) | carry))
+            return false;
+        carry = sp >> 63;
+    }
+    if (mayHoldAddress(rr.b, R) || mayHoldAddress(tr.b, T))
+        return false;
+    if (endOfBytes(rr) != endOfBytes(tr))
+        return false;
+    // No word written twice in the translation: its letters beyond ASCII added and those of its
+    // specifiers taken out, as the check reads its words. A plural mark's letters stand between
+    // brackets: no word of theirs is next to another with spaces only between, with them or
+    // without, so they may stay.
+    for (int w = 0; w < T.Words(); ++w)
+        if (T.high[w]) {
+            addHighLetters(tr, T);
+            break;
+        }
+    for (int k = 0; k < b.specifiers; ++k)
+        clearRange(T.letters, b.specifierAt[k], b.specifierEnd[k]);
+    qsizetype start = -1;
+    qsizetype end = -1;
+    findDoubled(tr, T, start, end);
+    return start < 0;
 }
 
 template<bool Words>
@@ -1218,6 +1413,23 @@ bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLn
             return true;
     }
     return found;
+}
+
+bool PlainlyClean(const TLngCheckText &Reference, const TLngCheckText &Translation)
+{
+    if (!Reference.masks || !Translation.masks)
+        return false;
+    const bool refAnsi = Reference.form == TLngCheckText::Form::Ansi;
+    if (Translation.form == TLngCheckText::Form::Ansi) {
+        const TAnsiReader tr{Translation.bytes};
+        return refAnsi ? plainlyClean(TAnsiReader{Reference.bytes}, *Reference.masks, tr, *Translation.masks)
+                       : plainlyClean(TUtf8Reader{Reference.bytes}, *Reference.masks, tr, *Translation.masks);
+    }
+    if (Translation.form != TLngCheckText::Form::Utf8)
+        return false;
+    const TUtf8Reader tr{Translation.bytes};
+    return refAnsi ? plainlyClean(TAnsiReader{Reference.bytes}, *Reference.masks, tr, *Translation.masks)
+                   : plainlyClean(TUtf8Reader{Reference.bytes}, *Reference.masks, tr, *Translation.masks);
 }
 
 bool IsBlankOnly(const TLngCheckText &Text)

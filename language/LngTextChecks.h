@@ -55,6 +55,16 @@ constexpr TLngChecks Ours = LngCheckTable::Bit(TLngCheck::Ampersand) | LngCheckT
 bool Check(const TLngCheckText &Reference, const TLngCheckText &Translation, TLngChecks Checks,
            QList<TMarkerProblem> *Out);
 
+// Whether the masks of a reference text and its translation (both of bytes, each with its masks:
+// the translation's made with its words) show at once that no check at all, the markers' included,
+// can find anything, for most entries: neither text holds a digit, "\\", "<", "@" or an address;
+// both hold the same specifiers in the same order, as many "|", the same accelerator, brackets
+// that the translation keeps (a plural mark "(s)" taken into account) and the same final
+// punctuation; "%%" and "&&" are kept, and the translation has no double space nor word written
+// twice. False says nothing: the full check decides. The translation's masks are changed as the
+// check would change them.
+bool PlainlyClean(const TLngCheckText &Reference, const TLngCheckText &Translation);
+
 // Whether the text holds nothing but blanks: characters up to U+0020 and Unicode's spaces.
 bool IsBlankOnly(const TLngCheckText &Text);
 

@@ -19,7 +19,8 @@ namespace {
 // average, finds its repeated keys by sorting and is indexed only when looked up by key; a
 // smaller one is indexed at once (its index stays in the caches), and so are the shortest lines
 // (the sort's lists take 16 bytes a line while it runs, the index of one key standing again
-// and again next to nothing).
+// and again next to nothing). A smaller sheet of a Windows-1252 file's bytes finds its repeated
+// keys through a table of a cheaper hash and is indexed only when looked up by key too.
 constexpr qint32 LazyFrom = 1 << 16;
 constexpr qint64 SortBytes = 16;
 
@@ -226,9 +227,32 @@ void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
             return;
         }
     }
+    const TLngLineText t = text();
+    if (F.rule == LngFold::TRule::Ansi && F.texts.empty()) {
+        // Keys of a file's bytes told apart by a cheaper hash in a table of their own, in the
+        // order of the lines so that the first line with a key is the one kept: a pass over
+        // the sheet looks nothing up by key. Indexed at its first look-up by key.
+        TLngNameIndex seen;
+        seen.Fill(
+            n, [&](qint64 i) { return LngKeyFold::AnsiBytesHash(t.Key(F.lines[size_t(i)]).bytes); },
+            [&](qint64 i, quint32 hash) {
+                const TLngLine &l = F.lines[size_t(i)];
+                if (l.eq == TLngLine::NoEq) {
+                    FDistinct = false;
+                    return;
+                }
+                const TName key = t.Key(l);
+                const qint32 earlier = seen.PutFirst(hash, qint32(i), [&](qint32 j) {
+                    return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
+                });
+                FFirst.Set(i, earlier < 0 ? qint32(i) : earlier);
+                if (earlier >= 0)
+                    FDistinct = false;
+            });
+        return;
+    }
     // Indexed at once, in the order of the lines, so that the first line with a key is the one
     // kept.
-    const TLngLineText t = text();
     FIndex.Fill(
         n, [&](qint64 i) { return LngKeyFold::Hash(F.rule, t.Key(F.lines[size_t(i)])); },
         [&](qint64 i, quint32 hash) {

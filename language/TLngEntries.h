@@ -68,7 +68,8 @@ private:
     void assign(TLngSheetLines lines, TLngHashSpares *spares);
 
     TLngSheetLines F;
-    // folded key -> first line with it; built once FIndexed says so (at once for a small sheet)
+    // folded key -> first line with it; built once FIndexed says so (at once for a small sheet
+    // but one of a Windows-1252 file's bytes, whose keys are told apart by a cheaper hash)
     mutable TLngNameIndex FIndex;
     mutable std::atomic<bool> FIndexed = false;
     // for each line, the first line with its key (found while indexing, so that reading the

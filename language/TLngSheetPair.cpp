@@ -83,9 +83,18 @@ bool TLngSheetPair::pairInOrder()
         while (j < n && FLines.lines[size_t(j)].eq == NoEq)
             ++j;
     };
+    // Keys written byte for byte alike (nearly all) are the same without a look at their case.
+    const char *const referenceBytes = reference.bytes ? reference.bytes->Data() : nullptr;
+    const char *const bytes = FLines.bytes ? FLines.bytes->Data() : nullptr;
     for (int i = 0; i < count; ++i) {
         skipBare();
-        if (j == n || !LngFold::Same(TRule::Ansi, TextOf(FLines).Key(FLines.lines[size_t(j)]), FEntries.KeyOf(i).name))
+        if (j == n)
+            return false;
+        const TLngLine t = FLines.lines[size_t(j)];
+        const TLngLine r = reference.lines[size_t(i)];
+        const bool alike = r.start >= 0 && t.start >= 0 && r.eq == t.eq && referenceBytes && bytes
+                           && std::memcmp(referenceBytes + r.start, bytes + t.start, t.eq) == 0;
+        if (!alike && !LngFold::Same(TRule::Ansi, TextOf(FLines).Key(t), FEntries.KeyOf(i).name))
             return false;
         FLineOf.Set(i, j++);
     }

@@ -2,6 +2,7 @@
 // lines of the sheet loaded last.
 
 #include "KeyTwins.h"
+#include "LngCodec.h"
 #include "LngKeyFold.h"
 #include "TestFiles.h"
 #include "ULngIni.h"
@@ -30,6 +31,8 @@ private slots:
     void entries();
     void entryValue_data();
     void entryValue();
+    void keyHash_data();
+    void keyHash();
     void sheetKeys_data();
     void sheetKeys();
     void entriesAreASnapshot();
@@ -206,6 +209,52 @@ void TestLngIni::entryValue()
     QCOMPARE(ini.FEntries.Value(key), value);
 }
 
+void TestLngIni::keyHash_data()
+{
+    // Keys of every length from 0 to 40 bytes drawn from an alphabet (ASCII keys are hashed
+    // eight bytes at a time, others a character at a time).
+    QTest::addColumn<QString>("alphabet");
+    QTest::newRow("letters of both cases") << QStringLiteral("abcXYZazAZ");
+    QTest::newRow("every ASCII character") << [] {
+        QString all;
+        for (char16_t c = 0; c < 0x80; ++c)
+            if (c != u'=')
+                all += QChar(c);
+        return all;
+    }();
+    QTest::newRow("letters beyond ASCII among ASCII") << QString::fromUtf8("aBcDéÉœŒ_");
+}
+
+void TestLngIni::keyHash()
+{
+    // A key hashes alike as text and as the bytes of either kind of file, in any case: the
+    // reference's index is found by the keys of the translation and of the window. The cheaper
+    // hash of Windows-1252 bytes, too, is the same in any case.
+    QFETCH(QString, alphabet);
+    QRandomGenerator random(9);
+    using LngFold::TName;
+    using LngFold::TRule;
+    for (int length = 0; length <= 40; ++length) {
+        for (int k = 0; k < 20; ++k) {
+            QString key;
+            for (int i = 0; i < length; ++i)
+                key += alphabet[random.bounded(int(alphabet.size()))];
+            const quint32 hash = LngKeyFold::Hash(TRule::Unicode, TName(QStringView(key)));
+            const QByteArray utf8 = key.toUtf8();
+            QCOMPARE(LngKeyFold::Hash(TRule::Unicode, TName(QByteArrayView(utf8))), hash);
+            const QString other = k % 2 ? key.toUpper() : key.toLower();
+            QCOMPARE(LngKeyFold::Hash(TRule::Unicode, TName(QStringView(other))), hash);
+            QByteArray ansi;
+            QByteArray otherAnsi;
+            if (LngCodec::EncodeAnsi(key, ansi) && LngCodec::EncodeAnsi(other, otherAnsi)) {
+                QCOMPARE(LngKeyFold::Hash(TRule::Ansi, TName(QByteArrayView(ansi))), hash);
+                // and alike by the cheaper hash of a Windows-1252 key's bytes
+                QCOMPARE(LngKeyFold::AnsiBytesHash(otherAnsi), LngKeyFold::AnsiBytesHash(ansi));
+            }
+        }
+    }
+}
+
 void TestLngIni::sheetKeys_data()
 {
     // A small sheet is indexed at once; a large one finds its repeated keys by sorting and is
@@ -213,6 +262,7 @@ void TestLngIni::sheetKeys_data()
     QTest::addColumn<int>("lines");
     QTest::addColumn<bool>("repeats");
     QTest::newRow("small, keys again") << 2000 << true;
+    QTest::newRow("small, distinct keys") << 2000 << false;
     QTest::newRow("large, keys again") << 70000 << true;
     QTest::newRow("large, distinct keys") << 70000 << false;
 }
@@ -229,6 +279,9 @@ void TestLngIni::sheetKeys()
     };
     const auto [twin1, twin2] = KeysOfOneHash(hashOf);
     QVERIFY(!twin1.isEmpty());
+    // and two of one hash by the cheaper hash a sheet tells its keys apart with
+    const auto [other1, other2] = KeysOfOneHash([](const QByteArray &key) { return LngKeyFold::AnsiBytesHash(key); });
+    QVERIFY(!other1.isEmpty());
 
     QList<QByteArray> sheet;
     for (int i = 0; i < lines; ++i) {
@@ -244,6 +297,10 @@ void TestLngIni::sheetKeys()
     }
     sheet.insert(10, twin1 + "=twin one");
     sheet.insert(lines / 2, twin2 + "=twin two");
+    sheet.insert(20, other1 + "=other one");
+    sheet.insert(lines / 3, other2 + "=other two");
+    if (repeats)
+        sheet.insert(lines / 2 + 7, other2.toUpper() + "=other two again");
     QByteArray bytes = "[s]\r\n";
     for (const QByteArray &l : std::as_const(sheet))
         bytes += l + "\r\n";

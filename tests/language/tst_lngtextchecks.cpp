@@ -5,6 +5,7 @@
 #include "LngCodec.h"
 #include "LngMarkers.h"
 #include "LngTextChecks.h"
+#include "LngTextMasks.h"
 
 #include <QtTest>
 
@@ -61,6 +62,8 @@ private slots:
     void sameOnTextAndBytes();
     void longTextsSameOnTextAndBytes_data();
     void longTextsSameOnTextAndBytes();
+    void plainEntries_data();
+    void plainEntries();
     void keystrokeAllocatesNothing();
     void bytesAllocateNothing();
     void table();
@@ -352,6 +355,113 @@ void TestLngTextChecks::longTextsSameOnTextAndBytes()
         QVERIFY2(problems(TLngCheckText::Of(r, false), TLngCheckText::Of(t, false)) == expected, pair.constData());
         QVERIFY2(HasMarkerProblem(r, false, t, false) == HasMarkerProblem(reference, translation), pair.constData());
     }
+}
+
+// Entries whose texts hold no number, escape, tag or address, the most common kind, are mostly
+// answered from the masks of both texts alone (LngTextChecks::PlainlyClean). Random such
+// entries, their translations with other specifiers, "&", "%%", "&&", brackets, plural marks,
+// double spaces, words written twice, other ends and other counts of "|": each one the masks
+// call clean has no problem on the text, and the quick answer on bytes (Windows-1252, UTF-8 and
+// both mixed) is the text's. Both answers of the masks are met many times.
+void TestLngTextChecks::plainEntries_data()
+{
+    QTest::addColumn<QStringList>("referencePieces");
+    QTest::addColumn<QStringList>("translationPieces");
+    QTest::addColumn<int>("most");   // pieces in a text at most
+
+    const QStringList words{"le", "la", "Le", "de", "ab", "x", "Fichier", "fichier", " ", " ", " "};
+    QTest::newRow("ASCII words, ends and separators")
+        << (words + QStringList{".", "?", "!", ":", "|", "..."})
+        << QStringList{"le", "LE", "la", "ab", "x", " ", " ", "  ", ".", "?", " !", "...", "|", ":", "\t"}
+        << 12;
+    QTest::newRow("letters beyond ASCII and blanks")
+        << (words + QStringList{QString::fromUtf8("été"), QString::fromUtf8("Œuvre"), "\u00A0", "\u2019",
+                                QString::fromUtf8("…"), QString::fromUtf8("×"), "\u00AB", "\u00BB"})
+        << QStringList{QString::fromUtf8("été"), QString::fromUtf8("ÉTÉ"), QString::fromUtf8("œuvre"),
+                       QString::fromUtf8("Œuvre"), "\u0160a", QString::fromUtf8("ša"), "\u2019", " ", " ",
+                       "\u00A0", QString::fromUtf8("…"), "l\u2019", QString::fromUtf8("×"), "ab", "x"}
+        << 12;
+    QTest::newRow("brackets and plural marks")
+        << words
+        << QStringList{"(", ")", "[", "]", "{", "}", "(s)", "(es)", "(e)", "(abcd)", "(traduit)", "ab", " ",
+                       "le", "()", ")(", "(S)"}
+        << 10;
+    QTest::newRow("addresses and look-alikes")
+        << (words + QStringList{"www.a.fr", "a@b.fr", "http://x.fr", "w", "ww", ":", "/"})
+        << QStringList{"www.a.fr", "WWW.A.FR", "a@b.fr", "http://x.fr", "w", "ww", ":", "/", " ", "le", "ab"}
+        << 10;
+    const QStringList markers{"%s", "%d", "%ld", "%.2f", "%-5s", "%", "%%", "&", "&&", "& ", "&\u00A0", "|",
+                              "(", ")", "(s)", "mot(s)", "(e)(s)", "(%d)", "[", "]", "{", "}", "le", "ab", " ", " ",
+                              QString::fromUtf8("é"), "\u2019"};
+    QTest::newRow("markers and brackets") << markers << markers << 8;
+    QTest::newRow("markers kept, words around changed")
+        << QStringList{"%s", "%d", "&", "&&", "%%", "|", "(%d)", "(s)", "(x)", "le", "de", "ab", " "}
+        << QStringList{"le", "la", "ab", "  ", "x", "(traduit)", "(s)", "(", ")", " "} << 8;
+    QTest::newRow("specifiers next to letters")
+        << QStringList{"%s", "%ls", "le", " "} << QStringList{"le", "s", "ls", " ", "a"} << 6;
+    QTest::newRow("long texts")
+        << (words + QStringList{QString::fromUtf8("été"), "|", "."})
+        << QStringList{"le", "la", "ab", " ", " ", "  ", "(", ")", "(s)", QString::fromUtf8("été"), "|", "."}
+        << 120;
+}
+
+void TestLngTextChecks::plainEntries()
+{
+    QFETCH(QStringList, referencePieces);
+    QFETCH(QStringList, translationPieces);
+    QFETCH(int, most);
+    QRandomGenerator random(77);
+    auto text = [&](const QStringList &pieces) {
+        QString t;
+        for (int n = 1 + int(random.bounded(most)); n > 0; --n)
+            t += pieces[random.bounded(int(pieces.size()))];
+        return t;
+    };
+    // Whether the masks call the entry clean, as the quick answer on bytes asks them.
+    auto plainlyClean = [](const QByteArray &reference, bool referenceUtf8, const QByteArray &translation,
+                           bool translationUtf8) {
+        TLngTextMasks masks[2];
+        TLngCheckText r = TLngCheckText::Of(reference, referenceUtf8);
+        TLngCheckText t = TLngCheckText::Of(translation, translationUtf8);
+        if (!masks[0].Build(reference, false, !referenceUtf8) || !masks[1].Build(translation, true, !translationUtf8))
+            return false;
+        r.masks = &masks[0];
+        t.masks = &masks[1];
+        return LngTextChecks::PlainlyClean(r, t);
+    };
+    int clean = 0;
+    int other = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const QString reference = text(referencePieces);
+        QString translation;
+        switch (random.bounded(4)) {
+        case 0: translation = reference; break;
+        case 1: translation = text(translationPieces) + reference; break;
+        case 2: translation = reference + text(translationPieces); break;
+        default: translation = text(translationPieces); break;
+        }
+        const bool problem = HasMarkerProblem(reference, translation);
+        QCOMPARE(problem, !CheckMarkers(reference, translation).isEmpty());
+        const QByteArray pair = ("\"" + reference + "\" → \"" + translation + "\"").toUtf8();
+        QByteArray r;
+        QByteArray t;
+        const bool ansi = LngCodec::EncodeAnsi(reference, r) && LngCodec::EncodeAnsi(translation, t);
+        const QByteArray r8 = reference.toUtf8();
+        const QByteArray t8 = translation.toUtf8();
+        const bool clean8 = plainlyClean(r8, true, t8, true);
+        QVERIFY2(!(clean8 && problem), pair.constData());
+        (clean8 ? clean : other) += 1;
+        QVERIFY2(HasMarkerProblem(r8, true, t8, true) == problem, pair.constData());
+        if (ansi) {
+            QVERIFY2(!(plainlyClean(r, false, t, false) && problem), pair.constData());
+            QVERIFY2(!(plainlyClean(r, false, t8, true) && problem), pair.constData());
+            QVERIFY2(!(plainlyClean(r8, true, t, false) && problem), pair.constData());
+            QVERIFY2(HasMarkerProblem(r, false, t, false) == problem, pair.constData());
+            QVERIFY2(HasMarkerProblem(r, false, t8, true) == problem, pair.constData());
+            QVERIFY2(HasMarkerProblem(r8, true, t, false) == problem, pair.constData());
+        }
+    }
+    QVERIFY2(clean > 200 && other > 200, qPrintable(QStringLiteral("%1 clean, %2 not").arg(clean).arg(other)));
 }
 
 // The check the window runs at every keystroke takes no memory, whatever the text holds.
