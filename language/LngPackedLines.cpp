@@ -7,33 +7,31 @@
 TLngPackedLines::TLngPackedLines() = default;
 TLngPackedLines::~TLngPackedLines() = default;
 
-void TLngPackedLines::Push(const TLngLine &Line)
+namespace {
+
+quint64 zigzag(qint64 n)
 {
-    if (FWhole) {
-        FWhole->Push(TLngLine(Line));
-        ++FSize;
-        return;
-    }
-    if ((FSize & Mask) == 0) {
-        // A block lies in one chunk, so that reading it never crosses one.
-        if (FUsed + MostBytes * (size_t(Mask) + 1) > ChunkBytes) {
-            // zeroed: reading a block may look at the byte after its last line
-            FChunks.push_back(std::unique_ptr<quint8[]>(new quint8[ChunkBytes]()));
-            FUsed = 0;
-        }
-        FHeads.Push(THead{Line.start, quint32(FChunks.size() - 1), quint32(FUsed)});
-        FPushEnd = Line.start;
-    }
-    quint8 *const begin = FChunks.back().get() + FUsed;
-    const quint64 gap = quint64(Line.start - FPushEnd);
+    return (quint64(n) << 1) ^ quint64(n >> 63);
+}
+
+qint64 unzigzag(quint64 z)
+{
+    return qint64(z >> 1) ^ -qint64(z & 1);
+}
+
+} // namespace
+
+quint8 *TLngPackedLines::encode(quint8 *p, const TLngLine &Line, qint64 &End)
+{
+    quint8 *const begin = p++;
+    const qint64 gap = Line.start - End;
     const bool bare = Line.eq == TLngLine::NoEq;
-    quint8 *p = begin + 1;
     quint8 tag = bare ? BareBit : 0;
-    if (gap < GapMore)
+    if (gap >= 0 && gap < GapMore) {
         tag |= quint8(gap);
-    else {
+    } else {
         tag |= GapMore;
-        p = LngVarint::Put(p, gap);
+        p = LngVarint::Put(p, zigzag(gap));
     }
     if (Line.len < LenMore)
         tag |= quint8(Line.len << 3);
@@ -44,8 +42,36 @@ void TLngPackedLines::Push(const TLngLine &Line)
     if (!bare)
         p = LngVarint::Put(p, Line.eq);
     *begin = tag;
-    FUsed += size_t(p - begin);
-    FPushEnd = Line.start + qint64(Line.len);
+    if (Line.start >= 0)
+        End = Line.start + qint64(Line.len);
+    return p;
+}
+
+quint8 *TLngPackedLines::blockRoom(quint32 &Chunk, quint32 &Offset)
+{
+    // A block lies in one chunk, so that reading it never crosses one.
+    if (FChunks.empty() || FUsed + MostBytes * (size_t(Mask) + 1) > ChunkBytes) {
+        // zeroed: reading a block may look at the byte after its last line
+        FChunks.push_back(std::unique_ptr<quint8[]>(new quint8[ChunkBytes]()));
+        FUsed = 0;
+    }
+    Chunk = quint32(FChunks.size() - 1);
+    Offset = quint32(FUsed);
+    return FChunks.back().get() + FUsed;
+}
+
+void TLngPackedLines::Push(const TLngLine &Line)
+{
+    Q_ASSERT(FSet.empty() && FLeft == 0);
+    if ((FSize & Mask) == 0) {
+        quint32 chunk = 0;
+        quint32 offset = 0;
+        blockRoom(chunk, offset);
+        FHeads.Push(THead{Line.start, chunk, offset});
+        FPushEnd = Line.start;
+    }
+    quint8 *const begin = FChunks.back().get() + FUsed;
+    FUsed += size_t(encode(begin, Line, FPushEnd) - begin);
     // A block unpacked before this line was pushed lacks it.
     for (TBlock &b : FBlocks)
         if (b.block == (FSize >> Shift))
@@ -67,9 +93,9 @@ void TLngPackedLines::decodeLines(qint64 b, int From, int Upto, TLngLine *Out) c
     qint64 end = h.start;   // the first line's distance is 0
     const auto next = [&](TLngLine &l) {
         const quint8 tag = *p++;
-        quint64 gap = tag & GapMore;
+        qint64 gap = tag & GapMore;
         if (gap == GapMore)
-            gap = LngVarint::Get(p);
+            gap = unzigzag(LngVarint::Get(p));
         // A length of 31 or more follows the tag, mostly in one byte: taken without a jump
         // that the lengths of a file's lines, long and short by turns, would mispredict.
         quint64 len = tag >> 3;
@@ -81,10 +107,11 @@ void TLngPackedLines::decodeLines(qint64 b, int From, int Upto, TLngLine *Out) c
             --p;
             len = LngVarint::Get(p);
         }
-        l.start = end + qint64(gap);
+        l.start = end + gap;
         l.len = quint32(len);
         l.eq = (tag & BareBit) ? TLngLine::NoEq : quint32(LngVarint::Get(p));
-        end = l.start + qint64(len);
+        if (l.start >= 0)
+            end = l.start + qint64(len);
     };
     // The lines before From are read past (each line's place follows from the one before), and
     // those after Upto not read at all.
@@ -109,28 +136,82 @@ TLngLine TLngPackedLines::atReplaced(qint64 index) const
 
 void TLngPackedLines::Set(qint64 Index, const TLngLine &Line)
 {
-    if (!FWhole && qint64(FSet.size()) >= FSize / 8 + 1024)
-        unpack();
-    if (FWhole)
-        (*FWhole)[Index] = Line;
-    else
-        FSet[Index] = Line;
+    FSet[Index] = Line;
+    if (FSet.size() >= FoldFrom)
+        fold();
 }
 
 void TLngPackedLines::WillSet(qint64 Count)
 {
-    if (!FWhole && qint64(FSet.size()) + Count >= FSize / 8 + 1024)
-        unpack();
+    Q_UNUSED(Count);
+}
+
+void TLngPackedLines::forgetBlocks() const
+{
+    FBlocks[0].block = -1;
+    FBlocks[1].block = -1;
+}
+
+void TLngPackedLines::fold()
+{
+    std::vector<qint64> replaced;
+    replaced.reserve(FSet.size());
+    for (const auto &[index, line] : FSet)
+        replaced.push_back(index);
+    std::sort(replaced.begin(), replaced.end());
+    TLngLine lines[size_t(1) << Shift];
+    quint8 scratch[MostBytes << Shift];
+    for (size_t k = 0; k < replaced.size();) {
+        const qint64 b = replaced[k] >> Shift;
+        const int n = decodeBlock(b, lines);
+        THead &h = FHeads[b];
+        // The room the block took stays behind, counted.
+        qint64 end = h.start;
+        quint8 *q = scratch;
+        for (int i = 0; i < n; ++i)
+            q = encode(q, lines[i], end);
+        FLeft += size_t(q - scratch);
+        for (; k < replaced.size() && (replaced[k] >> Shift) == b; ++k)
+            lines[replaced[k] & Mask] = FSet[replaced[k]];
+        quint8 *p = blockRoom(h.chunk, h.offset);
+        end = h.start;
+        for (int i = 0; i < n; ++i)
+            p = encode(p, lines[i], end);
+        FUsed = size_t(p - FChunks[h.chunk].get());
+    }
+    FSet.clear();
+    forgetBlocks();
+    if (FLeft > (FChunks.size() * ChunkBytes) / 2)
+        compact();
+}
+
+void TLngPackedLines::compact()
+{
+    std::vector<std::unique_ptr<quint8[]>> old = std::move(FChunks);
+    FChunks.clear();
+    FUsed = ChunkBytes;
+    TLngLine lines[size_t(1) << Shift];
+    const qint64 blocks = FHeads.Size();
+    for (qint64 b = 0; b < blocks; ++b) {
+        THead &h = FHeads[b];
+        // Read from the old chunks, packed into the new ones.
+        std::swap(old, FChunks);
+        const int n = decodeBlock(b, lines);
+        std::swap(old, FChunks);
+        quint8 *p = blockRoom(h.chunk, h.offset);
+        qint64 end = h.start;
+        for (int i = 0; i < n; ++i)
+            p = encode(p, lines[i], end);
+        FUsed = size_t(p - FChunks[h.chunk].get());
+    }
+    FLeft = 0;
+    forgetBlocks();
 }
 
 void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine> &Out) const
 {
     if (Count <= 0)
         return;
-    if (FWhole) {
-        FWhole->AppendTo(First, Count, Out);
-        return;
-    }
     // Unpacked straight into Out, block by block: of the partial blocks at either end, only
     // the lines up to the last one wanted are read.
     const size_t base = Out.size();
@@ -159,15 +240,8 @@ void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine>
     }
 }
 
-void TLngPackedLines::unpack()
+qint64 TLngPackedLines::MemoryUsed() const
 {
-    auto whole = std::make_unique<TLngBlockList<TLngLine, 12>>();
-    for (qint64 i = 0; i < FSize; ++i)
-        whole->Push(At(i));
-    FWhole = std::move(whole);
-    FChunks.clear();
-    FHeads = {};
-    FSet.clear();
-    FBlocks[0].block = -1;
-    FBlocks[1].block = -1;
+    return qint64(FChunks.size() * ChunkBytes) + FHeads.Size() * qint64(sizeof(THead))
+           + qint64(FSet.size()) * 48;
 }
