@@ -128,15 +128,29 @@ void TLngPackedLines::unpackBlock(qint64 b, TBlock &into) const
     into.block = b;
 }
 
-TLngLine TLngPackedLines::atReplaced(qint64 index) const
+void TLngPackedLines::applyReplaced(TBlock &block) const
 {
-    const auto it = FSet.find(index);
-    return it != FSet.end() ? it->second : decode(index);
+    const qint64 first = block.block << Shift;
+    const qint64 n = qMin(FSize - first, Mask + 1);
+    for (qint64 i = 0; i < n; ++i) {
+        const auto it = FSet.find(first + i);
+        if (it != FSet.end())
+            block.lines[i] = it->second;
+    }
 }
 
 void TLngPackedLines::Set(qint64 Index, const TLngLine &Line)
 {
+    if (FSet.empty())
+        FSet.reserve(FoldFrom);
     FSet[Index] = Line;
+    const qint64 b = Index >> Shift;
+    if (size_t(b) >= FDirty.size())
+        FDirty.resize(size_t(FHeads.Size()), false);
+    FDirty[size_t(b)] = true;
+    for (TBlock &block : FBlocks)
+        if (block.block == b)
+            block.lines[Index & Mask] = Line;
     if (FSet.size() >= FoldFrom)
         fold();
 }
@@ -178,9 +192,10 @@ void TLngPackedLines::fold()
         for (int i = 0; i < n; ++i)
             p = encode(p, lines[i], end);
         FUsed = size_t(p - FChunks[h.chunk].get());
+        FDirty[size_t(b)] = false;
     }
     FSet.clear();
-    forgetBlocks();
+    // The blocks unpacked show the lines as folded already.
     if (FLeft > (FChunks.size() * ChunkBytes) / 2)
         compact();
 }

@@ -30,12 +30,7 @@ public:
     // Appends a line (of the file, or a written one whose start is below 0); every line is
     // pushed before any is replaced.
     void Push(const TLngLine &Line);
-    TLngLine At(qint64 Index) const
-    {
-        if (!FSet.empty())
-            return atReplaced(Index);
-        return decode(Index);
-    }
+    TLngLine At(qint64 Index) const { return decode(Index); }
     void Set(qint64 Index, const TLngLine &Line);
     // Count lines are about to be replaced (a hint; the lines stay packed whatever it says).
     void WillSet(qint64 Count);
@@ -81,8 +76,11 @@ private:
         const qint64 b = index >> Shift;
         if (blocks[last].block != b) {
             last = 1 - last;
-            if (blocks[last].block != b)
+            if (blocks[last].block != b) {
                 unpackBlock(b, blocks[last]);
+                if (!FSet.empty() && size_t(b) < FDirty.size() && FDirty[size_t(b)])
+                    applyReplaced(blocks[last]);
+            }
         }
         return blocks[last].lines[index & Mask];
     }
@@ -91,7 +89,8 @@ private:
     // Lines From .. Upto - 1 of block b, written to Out.
     void decodeLines(qint64 b, int From, int Upto, TLngLine *Out) const;
     void unpackBlock(qint64 b, TBlock &into) const;
-    TLngLine atReplaced(qint64 index) const;
+    // The lines of a block just unpacked that are kept aside, put in.
+    void applyReplaced(TBlock &block) const;
 
     // A line's first byte: bits 0-1 the distance from the end of the last line of the file
     // before it (3: more follows), bit 2 set for a line without "=", bits 3-7 its length (31:
@@ -120,12 +119,14 @@ private:
     qint64 FPushEnd = 0;         // the end of the line pushed last
     mutable TBlock FBlocks[2];
     mutable int FLast = 0;   // the block read last
-    std::unordered_map<qint64, TLngLine> FSet;   // lines replaced since the last fold
+    // Lines replaced since the last fold; the blocks unpacked above show them too.
+    std::unordered_map<qint64, TLngLine> FSet;
+    std::vector<bool> FDirty;   // by block: it has a line in FSet
     size_t FLeft = 0;   // bytes of blocks packed again elsewhere since the last compaction
 };
 
 // Two blocks, as the list keeps for itself. Valid for one list while it is unchanged (a line
-// pushed or the list unpacked since leaves it showing the list as it was).
+// pushed or replaced since leaves it showing the list as it was).
 class TLngPackedLines::TCursor
 {
     friend class TLngPackedLines;
@@ -135,10 +136,5 @@ class TLngPackedLines::TCursor
 
 inline TLngLine TLngPackedLines::At(qint64 Index, TCursor &Cursor) const
 {
-    if (!FSet.empty()) {
-        const auto it = FSet.find(Index);
-        if (it != FSet.end())
-            return it->second;
-    }
     return decodeWith(Index, Cursor.blocks, Cursor.last);
 }
