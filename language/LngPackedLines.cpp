@@ -47,7 +47,7 @@ quint8 *TLngPackedLines::encode(quint8 *p, const TLngLine &Line, qint64 &End)
     return p;
 }
 
-quint8 *TLngPackedLines::blockRoom(quint32 &Chunk, quint32 &Offset)
+quint8 *TLngPackedLines::blockRoom(quint32 &Chunk, quint16 &Offset)
 {
     // A block lies in one chunk, so that reading it never crosses one.
     if (FChunks.empty() || FUsed + MostBytes * (size_t(Mask) + 1) > ChunkBytes) {
@@ -56,22 +56,23 @@ quint8 *TLngPackedLines::blockRoom(quint32 &Chunk, quint32 &Offset)
         FUsed = 0;
     }
     Chunk = quint32(FChunks.size() - 1);
-    Offset = quint32(FUsed);
+    Offset = quint16(FUsed);
     return FChunks.back().get() + FUsed;
 }
 
 void TLngPackedLines::Push(const TLngLine &Line)
 {
-    Q_ASSERT(FSet.empty() && FLeft == 0);
+    Q_ASSERT(FWritten.block < 0 && FLeft == 0);
     if ((FSize & Mask) == 0) {
         quint32 chunk = 0;
-        quint32 offset = 0;
+        quint16 offset = 0;
         blockRoom(chunk, offset);
-        FHeads.Push(THead{Line.start, chunk, offset});
+        FHeads.Push(THead{Line.start, chunk, offset, 0});
         FPushEnd = Line.start;
     }
     quint8 *const begin = FChunks.back().get() + FUsed;
     FUsed += size_t(encode(begin, Line, FPushEnd) - begin);
+    FHeads.Back().room = quint16(FUsed - FHeads.Back().offset);
     // A block unpacked before this line was pushed lacks it.
     for (TBlock &b : FBlocks)
         if (b.block == (FSize >> Shift))
@@ -124,35 +125,30 @@ void TLngPackedLines::decodeLines(qint64 b, int From, int Upto, TLngLine *Out) c
 
 void TLngPackedLines::unpackBlock(qint64 b, TBlock &into) const
 {
-    decodeBlock(b, into.lines);
+    if (b == FWritten.block)
+        std::copy(std::begin(FWritten.lines), std::end(FWritten.lines), into.lines);
+    else
+        decodeBlock(b, into.lines);
     into.block = b;
-}
-
-void TLngPackedLines::applyReplaced(TBlock &block) const
-{
-    const qint64 first = block.block << Shift;
-    const qint64 n = qMin(FSize - first, Mask + 1);
-    for (qint64 i = 0; i < n; ++i) {
-        const auto it = FSet.find(first + i);
-        if (it != FSet.end())
-            block.lines[i] = it->second;
-    }
 }
 
 void TLngPackedLines::Set(qint64 Index, const TLngLine &Line)
 {
-    if (FSet.empty())
-        FSet.reserve(FoldFrom);
-    FSet[Index] = Line;
     const qint64 b = Index >> Shift;
-    if (size_t(b) >= FDirty.size())
-        FDirty.resize(size_t(FHeads.Size()), false);
-    FDirty[size_t(b)] = true;
+    if (FWritten.block != b) {
+        packWritten();
+        // The block was mostly just read: taken from the blocks unpacked when it is there.
+        const TBlock *read = FBlocks[0].block == b ? &FBlocks[0] : FBlocks[1].block == b ? &FBlocks[1] : nullptr;
+        if (read)
+            std::copy(std::begin(read->lines), std::end(read->lines), FWritten.lines);
+        else
+            decodeBlock(b, FWritten.lines);
+        FWritten.block = b;
+    }
+    FWritten.lines[Index & Mask] = Line;
     for (TBlock &block : FBlocks)
         if (block.block == b)
             block.lines[Index & Mask] = Line;
-    if (FSet.size() >= FoldFrom)
-        fold();
 }
 
 void TLngPackedLines::WillSet(qint64 Count)
@@ -160,42 +156,31 @@ void TLngPackedLines::WillSet(qint64 Count)
     Q_UNUSED(Count);
 }
 
-void TLngPackedLines::forgetBlocks() const
+void TLngPackedLines::packWritten()
 {
-    FBlocks[0].block = -1;
-    FBlocks[1].block = -1;
-}
-
-void TLngPackedLines::fold()
-{
-    std::vector<qint64> replaced;
-    replaced.reserve(FSet.size());
-    for (const auto &[index, line] : FSet)
-        replaced.push_back(index);
-    std::sort(replaced.begin(), replaced.end());
-    TLngLine lines[size_t(1) << Shift];
-    quint8 scratch[MostBytes << Shift];
-    for (size_t k = 0; k < replaced.size();) {
-        const qint64 b = replaced[k] >> Shift;
-        const int n = decodeBlock(b, lines);
-        THead &h = FHeads[b];
-        // The room the block took stays behind, counted.
-        qint64 end = h.start;
-        quint8 *q = scratch;
-        for (int i = 0; i < n; ++i)
-            q = encode(q, lines[i], end);
-        FLeft += size_t(q - scratch);
-        for (; k < replaced.size() && (replaced[k] >> Shift) == b; ++k)
-            lines[replaced[k] & Mask] = FSet[replaced[k]];
-        quint8 *p = blockRoom(h.chunk, h.offset);
-        end = h.start;
-        for (int i = 0; i < n; ++i)
-            p = encode(p, lines[i], end);
-        FUsed = size_t(p - FChunks[h.chunk].get());
-        FDirty[size_t(b)] = false;
+    const qint64 b = FWritten.block;
+    if (b < 0)
+        return;
+    FWritten.block = -1;
+    THead &h = FHeads[b];
+    const int n = int(qMin(FSize - (b << Shift), Mask + 1));
+    quint8 packed[MostBytes << Shift];
+    quint8 *p = packed;
+    qint64 end = h.start;
+    for (int i = 0; i < n; ++i)
+        p = encode(p, FWritten.lines[i], end);
+    const size_t size = size_t(p - packed);
+    if (size <= h.room) {
+        std::copy(packed, p, FChunks[h.chunk].get() + h.offset);
+        return;
     }
-    FSet.clear();
-    // The blocks unpacked show the lines as folded already.
+    // Elsewhere, with some room to spare; the room it took before stays behind.
+    FLeft += h.room;
+    quint8 *const begin = blockRoom(h.chunk, h.offset);
+    std::copy(packed, p, begin);
+    const size_t room = qMin(size + Slack, ChunkBytes - FUsed);
+    h.room = quint16(room);
+    FUsed += room;
     if (FLeft > (FChunks.size() * ChunkBytes) / 2)
         compact();
 }
@@ -213,14 +198,15 @@ void TLngPackedLines::compact()
         std::swap(old, FChunks);
         const int n = decodeBlock(b, lines);
         std::swap(old, FChunks);
-        quint8 *p = blockRoom(h.chunk, h.offset);
+        quint8 *const begin = blockRoom(h.chunk, h.offset);
+        quint8 *p = begin;
         qint64 end = h.start;
         for (int i = 0; i < n; ++i)
             p = encode(p, lines[i], end);
-        FUsed = size_t(p - FChunks[h.chunk].get());
+        h.room = quint16(p - begin);
+        FUsed += size_t(p - begin);
     }
     FLeft = 0;
-    forgetBlocks();
 }
 
 void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine> &Out) const
@@ -241,22 +227,15 @@ void TLngPackedLines::AppendTo(qint64 First, qint64 Count, std::vector<TLngLine>
         out += upto - i;
         i = upto;
     }
-    // Lines replaced since: looked for one by one, or all of them gone through when fewer.
-    if (qint64(FSet.size()) < Count) {
-        for (const auto &[index, line] : FSet)
-            if (index >= First && index < end)
-                Out[base + size_t(index - First)] = line;
-    } else {
-        for (qint64 i = First; i < end; ++i) {
-            const auto it = FSet.find(i);
-            if (it != FSet.end())
-                Out[base + size_t(i - First)] = it->second;
-        }
-    }
+    // The block being written, newer than its packed lines.
+    const qint64 w = FWritten.block;
+    if (w >= 0)
+        for (qint64 i = qMax(First, w << Shift); i < qMin(end, (w + 1) << Shift); ++i)
+            Out[base + size_t(i - First)] = FWritten.lines[i & Mask];
 }
 
 qint64 TLngPackedLines::MemoryUsed() const
 {
     return qint64(FChunks.size() * ChunkBytes) + FHeads.Size() * qint64(sizeof(THead))
-           + qint64(FSet.size()) * 48;
+           + qint64(sizeof(FWritten));
 }

@@ -5,7 +5,6 @@
 #include "LngVarint.h"
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // The lines read from a file, in file order, packed for files of millions of tiny lines: each
@@ -13,10 +12,10 @@
 // of its "=", in one to a few bytes (a line "k" takes one), with the start of every 32nd line
 // kept whole. A line is read by unpacking its block of 32 into a small buffer, where the
 // block's other lines are then plain reads: a pass in order unpacks each line once. A line
-// replaced later (a value written over one of the file) is kept aside for a while; every few
-// thousand, the blocks that hold them are packed again with them, elsewhere in the chunks (the
-// room they leave is taken back once it outgrows what is used), so that a fill that replaces a
-// third of a large file's lines keeps them packed too.
+// replaced later (a value written over one of the file) goes into its block held unpacked
+// while it is written; once a line of another block is replaced, that block is packed again,
+// elsewhere in the chunks (the room it leaves is taken back once that outgrows what is used),
+// so that a fill that replaces a third of a large file's lines keeps them packed too.
 class TLngPackedLines
 {
 public:
@@ -51,15 +50,17 @@ private:
     static constexpr qint64 Mask = (qint64(1) << Shift) - 1;
     static constexpr size_t ChunkBytes = size_t(64) << 10;
     static constexpr size_t MostBytes = 24;   // of one packed line
-    // Replaced lines kept aside before their blocks are packed again.
-    static constexpr size_t FoldFrom = 4096;
 
     struct THead
     {
         qint64 start;     // where the distance of the block's first line is counted from
         quint32 chunk;
-        quint32 offset;   // of the block's first packed line in its chunk
+        quint16 offset;   // of the block's first packed line in its chunk
+        quint16 room;     // the bytes the block may take there
     };
+    static_assert(ChunkBytes <= 65536, "offsets in a chunk take 16 bits");
+    // Room left after a block packed again, so that writing it once more mostly fits in place.
+    static constexpr size_t Slack = 8;
     // One block unpacked. Two of them, so that two passes going on at once (a line and the
     // lines fetched ahead of it, or a pass in order and look-ups elsewhere) do not unpack each
     // other's blocks again and again.
@@ -76,21 +77,17 @@ private:
         const qint64 b = index >> Shift;
         if (blocks[last].block != b) {
             last = 1 - last;
-            if (blocks[last].block != b) {
+            if (blocks[last].block != b)
                 unpackBlock(b, blocks[last]);
-                if (!FSet.empty() && size_t(b) < FDirty.size() && FDirty[size_t(b)])
-                    applyReplaced(blocks[last]);
-            }
         }
         return blocks[last].lines[index & Mask];
     }
     // The lines of block b, written to Out (as many as the block holds); their count.
     int decodeBlock(qint64 b, TLngLine *Out) const;
-    // Lines From .. Upto - 1 of block b, written to Out.
+    // Lines From .. Upto - 1 of block b as packed, written to Out.
     void decodeLines(qint64 b, int From, int Upto, TLngLine *Out) const;
+    // Block b as it stands (the written one included).
     void unpackBlock(qint64 b, TBlock &into) const;
-    // The lines of a block just unpacked that are kept aside, put in.
-    void applyReplaced(TBlock &block) const;
 
     // A line's first byte: bits 0-1 the distance from the end of the last line of the file
     // before it (3: more follows), bit 2 set for a line without "=", bits 3-7 its length (31:
@@ -105,12 +102,11 @@ private:
     // Packs Line at p, counted from End (moved on past a line of the file); past its end.
     static quint8 *encode(quint8 *p, const TLngLine &Line, qint64 &End);
     // Room for a block of MostBytes a line at the end of the chunks; where it starts.
-    quint8 *blockRoom(quint32 &Chunk, quint32 &Offset);
-    // Packs the blocks of the lines kept aside again, with them.
-    void fold();
-    // Packs every block again into fresh chunks, dropping the room that folding left.
+    quint8 *blockRoom(quint32 &Chunk, quint16 &Offset);
+    // Packs the block being written again, at the end of the chunks.
+    void packWritten();
+    // Packs every block again into fresh chunks, dropping the room that writes left.
     void compact();
-    void forgetBlocks() const;
 
     std::vector<std::unique_ptr<quint8[]>> FChunks;
     size_t FUsed = ChunkBytes;   // bytes used in the last chunk
@@ -119,9 +115,9 @@ private:
     qint64 FPushEnd = 0;         // the end of the line pushed last
     mutable TBlock FBlocks[2];
     mutable int FLast = 0;   // the block read last
-    // Lines replaced since the last fold; the blocks unpacked above show them too.
-    std::unordered_map<qint64, TLngLine> FSet;
-    std::vector<bool> FDirty;   // by block: it has a line in FSet
+    // The block whose lines are being replaced, unpacked, newer than its packed bytes; the
+    // blocks unpacked above show its lines too.
+    TBlock FWritten;
     size_t FLeft = 0;   // bytes of blocks packed again elsewhere since the last compaction
 };
 
