@@ -5,6 +5,7 @@
 #include "TAtomicFile.h"
 #include "TestFiles.h"
 #include "TLngDocument.h"
+#include "LngLineText.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -16,7 +17,10 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <optional>
 
 using namespace TestFiles;
 
@@ -161,6 +165,8 @@ private slots:
     void newEncodingForEmptyDocument();
     void encodingChangeKeepsLines();
     void editsAmongThousandsOfSections();
+    void manyWrittenValuesReadBackEverywhere_data();
+    void manyWrittenValuesReadBackEverywhere();
 
 private:
     QString fixture(const QByteArray &bytes, const QString &name = QStringLiteral("f.lng"));
@@ -1754,3 +1760,120 @@ void TestLngDocument::editsAmongThousandsOfSections()
 
 QTEST_GUILESS_MAIN(TestLngDocument)
 #include "tst_lngdocument.moc"
+
+// A fill writes values over thousands of a file's lines, so many that the document keeps the
+// lines it replaced packed among those of the file rather than aside: every value reads back
+// through every path (the value, the section's lines, a sheet's lines copied or lent, the
+// save, the merge with a change made outside, the file read again), whatever its characters,
+// an empty one, one written twice, one written alone after the batch, and keys taken out after
+// being written.
+void TestLngDocument::manyWrittenValuesReadBackEverywhere_data()
+{
+    QTest::addColumn<int>("form");   // 0 Windows-1252, 1 UTF-8, 2 UTF-16 LE
+    QTest::addColumn<QStringList>("values");
+    const QStringList ansi{QStringLiteral("Open"), QStringLiteral("Fermé à clé"), QString(),
+                           QStringLiteral("Ünd  so weiter")};
+    QTest::newRow("windows-1252") << 0 << ansi;
+    QTest::newRow("utf-8") << 1 << (ansi + QStringList{QStringLiteral("Закрыть 😀"), QStringLiteral("€ ✓")});
+    QTest::newRow("utf-16") << 2 << (ansi + QStringList{QStringLiteral("閉じる"), QStringLiteral("€ ✓")});
+}
+
+void TestLngDocument::manyWrittenValuesReadBackEverywhere()
+{
+    QFETCH(int, form);
+    QFETCH(QStringList, values);
+    const auto encode = [&](const QString &text) {
+        if (form == 0)
+            return QStringEncoder(QStringEncoder::Latin1)(text).operator QByteArray();
+        if (form == 1)
+            return QByteArray("\xef\xbb\xbf") + text.toUtf8();
+        return QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom)(text).operator QByteArray();
+    };
+    const int count = 12000;
+    QStringList keys;
+    std::vector<std::optional<QString>> now;   // the value of each key; none once taken out
+    std::vector<int> order;                    // the keys' lines, in order: one written after
+                                               // being taken out comes last
+    for (int i = 0; i < count; ++i) {
+        keys << (i % 5 == 0 ? QStringLiteral("clé%1").arg(i) : QStringLiteral("k%1").arg(i));
+        now.push_back(i % 3 == 0 ? QString() : QStringLiteral("v%1").arg(i));
+        order.push_back(i);
+    }
+    const auto set = [&](int i, const std::optional<QString> &value) {
+        if (!value)
+            order.erase(std::find(order.begin(), order.end(), i));
+        else if (!now[size_t(i)])
+            order.push_back(i);
+        now[size_t(i)] = value;
+    };
+    const auto text = [&](const QString &last) {
+        QString t = QStringLiteral("[petite]\r\na=1\r\n\r\n[grande]\r\n");
+        for (const int i : order)
+            t += keys[i] + u'=' + *now[size_t(i)] + QStringLiteral("\r\n");
+        return t + QStringLiteral("\r\n[fin]\r\nz=") + last + QStringLiteral("\r\n\r\n");
+    };
+    const QString original = text(QStringLiteral("9"));
+    const QString path = fixture(encode(original));
+    TLngDocument doc(path);
+
+    // A fill over every other line, a second one over some of them, single writes, removals.
+    const auto batch = [&](int every, int from, const std::function<QString(int)> &value) {
+        QStringList texts;
+        std::vector<int> which;
+        for (int i = from; i < count; i += every) {
+            texts << value(i);
+            which.push_back(i);
+        }
+        std::vector<TLngDocument::TValueWrite> writes;
+        for (size_t k = 0; k < which.size(); ++k) {
+            writes.push_back({LngFold::TKey{LngFold::TRule::Unicode, LngFold::TName(QStringView(keys[which[k]]))},
+                              &texts[qsizetype(k)]});
+            set(which[k], texts[qsizetype(k)]);
+        }
+        doc.WriteValues(QStringLiteral("grande"), writes);
+    };
+    batch(2, 0, [&](int i) { return values[i / 2 % values.size()]; });
+    batch(6, 0, [&](int i) { return QStringLiteral("deux %1").arg(i); });
+    for (int i = 1; i < count; i += 7) {
+        doc.WriteValue(QStringLiteral("grande"), keys[i], values[i % values.size()]);
+        set(i, values[i % values.size()]);
+    }
+    for (int i = 8; i < count; i += 100) {
+        QVERIFY(doc.RemoveKey(QStringLiteral("grande"), keys[i]));
+        set(i, std::nullopt);
+    }
+    batch(4, 2, [&](int i) { return values[(i + 1) % values.size()]; });
+
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QString got = doc.ReadValue(QStringLiteral("grande"), keys[i], QStringLiteral("(none)"));
+        QVERIFY2(got == now[size_t(i)].value_or(QStringLiteral("(none)")), qPrintable(keys[i] + u' ' + got));
+    }
+    for (const int i : order)
+        lines << keys[i] + u'=' + *now[size_t(i)];
+    QStringList read;
+    doc.ReadSectionLines(QStringLiteral("grande"), read);
+    QCOMPARE(read, lines);
+    for (const bool lent : {false, true}) {
+        const TLngSheetLines sheet = lent ? doc.SectionLinesLent(QStringLiteral("grande"))
+                                          : doc.SectionLines(QStringLiteral("grande"));
+        QCOMPARE(qsizetype(sheet.lines.size()), lines.size());
+        for (size_t j = 0; j < sheet.lines.size(); ++j)
+            QVERIFY2(TextOf(sheet).Text(sheet.lines[j]) == lines[qsizetype(j)], qPrintable(lines[qsizetype(j)]));
+    }
+
+    // Saved over a change made outside: both are in the file, byte for byte.
+    changeOutside(path, encode(QString(original).replace(QStringLiteral("a=1"), QStringLiteral("a=2"))), false);
+    doc.SaveFile();
+    QVERIFY(doc.LastSave().Merged);
+    QVERIFY(doc.LastSave().Overridden.isEmpty());
+    QCOMPARE(readBytes(path), encode(text(QStringLiteral("9")).replace(QStringLiteral("a=1"), QStringLiteral("a=2"))));
+    const TLngDocument again(path);
+    for (int i = 0; i < count; i += 3)
+        QCOMPARE(again.ReadValue(QStringLiteral("grande"), keys[i], QStringLiteral("(none)")),
+                 now[size_t(i)].value_or(QStringLiteral("(none)")));
+    // And saved once more without a change: the same bytes.
+    doc.WriteValue(QStringLiteral("fin"), QStringLiteral("z"), QStringLiteral("8"));
+    doc.SaveFile();
+    QCOMPARE(readBytes(path), encode(text(QStringLiteral("8")).replace(QStringLiteral("a=1"), QStringLiteral("a=2"))));
+}

@@ -1,7 +1,7 @@
 // The packed lines of a document: every line reads back as it was pushed, in order, out of
 // order and across blocks and chunks, whatever its distance from the line before, its length and
-// the place of its "="; a line replaced reads as replaced, also once most are and the list
-// unpacks; lines read while the list still grows, and any stretch copied out at once; readers
+// the place of its "="; a line replaced reads as replaced, also once most are, the list still
+// packed; lines read while the list still grows, and any stretch copied out at once; readers
 // with cursors of their own, on several threads at once.
 
 #include "LngPackedLines.h"
@@ -51,6 +51,7 @@ private slots:
     void readBack_data();
     void readBack();
     void replaced();
+    void replacedStayPacked();
     void readyForManyReplacements_data();
     void readyForManyReplacements();
     void readWhilePushing();
@@ -112,6 +113,33 @@ void TestLngPackedLines::replaced()
         if (i % 999 == 0 || i + 3 >= count)
             for (int j = 0; j < count; ++j)
                 QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QString::number(j)));
+    }
+}
+
+// A fill replaces a third of a large file's lines with written ones (starts below 0), some of
+// them twice: every line reads as replaced, the lines of the file between them as pushed, and
+// the list stays packed (whole records would take 16 bytes a line).
+void TestLngPackedLines::replacedStayPacked()
+{
+    const int count = 200000;
+    std::vector<TLngLine> lines = makeLines(count, 20261219, false);
+    TLngPackedLines packed;
+    for (const TLngLine &l : lines)
+        packed.Push(l);
+    for (int round = 0; round < 3; ++round) {
+        for (int i = round; i < count; i += 3 + round) {
+            const TLngLine written{-1 - qint64(i) - qint64(round) * count, quint32(5 + round), 4};
+            packed.Set(i, written);
+            lines[size_t(i)] = written;
+        }
+        for (int j = 0; j < count; ++j)
+            QVERIFY2(same(packed.At(j), lines[size_t(j)]), qPrintable(QStringLiteral("%1 %2").arg(round).arg(j)));
+        std::vector<TLngLine> out;
+        packed.AppendTo(1000, count - 2000, out);
+        for (size_t k = 0; k < out.size(); ++k)
+            QVERIFY2(same(out[k], lines[1000 + k]), qPrintable(QStringLiteral("%1 %2").arg(round).arg(k)));
+        QVERIFY2(packed.MemoryUsed() < qint64(count) * 12,
+                 qPrintable(QStringLiteral("%1 bytes for %2 lines").arg(packed.MemoryUsed()).arg(count)));
     }
 }
 
