@@ -974,6 +974,23 @@ void findDoubled(const Reader &r, const TLngTextMasks &m, qsizetype &Start, qsiz
     const quint64 *l = m.letters;
     qsizetype lastStart = -1;
     qsizetype lastEnd = -1;   // one past the word before
+    // Whether the word [b, bEnd) is the word before written again (spacesOnly() telling whether
+    // only spaces stand between them, asked only of a word as long); else it becomes the word
+    // before.
+    const auto again = [&](qsizetype b, qsizetype bEnd, auto spacesOnly) {
+        if (bEnd - b == lastEnd - lastStart && spacesOnly()) {
+            qsizetype second = b;
+            r.next(second);
+            if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
+                Start = lastStart;
+                End = bEnd;
+                return true;
+            }
+        }
+        lastStart = b;
+        lastEnd = bEnd;
+        return false;
+    };
     if (words == 1) {
         // a text of up to 64 bytes: the words' starts and ends taken in turn from two masks
         const quint64 s = m.spaces[0];
@@ -982,18 +999,8 @@ void findDoubled(const Reader &r, const TLngTextMasks &m, qsizetype &Start, qsiz
         for (; starts; starts &= starts - 1, ends &= ends - 1) {
             const qsizetype b = __builtin_ctzll(starts);
             const qsizetype bEnd = __builtin_ctzll(ends) + 1;
-            // as long as the word before, and spaces only from its end to this word's start
-            if (bEnd - b == lastEnd - lastStart && (((quint64(1) << b) - (quint64(1) << lastEnd)) & ~s) == 0) {
-                qsizetype second = b;
-                r.next(second);
-                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
-                    Start = lastStart;
-                    End = bEnd;
-                    return;
-                }
-            }
-            lastStart = b;
-            lastEnd = bEnd;
+            if (again(b, bEnd, [&] { return (((quint64(1) << b) - (quint64(1) << lastEnd)) & ~s) == 0; }))
+                return;
         }
         return;
     }
@@ -1002,18 +1009,10 @@ void findDoubled(const Reader &r, const TLngTextMasks &m, qsizetype &Start, qsiz
         for (; starts; starts &= starts - 1) {
             const qsizetype b = qsizetype(w) * 64 + __builtin_ctzll(starts);
             const qsizetype bEnd = firstClear(l, words, b);
-            if (bEnd - b == lastEnd - lastStart
-                && (b - lastEnd == 1 ? bitAt(m.spaces, lastEnd) : lastClear(m.spaces, b - 1) < lastEnd)) {
-                qsizetype second = b;
-                r.next(second);
-                if (second < bEnd && sameWord(r, lastStart, lastEnd, b, bEnd)) {
-                    Start = lastStart;
-                    End = bEnd;
-                    return;
-                }
-            }
-            lastStart = b;
-            lastEnd = bEnd;
+            if (again(b, bEnd, [&] {
+                    return b - lastEnd == 1 ? bitAt(m.spaces, lastEnd) : lastClear(m.spaces, b - 1) < lastEnd;
+                }))
+                return;
         }
     }
 }
