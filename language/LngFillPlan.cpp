@@ -31,7 +31,8 @@ bool PlainKey(const LngFold::TKey &Key)
 TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &Sheets,
                                 const std::vector<TLngSheetStats> &Tallies, int Edited,
                                 const TEditedRows &Rows, const TLngSuggestions &Suggestions,
-                                const std::atomic<bool> *Stop)
+                                const std::atomic<bool> *Stop,
+                                const std::vector<std::vector<qint32>> *Repeats)
 {
     TLngFillPlan plan;
     const TLngIniFile &translation = Project.FTranslation;
@@ -80,7 +81,8 @@ TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &S
         // A sheet that the translation lacks and could not hold takes nothing.
         if (translation.SectionIndex(name) < 0 && LngSaveCheck::NameProblem(name, encoding))
             continue;
-        const TLngSheetPair pair(Project, name);
+        const bool distinct = Repeats && size_t(sheet) < Repeats->size() && (*Repeats)[size_t(sheet)].empty();
+        const TLngSheetPair pair(Project, name, distinct);
         plan.Entries.StartSheet(int(sheet), pair.OriginalLines().rule, pair.OriginalLines().bytes);
         for (int entry = 0; entry < pair.Count(); ++entry) {
             if (!pair.Untranslated(entry))

@@ -56,10 +56,15 @@ struct TLngFillPlan
     // back empty, Stopped set. Entries with the same reference text share its text and the
     // text they get (one copy each), as a large project fills most entries from few texts;
     // a reference text is known again by its bytes in the reference file, decoded once.
+    // Repeats, when given, holds for each sheet the entries whose key stands higher up in the
+    // reference (TLngSheetStats::Count found them when the project was shown; the reference
+    // does not change while it is open): a sheet without any has its keys taken as distinct
+    // without telling them apart again.
     static TLngFillPlan Make(const TLngProject &Project, const QStringList &Sheets,
                              const std::vector<TLngSheetStats> &Tallies, int Edited,
                              const TEditedRows &Rows, const TLngSuggestions &Suggestions,
-                             const std::atomic<bool> *Stop = nullptr);
+                             const std::atomic<bool> *Stop = nullptr,
+                             const std::vector<std::vector<qint32>> *Repeats = nullptr);
 
     // Writes the entries of other sheets into the project's translation document (not to disk),
     // a sheet at a time.

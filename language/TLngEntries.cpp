@@ -211,6 +211,22 @@ void TLngEntries::Assign(TLngSheetLines lines, TLngHashSpares &spares)
     assign(std::move(lines), &spares);
 }
 
+void TLngEntries::AssignKnownDistinct(TLngSheetLines lines)
+{
+    F = std::move(lines);
+    FIndex.Clear();
+    FIndexed = false;
+    const auto n = qint32(F.lines.size());
+    FFirst.Reset(n);
+    FDistinct = true;
+    for (qint32 i = 0; i < n; ++i) {
+        if (F.lines[size_t(i)].eq == TLngLine::NoEq)
+            FDistinct = false;   // a line without "=" never matches: it stays -1
+        else
+            FFirst.Set(i, i);
+    }
+}
+
 void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
 {
     F = std::move(lines);

@@ -50,6 +50,10 @@ public:
     void Assign(TLngSheetLines lines);   // replaces the content
     // The same, a large sheet's sort lists kept in spares for a sort to come.
     void Assign(TLngSheetLines lines, TLngHashSpares &spares);
+    // The same for lines whose keys the caller knows to stand once each (it has read this very
+    // sheet of a file that has not changed since, and found no key standing twice): nothing is
+    // hashed; the index is built at the first look-up by key.
+    void AssignKnownDistinct(TLngSheetLines lines);
 
     // True when every line holds "=" and no two lines have keys equal without regard to case:
     // then line i is the first (and only) line of its key.

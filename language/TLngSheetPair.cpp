@@ -46,6 +46,17 @@ TLngSheetPair::TLngSheetPair(const TLngDocument &Original, qint64 OriginalSectio
 {
 }
 
+TLngSheetPair::TLngSheetPair(const TLngProject &Project, const QString &Sheet, bool ReferenceKeysDistinct)
+    : FLines(Project.FTranslation.SectionLinesLent(Sheet))
+{
+    TLngHashSpares spares;
+    if (ReferenceKeysDistinct)
+        FEntries.AssignKnownDistinct(Project.FOriginal.SectionLinesLent(Sheet));
+    else
+        FEntries.Assign(Project.FOriginal.SectionLinesLent(Sheet), spares);
+    pair(spares);
+}
+
 TLngSheetPair::TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation)
     : FLines(std::move(Translation))
 {
@@ -53,6 +64,11 @@ TLngSheetPair::TLngSheetPair(TLngSheetLines Original, TLngSheetLines Translation
     // pairing, and are given back at once otherwise.
     TLngHashSpares spares;
     FEntries.Assign(std::move(Original), spares);
+    pair(spares);
+}
+
+void TLngSheetPair::pair(TLngHashSpares &spares)
+{
     FLineOf.Reset(FEntries.Count());
     if (pairInOrder())
         return;

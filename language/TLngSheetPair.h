@@ -24,6 +24,9 @@ class TLngSheetPair
 {
 public:
     TLngSheetPair(const TLngProject &Project, const QString &Sheet);
+    // The same, the reference sheet's keys known to stand once each when ReferenceKeysDistinct
+    // (TLngEntries::AssignKnownDistinct): they are not told apart again.
+    TLngSheetPair(const TLngProject &Project, const QString &Sheet, bool ReferenceKeysDistinct);
     // The same for a reference document and its translation, held without a project.
     TLngSheetPair(const TLngDocument &Original, const TLngDocument &Translation, const QString &Sheet);
     // The same with the sheet's section in the reference found already (its index there).
@@ -78,6 +81,8 @@ public:
     const TLngSheetLines &OriginalLines() const { return FEntries.Lines(); }
 
 private:
+    // Pairs the entries, assigned, with the translation's lines (FLines), the way that fits.
+    void pair(TLngHashSpares &spares);
     // Pairs the entries with the translation's lines walking both in order; false, leaving the
     // pairing to the index, when that cannot be shown to give what the index would.
     bool pairInOrder();

@@ -67,6 +67,7 @@ TSheetAids::TSheetAids(TSheetHost &Host) : QObject(Host.HostWidget()), FHost(Hos
         FTallies.clear();
         FSheetStates.clear();
         FSheetRepeats.clear();
+        FRepeatsKnown = false;
         FProjectTally = {};
         FShownSheet = -1;
         ShowTallies(-1);
@@ -140,6 +141,7 @@ void TSheetAids::ProjectShown()
     });
     FSheetStates = std::move(states);
     FSheetRepeats = std::move(repeats);
+    FRepeatsKnown = FSheetRepeats.size() == size_t(names.size());
     FTallies = std::move(tallies);
     // The list's items take their counts in one pass; its tooltip the project's once.
     QComboBox *list = FHost.SheetList();

@@ -168,6 +168,9 @@ private:
     std::vector<std::vector<qint8>> FSheetStates;
     // Per sheet of the list: its entries not counted, in order (their key stands higher up).
     std::vector<std::vector<qint32>> FSheetRepeats;
+    // Whether FSheetRepeats holds every sheet's, as the counts found them when the project was
+    // shown (a sheet's list empty then means its keys stand once each).
+    bool FRepeatsKnown = false;
     // Row states of the shown sheet, worked out as rows are first asked about (-1: not yet).
     mutable std::vector<qint8> FStates;
     // The grid's sheet was entered and the translator has not moved nor typed since: the next

@@ -190,7 +190,10 @@ void TSheetAids::FillIdentical()
     std::atomic<bool> stop(false);
     TBusyWork::Run(
         FHost.HostWidget(), QStringLiteral("Recherche des entrées à remplir…"),
-        [&] { plan = TLngFillPlan::Make(*project, sheets, FTallies, FShownSheet, shown, FSuggestions, &stop); },
+        [&] {
+            plan = TLngFillPlan::Make(*project, sheets, FTallies, FShownSheet, shown, FSuggestions, &stop,
+                                      FRepeatsKnown ? &FSheetRepeats : nullptr);
+        },
         &stop);
     if (plan.Stopped) {
         Note(QStringLiteral("Remplissage annulé : aucune entrée n'a été remplie."));

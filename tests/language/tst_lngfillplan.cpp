@@ -3,6 +3,7 @@
 #include "LngFillPlan.h"
 #include "LngSuggestions.h"
 #include "LngTally.h"
+#include "TLngSheetPair.h"
 #include "TestFiles.h"
 #include "UProject.h"
 
@@ -34,15 +35,20 @@ std::unique_ptr<TLngProject> MakeProject(const QTemporaryDir &Dir, const QByteAr
 }
 
 // The plan for Project with the sheet Edited (-1: none) shown for editing, its rows holding
-// Typed (row -> text) over the project's texts, as the window keeps its suggestions and states.
-TLngFillPlan PlanFor(TLngProject &Project, int Edited, const QHash<int, QString> &Typed = {})
+// Typed (row -> text) over the project's texts, as the window keeps its suggestions and states;
+// with RepeatsKnown, given each sheet's repeated keys as the counts found them (as the window
+// gives them once a project has been shown).
+TLngFillPlan PlanFor(TLngProject &Project, int Edited, const QHash<int, QString> &Typed = {},
+                     bool RepeatsKnown = false)
 {
     const QStringList sheets = Project.FOriginal.FSheets;
     TLngSuggestions suggestions;
     std::vector<TLngSheetStats> tallies;
-    for (const QString &sheet : sheets) {
-        suggestions.AddSheet(Project, sheet);
-        tallies.push_back(TLngSheetStats::Count(Project, sheet));
+    std::vector<std::vector<qint32>> repeats(sheets.size());
+    for (qsizetype i = 0; i < sheets.size(); ++i) {
+        suggestions.AddSheet(Project, sheets[i]);
+        std::vector<qint8> states;
+        tallies.push_back(TLngSheetStats::Count(TLngSheetPair(Project, sheets[i]), states, repeats[size_t(i)]));
     }
     TLngFillPlan::TEditedRows rows;
     if (Edited >= 0) {
@@ -59,7 +65,18 @@ TLngFillPlan PlanFor(TLngProject &Project, int Edited, const QHash<int, QString>
             rows.Untranslated.append(EntryStateOf(reference, text) == TEntryState::Untranslated);
         }
     }
-    return TLngFillPlan::Make(Project, sheets, tallies, Edited, rows, suggestions);
+    return TLngFillPlan::Make(Project, sheets, tallies, Edited, rows, suggestions, nullptr,
+                              RepeatsKnown ? &repeats : nullptr);
+}
+
+// Each row of a table twice: the plan made as a fill started before the counts would make it,
+// and with the sheets' repeated keys known from them (those without any are not told apart
+// again): the same entries must get the same texts on the same lines either way.
+template<class F>
+void BothWays(F AddRows)
+{
+    for (const bool known : {false, true})
+        AddRows(known, known ? ", repeated keys known" : "");
 }
 
 // "row=text;..." of the edited sheet's rows.
@@ -94,25 +111,28 @@ private slots:
         QTest::addColumn<QHash<int, QString>>("typed");
         QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("entries");
-        QTest::newRow("the edited sheet through its rows, the others through the document")
-            << 0 << QHash<int, QString>{} << "0=Open" << "Last/Again=Open";
-        QTest::newRow("no sheet edited")
-            << -1 << QHash<int, QString>{} << "" << "Main/Open=Open;Last/Again=Open";
-        QTest::newRow("a text typed in the edited sheet fills the others")
-            << 0 << QHash<int, QString>{{1, QStringLiteral("Close")}} << "0=Open"
-            << "Last/Again=Open;Last/Bye=Close";
-        QTest::newRow("a typed row is not filled")
-            << 0 << QHash<int, QString>{{0, QStringLiteral("Open up")}} << ""
-            << "Last/Again=Open";
-        QTest::newRow("blanks typed are untranslated")
-            << 0 << QHash<int, QString>{{0, QStringLiteral("  ")}} << "0=Open"
-            << "Last/Again=Open";
-        // Windows-1252 has no omega: written into Last, it would fail every later save.
-        QTest::newRow("a typed text the file cannot carry stays out of other sheets")
-            << 0 << QHash<int, QString>{{1, QStringLiteral("\u03A9 close")}} << "0=Open"
-            << "Last/Again=Open";
-        QTest::newRow("another sheet edited")
-            << 2 << QHash<int, QString>{} << "0=Open" << "Main/Open=Open";
+        QTest::addColumn<bool>("repeatsKnown");
+        BothWays([](bool known, const char *how) {
+            QTest::addRow("the edited sheet through its rows, the others through the document%s", how)
+                << 0 << QHash<int, QString>{} << "0=Open" << "Last/Again=Open" << known;
+            QTest::addRow("no sheet edited%s", how)
+                << -1 << QHash<int, QString>{} << "" << "Main/Open=Open;Last/Again=Open" << known;
+            QTest::addRow("a text typed in the edited sheet fills the others%s", how)
+                << 0 << QHash<int, QString>{{1, QStringLiteral("Close")}} << "0=Open"
+                << "Last/Again=Open;Last/Bye=Close" << known;
+            QTest::addRow("a typed row is not filled%s", how)
+                << 0 << QHash<int, QString>{{0, QStringLiteral("Open up")}} << ""
+                << "Last/Again=Open" << known;
+            QTest::addRow("blanks typed are untranslated%s", how)
+                << 0 << QHash<int, QString>{{0, QStringLiteral("  ")}} << "0=Open"
+                << "Last/Again=Open" << known;
+            // Windows-1252 has no omega: written into Last, it would fail every later save.
+            QTest::addRow("a typed text the file cannot carry stays out of other sheets%s", how)
+                << 0 << QHash<int, QString>{{1, QStringLiteral("\u03A9 close")}} << "0=Open"
+                << "Last/Again=Open" << known;
+            QTest::addRow("another sheet edited%s", how)
+                << 2 << QHash<int, QString>{} << "0=Open" << "Main/Open=Open" << known;
+        });
     }
     void plan()
     {
@@ -121,9 +141,10 @@ private slots:
         QFETCH(TTyped, typed);
         QFETCH(QString, rows);
         QFETCH(QString, entries);
+        QFETCH(bool, repeatsKnown);
         QTemporaryDir dir;
         auto project = MakeProject(dir, Reference, Translation);
-        const TLngFillPlan plan = PlanFor(*project, edited, typed);
+        const TLngFillPlan plan = PlanFor(*project, edited, typed, repeatsKnown);
         const QStringList sheets = project->FOriginal.FSheets;
         QCOMPARE(RowsOf(plan), rows);
         QCOMPARE(EntriesOf(plan, sheets), entries);
@@ -215,38 +236,45 @@ private slots:
         QTest::addColumn<QStringList>("keys");         // of the sheet Feuille, each "=Ouvrir"
         QTest::addColumn<QString>("existing");         // lines of Feuille in the translation
         QTest::addColumn<QStringList>("written");      // Feuille's lines once saved
-        QTest::newRow("dotless i, then i")
-            << true << true << QStringList{QStringLiteral("\u0131"), QStringLiteral("i")}
-            << QString() << QStringList{QStringLiteral("i=Open")};
-        QTest::newRow("i, then dotless i, between others")
-            << true << true
-            << QStringList{QStringLiteral("a"), QStringLiteral("Ti"), QStringLiteral("b"),
-                           QStringLiteral("T\u0131"), QStringLiteral("c")}
-            << QString()
-            << QStringList{QStringLiteral("a=Open"), QStringLiteral("T\u0131=Open"),
-                           QStringLiteral("b=Open"), QStringLiteral("c=Open")};
-        QTest::newRow("dotless i beside a line of i already there")
-            << true << true << QStringList{QStringLiteral("\u0131"), QStringLiteral("x")}
-            << QStringLiteral("i=\r\n") << QStringList{QStringLiteral("\u0131=Open"), QStringLiteral("x=Open")};
-        QTest::newRow("k and the Kelvin sign")
-            << true << true << QStringList{QStringLiteral("k"), QStringLiteral("\u212A")}
-            << QString() << QStringList{QStringLiteral("k=Open"), QStringLiteral("\u212A=Open")};
-        QTest::newRow("sharp s and capital sharp s")
-            << true << true << QStringList{QStringLiteral("Stra\u00DFe"), QStringLiteral("STRA\u1E9EE")}
-            << QString()
-            << QStringList{QStringLiteral("Stra\u00DFe=Open"), QStringLiteral("STRA\u1E9EE=Open")};
-        QTest::newRow("keys differing in case, Windows-1252")
-            << false << false << QStringList{QStringLiteral("Cl\u00E9"), QStringLiteral("CL\u00C9")}
-            << QString() << QStringList{QStringLiteral("CL\u00C9=Open")};
-        QTest::newRow("Windows-1252 reference, UTF-8 translation")
-            << false << true << QStringList{QStringLiteral("\u00FF"), QStringLiteral("Z"), QStringLiteral("z")}
-            << QString() << QStringList{QStringLiteral("\u00FF=Open"), QStringLiteral("z=Open")};
-        QTest::newRow("UTF-8 reference, Windows-1252 translation")
-            << true << false << QStringList{QStringLiteral("\u00E9"), QStringLiteral("\u00C9"), QStringLiteral("\u0131")}
-            << QString() << QStringList{QStringLiteral("\u00C9=Open")};
-        QTest::newRow("a key with blanks before the sign")
-            << true << true << QStringList{QStringLiteral("K "), QStringLiteral("K")}
-            << QString() << QStringList{QStringLiteral("K=Open")};
+        QTest::addColumn<bool>("repeatsKnown");
+        BothWays([](bool known, const char *how) {
+            QTest::addRow("dotless i, then i%s", how)
+                << true << true << QStringList{QStringLiteral("\u0131"), QStringLiteral("i")}
+                << QString() << QStringList{QStringLiteral("i=Open")} << known;
+            QTest::addRow("i, then dotless i, between others%s", how)
+                << true << true
+                << QStringList{QStringLiteral("a"), QStringLiteral("Ti"), QStringLiteral("b"),
+                               QStringLiteral("T\u0131"), QStringLiteral("c")}
+                << QString()
+                << QStringList{QStringLiteral("a=Open"), QStringLiteral("T\u0131=Open"),
+                               QStringLiteral("b=Open"), QStringLiteral("c=Open")} << known;
+            QTest::addRow("dotless i beside a line of i already there%s", how)
+                << true << true << QStringList{QStringLiteral("\u0131"), QStringLiteral("x")}
+                << QStringLiteral("i=\r\n") << QStringList{QStringLiteral("\u0131=Open"), QStringLiteral("x=Open")} << known;
+            QTest::addRow("k and the Kelvin sign%s", how)
+                << true << true << QStringList{QStringLiteral("k"), QStringLiteral("\u212A")}
+                << QString() << QStringList{QStringLiteral("k=Open"), QStringLiteral("\u212A=Open")} << known;
+            QTest::addRow("sharp s and capital sharp s%s", how)
+                << true << true << QStringList{QStringLiteral("Stra\u00DFe"), QStringLiteral("STRA\u1E9EE")}
+                << QString()
+                << QStringList{QStringLiteral("Stra\u00DFe=Open"), QStringLiteral("STRA\u1E9EE=Open")} << known;
+            QTest::addRow("keys differing in case, Windows-1252%s", how)
+                << false << false << QStringList{QStringLiteral("Cl\u00E9"), QStringLiteral("CL\u00C9")}
+                << QString() << QStringList{QStringLiteral("CL\u00C9=Open")} << known;
+            QTest::addRow("Windows-1252 reference, UTF-8 translation%s", how)
+                << false << true << QStringList{QStringLiteral("\u00FF"), QStringLiteral("Z"), QStringLiteral("z")}
+                << QString() << QStringList{QStringLiteral("\u00FF=Open"), QStringLiteral("z=Open")} << known;
+            QTest::addRow("UTF-8 reference, Windows-1252 translation%s", how)
+                << true << false << QStringList{QStringLiteral("\u00E9"), QStringLiteral("\u00C9"), QStringLiteral("\u0131")}
+                << QString() << QStringList{QStringLiteral("\u00C9=Open")} << known;
+            QTest::addRow("a key with blanks before the sign%s", how)
+                << true << true << QStringList{QStringLiteral("K "), QStringLiteral("K")}
+                << QString() << QStringList{QStringLiteral("K=Open")} << known;
+            // a line without "=" between two entries (given as part of a key)
+            QTest::addRow("a bare line between keys%s", how)
+                << false << false << QStringList{QStringLiteral("x=Ouvrir\r\njust words\r\ny")}
+                << QString() << QStringList{QStringLiteral("x=Open"), QStringLiteral("y=Open")} << known;
+        });
     }
     void writesEachKeyOnce()
     {
@@ -255,6 +283,7 @@ private slots:
         QFETCH(QStringList, keys);
         QFETCH(QString, existing);
         QFETCH(QStringList, written);
+        QFETCH(bool, repeatsKnown);
         const auto encode = [](bool Utf8, const QString &Text) {
             return Utf8 ? QByteArray("\xEF\xBB\xBF") + Text.toUtf8() : Text.toLatin1();
         };
@@ -266,7 +295,7 @@ private slots:
         QTemporaryDir dir;
         auto project = MakeProject(dir, encode(referenceUtf8, reference), encode(translationUtf8, translation));
         const QStringList sheets = project->FOriginal.FSheets;
-        const TLngFillPlan plan = PlanFor(*project, -1);
+        const TLngFillPlan plan = PlanFor(*project, -1, {}, repeatsKnown);
         plan.WriteEntries(*project, sheets);
         project->FTranslation.SaveFile();
         const QString path = dir.path() + QStringLiteral("/T.lng");
