@@ -213,12 +213,7 @@ void TLngEntries::Assign(TLngSheetLines lines, TLngHashSpares &spares)
 
 void TLngEntries::AssignKnownDistinct(TLngSheetLines lines)
 {
-    F = std::move(lines);
-    FIndex.Clear();
-    FIndexed = false;
-    const auto n = qint32(F.lines.size());
-    FFirst.Reset(n);
-    FDistinct = true;
+    const qint32 n = reset(std::move(lines));
     for (qint32 i = 0; i < n; ++i) {
         if (F.lines[size_t(i)].eq == TLngLine::NoEq)
             FDistinct = false;   // a line without "=" never matches: it stays -1
@@ -227,7 +222,7 @@ void TLngEntries::AssignKnownDistinct(TLngSheetLines lines)
     }
 }
 
-void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
+qint32 TLngEntries::reset(TLngSheetLines lines)
 {
     F = std::move(lines);
     FIndex.Clear();
@@ -235,6 +230,12 @@ void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
     const auto n = qint32(F.lines.size());
     FFirst.Reset(n);
     FDistinct = true;
+    return n;
+}
+
+void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
+{
+    const qint32 n = reset(std::move(lines));
     if (n >= LazyFrom) {
         const TLngLine &first = F.lines[0];
         const TLngLine &last = F.lines[size_t(n - 1)];
@@ -244,46 +245,34 @@ void TLngEntries::assign(TLngSheetLines lines, TLngHashSpares *spares)
         }
     }
     const TLngLineText t = text();
-    if (F.rule == LngFold::TRule::Ansi && F.texts.empty()) {
-        // Keys of a file's bytes told apart by a cheaper hash in a table of their own, in the
-        // order of the lines so that the first line with a key is the one kept: a pass over
-        // the sheet looks nothing up by key. Indexed at its first look-up by key.
-        TLngNameIndex seen;
-        seen.Fill(
-            n, [&](qint64 i) { return LngKeyFold::AnsiBytesHash(t.Key(F.lines[size_t(i)]).bytes); },
+    // Each line's key put into Table by Hash, in the order of the lines so that the first line
+    // with a key is the one kept.
+    const auto fill = [&](TLngNameIndex &Table, auto Hash) {
+        Table.Fill(
+            n, [&](qint64 i) { return Hash(t.Key(F.lines[size_t(i)])); },
             [&](qint64 i, quint32 hash) {
                 const TLngLine &l = F.lines[size_t(i)];
                 if (l.eq == TLngLine::NoEq) {
                     FDistinct = false;
-                    return;
+                    return;   // a line without "=" never matches
                 }
                 const TName key = t.Key(l);
-                const qint32 earlier = seen.PutFirst(hash, qint32(i), [&](qint32 j) {
+                const qint32 earlier = Table.PutFirst(hash, qint32(i), [&](qint32 j) {
                     return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
                 });
                 FFirst.Set(i, earlier < 0 ? qint32(i) : earlier);
                 if (earlier >= 0)
                     FDistinct = false;
             });
+    };
+    if (F.rule == LngFold::TRule::Ansi && F.texts.empty()) {
+        // Keys of a file's bytes told apart by a cheaper hash in a table of their own: a pass
+        // over the sheet looks nothing up by key. Indexed at its first look-up by key.
+        TLngNameIndex seen;
+        fill(seen, [](const TName &Key) { return LngKeyFold::AnsiBytesHash(Key.bytes); });
         return;
     }
-    // Indexed at once, in the order of the lines, so that the first line with a key is the one
-    // kept.
-    FIndex.Fill(
-        n, [&](qint64 i) { return LngKeyFold::Hash(F.rule, t.Key(F.lines[size_t(i)])); },
-        [&](qint64 i, quint32 hash) {
-            const TLngLine &l = F.lines[size_t(i)];
-            if (l.eq == TLngLine::NoEq) {
-                FDistinct = false;
-                return;   // a line without "=" never matches
-            }
-            const TName key = t.Key(l);
-            const qint32 earlier = FIndex.PutFirst(hash, qint32(i), [&](qint32 j) {
-                return LngKeyFold::Same(F.rule, t.Key(F.lines[size_t(j)]), key);
-            });
-            FFirst.Set(i, earlier < 0 ? qint32(i) : earlier);
-            if (earlier >= 0)
-                FDistinct = false;
-        });
+    // Indexed at once.
+    fill(FIndex, [&](const TName &Key) { return LngKeyFold::Hash(F.rule, Key); });
     FIndexed = true;
 }

@@ -70,6 +70,8 @@ private:
     // Finds the first line of each key and whether the keys are distinct, without the index.
     void firstBySort(TLngHashSpares *spares);
     void assign(TLngSheetLines lines, TLngHashSpares *spares);
+    // Takes Lines, emptied of what was known of the lines before; their count.
+    qint32 reset(TLngSheetLines lines);
 
     TLngSheetLines F;
     // folded key -> first line with it; built once FIndexed says so (at once for a small sheet
