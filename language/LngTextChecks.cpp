@@ -360,16 +360,17 @@ void readTail(const Reader &r, char32_t (&tail)[3])
     }
 }
 
-// Whether each byte of Windows-1252 is a blank as the scanner reads it.
-struct TAnsiBlanks
+// Whether each byte of Windows-1252, read as the scanner reads it, is a character that Is takes.
+template<bool (*Is)(char32_t)>
+struct TAnsiBytes
 {
     bool of[256];
-    TAnsiBlanks()
+    TAnsiBytes()
     {
         for (int c = 0; c < 256; ++c) {
             const char b = char(c);
             qsizetype i = 0;
-            of[c] = isBlank(TAnsiReader{QByteArrayView(&b, 1)}.next(i));
+            of[c] = Is(TAnsiReader{QByteArrayView(&b, 1)}.next(i));
         }
     }
 };
@@ -378,7 +379,7 @@ struct TAnsiBlanks
 template<>
 void readTail(const TAnsiReader &r, char32_t (&tail)[3])
 {
-    static const TAnsiBlanks blanks;
+    static const TAnsiBytes<isBlank> blanks;
     const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
     qsizetype j = r.b.size();
     while (j > 0 && blanks.of[data[j - 1]])
@@ -880,25 +881,12 @@ void eachBit(const quint64 *m, int words, F f)
                 return;
 }
 
-// Whether each byte of Windows-1252 is a letter as the scanner reads it (ƒ, ˆ, Š, Œ, ...).
-struct TAnsiLetters
-{
-    bool of[256];
-    TAnsiLetters()
-    {
-        for (int c = 0; c < 256; ++c) {
-            const char b = char(c);
-            qsizetype i = 0;
-            of[c] = classOf(TAnsiReader{QByteArrayView(&b, 1)}.next(i)) == Letter;
-        }
-    }
-};
-
 // The letters beyond ASCII added to the masks' letters, each character read as the scanner
 // reads it.
 void addHighLetters(const TAnsiReader &r, TLngTextMasks &m)
 {
-    static const TAnsiLetters ansiLetters;
+    // the letters beyond ASCII as the scanner reads them (ƒ, ˆ, Š, Œ, ...)
+    static const TAnsiBytes<isLetter> ansiLetters;
     const auto *data = reinterpret_cast<const unsigned char *>(r.b.data());
     // the accented letters from 0xC0 on are marked already (TLngTextMasks::Build)
     for (int w = 0; w < m.Words(); ++w)

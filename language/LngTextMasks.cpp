@@ -78,6 +78,28 @@ inline __m128i ansiAccented(__m128i v)
         _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(0xBF))), _mm_cmplt_epi8(v, _mm_setzero_si128())));
 }
 
+// What the pieces of a block of 64 bytes gave so far.
+struct TBlockMasks
+{
+    quint64 l = 0;
+    quint64 s = 0;
+    quint64 h = 0;
+    quint64 x = 0;
+    quint64 k = 0;
+    quint64 mk = 0;
+
+    // Into the masks' word W.
+    void StoreInto(TLngTextMasks &m, int w) const
+    {
+        m.letters[w] = l;
+        m.spaces[w] = s;
+        m.high[w] = h;
+        m.specials[w] = x;
+        m.looks[w] = k;
+        m.markers[w] = mk;
+    }
+};
+
 void buildCompares(TLngTextMasks &m, const char *data, qsizetype n, bool Words, bool Ansi)
 {
     const __m128i fold = _mm_set1_epi8(0x20);
@@ -87,12 +109,7 @@ void buildCompares(TLngTextMasks &m, const char *data, qsizetype n, bool Words, 
     const __m128i above9 = _mm_set1_epi8('9' + 1);
     __m128i ats = _mm_setzero_si128();
     for (qsizetype block = 0; block < n; block += 64) {
-        quint64 l = 0;
-        quint64 s = 0;
-        quint64 h = 0;
-        quint64 x = 0;
-        quint64 k = 0;
-        quint64 mk = 0;
+        TBlockMasks b;
         const qsizetype blockEnd = std::min(n, block + 64);
         for (qsizetype o = block; o < blockEnd; o += 16) {
             int drop;
@@ -117,25 +134,19 @@ void buildCompares(TLngTextMasks &m, const char *data, qsizetype n, bool Words, 
             ats = _mm_or_si128(ats, _mm_cmpeq_epi8(v, _mm_set1_epi8('@')));
             const unsigned shift = unsigned(o - block);
             auto bits = [&](__m128i hits) { return quint64(unsigned(_mm_movemask_epi8(hits)) >> drop) << shift; };
-            x |= bits(special);
-            k |= bits(look);
-            mk |= bits(_mm_or_si128(percentOrAmpersand, _mm_cmpeq_epi8(v, _mm_set1_epi8('|'))));
+            b.x |= bits(special);
+            b.k |= bits(look);
+            b.mk |= bits(_mm_or_si128(percentOrAmpersand, _mm_cmpeq_epi8(v, _mm_set1_epi8('|'))));
             if (Words) {
                 __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(lower, belowA), _mm_cmplt_epi8(lower, aboveZ));
                 if (Ansi)
                     letter = _mm_or_si128(letter, ansiAccented(v));
-                l |= bits(letter);
-                s |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
-                h |= bits(v);
+                b.l |= bits(letter);
+                b.s |= bits(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+                b.h |= bits(v);
             }
         }
-        const int w = int(block >> 6);
-        m.letters[w] = l;
-        m.spaces[w] = s;
-        m.high[w] = h;
-        m.specials[w] = x;
-        m.looks[w] = k;
-        m.markers[w] = mk;
+        b.StoreInto(m, int(block >> 6));
     }
     m.at = _mm_movemask_epi8(ats) != 0;
 }
@@ -183,17 +194,6 @@ struct TNibbleTables
 };
 
 constexpr TNibbleTables NibbleTables;
-
-// What the pieces of a block of 64 bytes gave so far.
-struct TBlockMasks
-{
-    quint64 l = 0;
-    quint64 s = 0;
-    quint64 h = 0;
-    quint64 x = 0;
-    quint64 k = 0;
-    quint64 mk = 0;
-};
 
 // The kinds of the sixteen bytes V, of which the first Drop were seen already (only in a text's
 // last piece), added to the block's masks from bit Shift.
@@ -249,13 +249,7 @@ __attribute__((target("ssse3"))) void buildLookup(TLngTextMasks &m, const char *
             const __m128i v = load16(data, n, o, drop);
             lookupPiece<Words, Ansi, true>(v, unsigned(o - block), drop, b, ats);
         }
-        const int w = int(block >> 6);
-        m.letters[w] = b.l;
-        m.spaces[w] = b.s;
-        m.high[w] = b.h;
-        m.specials[w] = b.x;
-        m.looks[w] = b.k;
-        m.markers[w] = b.mk;
+        b.StoreInto(m, int(block >> 6));
     }
     // bit 6 of each byte moved to bit 7
     m.at = _mm_movemask_epi8(_mm_slli_epi16(ats, 1)) != 0;

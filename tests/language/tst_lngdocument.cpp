@@ -616,6 +616,27 @@ void changeOutside(const QString &path, const QByteArray &bytes, bool inPlace)
     QVERIFY(QFile::rename(path + QStringLiteral(".new"), path));
 }
 
+// Doc, edited, saved over its file at Path once that was changed outside (Outside: the bytes
+// it then holds, "-" for a file removed, empty for no change): the bytes saved, whether they
+// were merged with the outside change, and the entries whose outside change was overridden
+// ("section/key").
+void checkSaveAfterOutside(TLngDocument &Doc, const QString &Path, const QByteArray &Outside,
+                           bool InPlace, const QByteArray &Saved, bool Merged,
+                           const QStringList &Overridden)
+{
+    if (Outside == "-")
+        QVERIFY(QFile::remove(Path));
+    else if (!Outside.isEmpty())
+        changeOutside(Path, Outside, InPlace);
+    Doc.SaveFile();
+    QCOMPARE(readBytes(Path), Saved);
+    QCOMPARE(Doc.LastSave().Merged, Merged);
+    QStringList said;
+    for (const TLngMerge::TEntry &e : Doc.LastSave().Overridden)
+        said << e.Section + u'/' + e.Key;
+    QCOMPARE(said, Overridden);
+}
+
 } // namespace
 
 void TestLngDocument::saveMergesChangesMadeOutside_data()
@@ -705,17 +726,9 @@ void TestLngDocument::saveMergesChangesMadeOutside()
         else
             doc.RemoveKey(section, rest);
     }
-    if (outside == "-")
-        QVERIFY(QFile::remove(path));
-    else if (!outside.isEmpty())
-        changeOutside(path, outside, inPlace);
-    doc.SaveFile();
-    QCOMPARE(readBytes(path), saved);
-    QCOMPARE(doc.LastSave().Merged, merged);
-    QStringList said;
-    for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
-        said << e.Section + u'/' + e.Key;
-    QCOMPARE(said, overridden);
+    checkSaveAfterOutside(doc, path, outside, inPlace, saved, merged, overridden);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(!QFile::exists(path + QStringLiteral(".new")));
     QCOMPARE(entriesOf(QFileInfo(path).absolutePath()), QStringList{QFileInfo(path).fileName()});
 }
@@ -795,17 +808,7 @@ void TestLngDocument::batchWritesSaveAndMergeAsSingleOnes()
             doc.RemoveKey(section, rest);
     }
     writeBatch();
-    if (outside == "-")
-        QVERIFY(QFile::remove(path));
-    else if (!outside.isEmpty())
-        changeOutside(path, outside, inPlace);
-    doc.SaveFile();
-    QCOMPARE(readBytes(path), saved);
-    QCOMPARE(doc.LastSave().Merged, merged);
-    QStringList said;
-    for (const TLngMerge::TEntry &e : doc.LastSave().Overridden)
-        said << e.Section + u'/' + e.Key;
-    QCOMPARE(said, overridden);
+    checkSaveAfterOutside(doc, path, outside, inPlace, saved, merged, overridden);
 }
 
 // RemoveKeys removes what RemoveKey of each key in turn removes, and a save merging a file

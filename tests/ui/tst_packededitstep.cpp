@@ -11,6 +11,22 @@ class TestPackedEditStep : public QObject
 {
     Q_OBJECT
 
+private:
+    // The step's changes, unpacked, are Changes.
+    static void comesBack(const TPackedEditStep &Step, const QList<TEditChange> &Changes)
+    {
+        qsizetype i = 0;
+        Step.ForEach([&](const TEditChange &Change) {
+            QVERIFY(i < Changes.size());
+            QCOMPARE(Change.Sheet, Changes[i].Sheet);
+            QCOMPARE(Change.Row, Changes[i].Row);
+            QCOMPARE(Change.Before, Changes[i].Before);
+            QCOMPARE(Change.After, Changes[i].After);
+            ++i;
+        });
+        QCOMPARE(i, Changes.size());
+    }
+
 private slots:
     void changesComeBack_data()
     {
@@ -36,16 +52,7 @@ private slots:
         QCOMPARE(step.Sheet(), 2);
         QCOMPARE(step.Row(), 5);
         QCOMPARE(step.Count(), changes.size());
-        qsizetype i = 0;
-        step.ForEach([&](const TEditChange &Change) {
-            QVERIFY(i < changes.size());
-            QCOMPARE(Change.Sheet, changes[i].Sheet);
-            QCOMPARE(Change.Row, changes[i].Row);
-            QCOMPARE(Change.Before, changes[i].Before);
-            QCOMPARE(Change.After, changes[i].After);
-            ++i;
-        });
-        QCOMPARE(i, changes.size());
+        comesBack(step, changes);
     }
 
     // A step made change by change, each distinct text after kept once and named by the
@@ -92,16 +99,7 @@ private slots:
         step.Finish();
         QCOMPARE(step.Count(), changes.size());
         QCOMPARE(step.TextBytes(), TPackedEditStep(QString(), 1, 4, changes).TextBytes());
-        qsizetype i = 0;
-        step.ForEach([&](const TEditChange &Change) {
-            QVERIFY(i < changes.size());
-            QCOMPARE(Change.Sheet, changes[i].Sheet);
-            QCOMPARE(Change.Row, changes[i].Row);
-            QCOMPARE(Change.Before, changes[i].Before);
-            QCOMPARE(Change.After, changes[i].After);
-            ++i;
-        });
-        QCOMPARE(i, changes.size());
+        comesBack(step, changes);
         // A fill's step holds a few bytes a change, far less than its texts.
         if (shared && changes.size() == 20000)
             QVERIFY2(step.MemoryUsed() < 6 * changes.size(), qPrintable(QString::number(step.MemoryUsed())));
