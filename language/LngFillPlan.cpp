@@ -107,13 +107,7 @@ TLngFillPlan TLngFillPlan::Make(const TLngProject &Project, const QStringList &S
                     continue;
                 }
             }
-            // Where the translation holds the key, for the write; a key standing twice in the
-            // reference is looked up, as its first entry's write may have added its line.
-            const qint32 line = pair.RepeatsKey(entry) ? qint32(TLngDocument::TValueWrite::LookUp)
-                                : pair.TranslationLine(entry) >= 0
-                                    ? pair.TranslationLine(entry)
-                                    : qint32(TLngDocument::TValueWrite::NoLine);
-            plan.Entries.Add(entry, key, text, line);
+            plan.Entries.Add(entry, key, text, qint32(pair.WriteLine(entry)));
         }
     }
     return plan;

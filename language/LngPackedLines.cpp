@@ -7,20 +7,6 @@
 TLngPackedLines::TLngPackedLines() = default;
 TLngPackedLines::~TLngPackedLines() = default;
 
-namespace {
-
-quint64 zigzag(qint64 n)
-{
-    return (quint64(n) << 1) ^ quint64(n >> 63);
-}
-
-qint64 unzigzag(quint64 z)
-{
-    return qint64(z >> 1) ^ -qint64(z & 1);
-}
-
-} // namespace
-
 quint8 *TLngPackedLines::encode(quint8 *p, const TLngLine &Line, qint64 &End)
 {
     quint8 *const begin = p++;
@@ -31,7 +17,7 @@ quint8 *TLngPackedLines::encode(quint8 *p, const TLngLine &Line, qint64 &End)
         tag |= quint8(gap);
     } else {
         tag |= GapMore;
-        p = LngVarint::Put(p, zigzag(gap));
+        p = LngVarint::Put(p, LngVarint::Zigzag(gap));
     }
     if (Line.len < LenMore)
         tag |= quint8(Line.len << 3);
@@ -96,7 +82,7 @@ void TLngPackedLines::decodeLines(qint64 b, int From, int Upto, TLngLine *Out) c
         const quint8 tag = *p++;
         qint64 gap = tag & GapMore;
         if (gap == GapMore)
-            gap = unzigzag(LngVarint::Get(p));
+            gap = LngVarint::Unzigzag(LngVarint::Get(p));
         // A length of 31 or more follows the tag, mostly in one byte: taken without a jump
         // that the lengths of a file's lines, long and short by turns, would mispredict.
         quint64 len = tag >> 3;

@@ -30,4 +30,16 @@ inline quint64 Get(const quint8 *&p)
     }
 }
 
+// A signed number as an unsigned one that stays small when the number is near 0 either way
+// (0, -1, 1, -2, 2 ... become 0, 1, 2, 3, 4 ...), for a difference that may go back.
+inline quint64 Zigzag(qint64 n)
+{
+    return (quint64(n) << 1) ^ quint64(n >> 63);
+}
+
+inline qint64 Unzigzag(quint64 z)
+{
+    return qint64(z >> 1) ^ -qint64(z & 1);
+}
+
 } // namespace LngVarint

@@ -80,6 +80,13 @@ void TLngSheetPair::pair(TLngHashSpares &spares)
     pairByIndex();
 }
 
+qint64 TLngSheetPair::WriteLine(int i) const
+{
+    if (RepeatsKey(i))
+        return TLngDocument::TValueWrite::LookUp;
+    return TranslationLine(i) >= 0 ? qint64(TranslationLine(i)) : TLngDocument::TValueWrite::NoLine;
+}
+
 bool TLngSheetPair::pairInOrder()
 {
     // A translation saved from its reference holds the same keys in the same order. When the

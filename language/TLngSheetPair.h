@@ -45,6 +45,10 @@ public:
 
     // The translation line that entry i reads; -1 when there is none.
     qint32 TranslationLine(int i) const { return FLineOf[i]; }
+    // Where a write of entry i's translation goes, as TLngDocument::TValueWrite::Line takes it:
+    // that line, NoLine when there is none, LookUp for a key standing higher up (the write of
+    // that first entry may add the line meanwhile). Good until a line of the section is taken out.
+    qint64 WriteLine(int i) const;
     // GetTranslation(i) and GetOriginal(i).
     QString Translation(int i) const;
     QString Original(int i) const;

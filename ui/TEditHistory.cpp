@@ -335,10 +335,7 @@ bool TEditHistory::Replay(const TPackedEditStep &Step, bool Undoing)
                 const bool there = write.Row >= 0 && write.Row < pair.Count();
                 keys.append(there ? pair.Entries().Key(write.Row) : QString());
                 references.append(there ? pair.Original(write.Row) : QString());
-                lines.push_back(!there || pair.RepeatsKey(write.Row) ? TLngDocument::TValueWrite::LookUp
-                                : pair.TranslationLine(write.Row) >= 0
-                                    ? qint64(pair.TranslationLine(write.Row))
-                                    : TLngDocument::TValueWrite::NoLine);
+                lines.push_back(there ? pair.WriteLine(write.Row) : TLngDocument::TValueWrite::LookUp);
             }
         }
         // As typed and saved: a cleared translation takes its key out of the sheet. The keys

@@ -11,17 +11,6 @@ void PutNumber(QByteArray &Out, quint64 N)
     Out.append(reinterpret_cast<const char *>(bytes), end - bytes);
 }
 
-// A difference of two numbers, small either way, as a small number: 0, -1, 1, -2, 2 ...
-quint64 Zigzag(qint64 N)
-{
-    return (quint64(N) << 1) ^ quint64(N >> 63);
-}
-
-qint64 Unzigzag(quint64 N)
-{
-    return qint64(N >> 1) ^ -qint64(N & 1);
-}
-
 // A text of its own: its UTF-8 size times two, then its bytes; its UTF-8 size.
 qsizetype PutText(QByteArray &Out, const QString &Text)
 {
@@ -66,8 +55,8 @@ TPackedEditStep::TPackedEditStep(QString Title, int Sheet, int Row)
 quint8 *TPackedEditStep::putPlace(quint8 *Out, int Sheet, int Row)
 {
     // A fill goes through its sheets in turn and their rows in order: mostly a byte each.
-    Out = LngVarint::Put(Out, Zigzag(qint64(Sheet) - FLastSheet));
-    Out = LngVarint::Put(Out, Zigzag(qint64(Row) - FLastRow));
+    Out = LngVarint::Put(Out, LngVarint::Zigzag(qint64(Sheet) - FLastSheet));
+    Out = LngVarint::Put(Out, LngVarint::Zigzag(qint64(Row) - FLastRow));
     FLastSheet = Sheet;
     FLastRow = Row;
     return Out;
@@ -136,8 +125,8 @@ void TPackedEditStep::ForEach(const std::function<void(const TEditChange &Change
     qint64 sheet = 0;
     qint64 row = 0;
     for (qsizetype i = 0; i < FCount; ++i) {
-        sheet += Unzigzag(LngVarint::Get(p));
-        row += Unzigzag(LngVarint::Get(p));
+        sheet += LngVarint::Unzigzag(LngVarint::Get(p));
+        row += LngVarint::Unzigzag(LngVarint::Get(p));
         change.Sheet = int(sheet);
         change.Row = int(row);
         change.Before = GetOwnText(LngVarint::Get(p), p);
