@@ -144,17 +144,25 @@ void TSheetAids::ProjectShown()
     FRepeatsKnown = FSheetRepeats.size() == size_t(names.size());
     FTallies = std::move(tallies);
     // The list's items take their counts in one pass; its tooltip the project's once.
-    QComboBox *list = FHost.SheetList();
-    QAbstractItemModel *items = list->model();
     for (size_t sheet = 0; sheet < FTallies.size(); ++sheet) {
-        const TLngSheetStats &tally = FTallies[sheet];
-        FProjectTally += tally;
-        items->setItemData(items->index(int(sheet), list->modelColumn()),
-                           {{TSheetListDelegate::EntriesRole, tally.entries},
-                            {TSheetListDelegate::TranslatedRole, tally.translated},
-                            {TSheetListDelegate::ProblemsRole, tally.problems}});
+        FProjectTally += FTallies[sheet];
+        showItemTally(int(sheet));
     }
     ShowTallies(-1);
+}
+
+void TSheetAids::showItemTally(int Sheet)
+{
+    QComboBox *list = FHost.SheetList();
+    if (Sheet < 0 || Sheet >= list->count() || size_t(Sheet) >= FTallies.size())
+        return;
+    const TLngSheetStats &tally = FTallies[size_t(Sheet)];
+    QAbstractItemModel *items = list->model();
+    // One change of the item for its three counts.
+    items->setItemData(items->index(Sheet, list->modelColumn()),
+                       {{TSheetListDelegate::EntriesRole, tally.entries},
+                        {TSheetListDelegate::TranslatedRole, tally.translated},
+                        {TSheetListDelegate::ProblemsRole, tally.problems}});
 }
 
 bool TSheetAids::Counted(int Sheet, int Entry) const
@@ -175,21 +183,15 @@ void TSheetAids::SetSheetTally(int Sheet, const TLngSheetStats &Tally)
 
 void TSheetAids::SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats>> &Tallies)
 {
-    // Each sheet's item takes its counts in one change, the list's tooltip the project's once
-    // (a fill touches thousands of sheets).
-    QComboBox *list = FHost.SheetList();
-    QAbstractItemModel *items = list->model();
+    // Each sheet's item takes its counts, the list's tooltip the project's once (a fill touches
+    // thousands of sheets).
     for (const auto &[sheet, tally] : Tallies) {
         if (sheet < 0 || size_t(sheet) >= FTallies.size())
             continue;
         Subtract(FProjectTally, FTallies[size_t(sheet)]);
         FTallies[size_t(sheet)] = tally;
         FProjectTally += tally;
-        if (sheet < list->count())
-            items->setItemData(items->index(sheet, list->modelColumn()),
-                               {{TSheetListDelegate::EntriesRole, tally.entries},
-                                {TSheetListDelegate::TranslatedRole, tally.translated},
-                                {TSheetListDelegate::ProblemsRole, tally.problems}});
+        showItemTally(sheet);
     }
     ShowTallies(-1);
 }
@@ -197,12 +199,7 @@ void TSheetAids::SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats
 void TSheetAids::ShowTallies(int Sheet)
 {
     QComboBox *list = FHost.SheetList();
-    if (Sheet >= 0 && Sheet < list->count()) {
-        const TLngSheetStats &tally = FTallies[Sheet];
-        list->setItemData(Sheet, tally.entries, TSheetListDelegate::EntriesRole);
-        list->setItemData(Sheet, tally.translated, TSheetListDelegate::TranslatedRole);
-        list->setItemData(Sheet, tally.problems, TSheetListDelegate::ProblemsRole);
-    }
+    showItemTally(Sheet);
     list->setToolTip(FTallies.empty() && !FHost.Project() ? QString()
                                                           : StatsSummaryFr(FProjectTally));
     // Every row's problems column has room for the most any sheet can have.

@@ -128,6 +128,8 @@ private:
     void EditorMoved();
     void StyleEditor(QLineEdit *Editor, int Row) const;
     void ShowTallies(int Sheet);
+    // The counts of Sheet (FTallies) onto its item of the list.
+    void showItemTally(int Sheet);
     void SetSheetTally(int Sheet, const TLngSheetStats &Tally);
     void SetSheetTallies(const std::vector<std::pair<int, TLngSheetStats>> &Tallies);
     // Whether the counts of Sheet count its entry Entry (not when its key stands higher up).
