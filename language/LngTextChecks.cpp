@@ -2,6 +2,7 @@
 
 #include "LngCodec.h"
 #include "LngTextMasks.h"
+#include "Utf8Sequence.h"
 #include "TextTrim.h"
 
 #include <QChar>
@@ -110,34 +111,19 @@ struct TUtf8Reader
 {
     QByteArrayView b;
     qsizetype size() const { return b.size(); }
+    // A byte that starts no well-formed sequence reads as U+FFFD on its own, as Qt's decoder
+    // reads it.
     char32_t next(qsizetype &i) const
     {
-        const auto c = static_cast<unsigned char>(b[i++]);
-        if (c < 0x80)
-            return c;
-        int extra = 0;
-        char32_t v = 0;
-        if (c >= 0xF0 && c < 0xF8) {
-            extra = 3;
-            v = c & 0x07;
-        } else if (c >= 0xE0 && c < 0xF0) {
-            extra = 2;
-            v = c & 0x0F;
-        } else if (c >= 0xC2 && c < 0xE0) {
-            extra = 1;
-            v = c & 0x1F;
-        } else {
-            return 0xFFFD;
+        const auto *p = reinterpret_cast<const uchar *>(b.data()) + i;
+        if (*p < 0x80) {
+            ++i;
+            return *p;
         }
-        const qsizetype start = i;
-        for (int k = 0; k < extra; ++k) {
-            if (i >= b.size() || (static_cast<unsigned char>(b[i]) & 0xC0) != 0x80) {
-                i = start;
-                return 0xFFFD;
-            }
-            v = (v << 6) | (static_cast<unsigned char>(b[i++]) & 0x3F);
-        }
-        return v;
+        char32_t cp;
+        const qsizetype n = Utf8Sequence::Read(p, reinterpret_cast<const uchar *>(b.data()) + b.size(), &cp);
+        i += n ? n : 1;
+        return n ? cp : 0xFFFD;
     }
     qsizetype skipLetters(qsizetype i) const { return skipUtf8Letters(b, i); }
     qsizetype back(qsizetype j) const

@@ -62,6 +62,8 @@ private slots:
     void sameOnTextAndBytes();
     void longTextsSameOnTextAndBytes_data();
     void longTextsSameOnTextAndBytes();
+    void illFormedUtf8AsQtReadsIt_data();
+    void illFormedUtf8AsQtReadsIt();
     void plainEntries_data();
     void plainEntries();
     void keystrokeAllocatesNothing();
@@ -297,6 +299,30 @@ void TestLngTextChecks::sameOnTextAndBytes()
         if (LngCodec::EncodeAnsi(reference, r) && LngCodec::EncodeAnsi(translation, t))
             QVERIFY2(HasMarkerProblem(r, false, t, false) == problem, pair.constData());
     }
+}
+
+// A translation file's bytes that are no well-formed UTF-8 are checked as the text Qt's decoder
+// makes of them (each byte of a bad sequence a U+FFFD), the way the window shows them: an
+// overlong form of "." is no full stop, nor one of "a" a letter.
+void TestLngTextChecks::illFormedUtf8AsQtReadsIt_data()
+{
+    QTest::addColumn<QByteArray>("reference");
+    QTest::addColumn<QByteArray>("translation");
+    QTest::newRow("an overlong full stop at the end") << QByteArray("Fin.") << QByteArray("End\xE0\x80\xAE");
+    QTest::newRow("an overlong full stop, four bytes") << QByteArray("Fin.") << QByteArray("End\xF0\x80\x80\xAE");
+    QTest::newRow("a full stop after an overlong letter") << QByteArray("le le.") << QByteArray("a \xE0\x81\xA1.");
+    QTest::newRow("an encoded surrogate") << QByteArray("Fin.") << QByteArray("End\xED\xA0\x80");
+    QTest::newRow("past U+10FFFF") << QByteArray("Fin !") << QByteArray("End\xF5\x80\x80\x80");
+    QTest::newRow("a sequence cut short") << QByteArray("Fin.") << QByteArray("End\xE2\x80");
+}
+
+void TestLngTextChecks::illFormedUtf8AsQtReadsIt()
+{
+    QFETCH(QByteArray, reference);
+    QFETCH(QByteArray, translation);
+    const QString text = QString::fromUtf8(translation);
+    const QString referenceText = QString::fromUtf8(reference);
+    QCOMPARE(HasMarkerProblem(reference, true, translation, true), HasMarkerProblem(referenceText, text));
 }
 
 // Longer random texts, read on bytes sixteen at a time and a word of 64 bytes at a time (up to
