@@ -1,6 +1,7 @@
 #include "LngFindPattern.h"
 
 #include "LngCodec.h"
+#include "Utf8Sequence.h"
 
 #include <QChar>
 #include <QtEndian>
@@ -186,39 +187,11 @@ struct TUtf8Source
             c = b0;
             return at + 1;
         }
-        int len;
-        char32_t cp;
-        if (b0 >= 0xC2 && b0 <= 0xDF) {
-            len = 2;
-            cp = b0 & 0x1F;
-        } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-            len = 3;
-            cp = b0 & 0x0F;
-        } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            len = 4;
-            cp = b0 & 0x07;
-        } else {
+        const qsizetype len = Utf8Sequence::Read(p + at, p + n, &c);
+        if (len == 0) {
             c = Replacement;
             return at + 1;
         }
-        if (n - at < len) {
-            c = Replacement;
-            return at + 1;
-        }
-        for (int i = 1; i < len; ++i) {
-            const unsigned b = p[at + i];
-            if ((b & 0xC0) != 0x80) {
-                c = Replacement;
-                return at + 1;
-            }
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            c = Replacement;
-            return at + 1;
-        }
-        c = cp;
         return at + len;
     }
     bool Before(qsizetype at, char32_t &c) const
